@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with. Idempotent: installs only
+# what is missing, and refreshes the package lists only when a package cannot be found.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+    # libraries
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libssl-dev libicu-dev libzip-dev libxml2-dev nlohmann-json3-dev
+    qt6-base-dev qt6-base-dev-tools
+    # real parts the tests drive
+    zip unzip xdg-utils cups cups-client printer-driver-cups-pdf poppler-utils
+    xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "install-deps: installing ${missing[*]}" >&2
+need_update=0
+for p in "${missing[@]}"; do
+    # A package with no candidate is not in the local lists yet.
+    if ! apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+        need_update=1
+        break
+    fi
+done
+if [ $need_update -eq 1 ]; then
+    $SUDO apt-get update -q
+fi
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
