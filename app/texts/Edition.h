@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace app {
+
+// The texts that differ from one edition of the disc to the next. They are compiled in from
+// editions/hr/edition.json; the program reads no file for them at run time.
+struct EditionTexts {
+    std::u16string_view rightsHolderName;
+    std::u16string_view rightsHolderStreet;
+    std::u16string_view rightsHolderTown;
+    std::u16string_view rightsHolderCountry;
+    std::u16string_view publishingCircle;
+    std::u16string_view noAlteredRevelationsSentence;
+    std::u16string_view firstSignatory;
+    std::u16string_view secondSignatory;
+};
+
+const EditionTexts& Edition();
+
+}  // namespace app
