@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Reads a UTF-8 text file line by line into UTF-16:
+// - a line ends at CR, at LF or at CR LF; a last line without a line end is still read; an empty
+//   line is an empty line;
+// - each well-formed sequence gives its code point; a code point above U+FFFF gives U+FFFD;
+// - a byte that does not begin a well-formed sequence (overlong forms, surrogates, values above
+//   U+10FFFF, stray continuation bytes) gives U+FFFD and decoding goes on with the next byte;
+// - an incomplete sequence at the very end of the file is dropped;
+// - a byte-order mark at the start is kept as the first character.
+// The file is read in blocks.
+class Utf8LineReader {
+public:
+    // Throws platform::Error naming the file when it cannot be opened.
+    explicit Utf8LineReader(const std::filesystem::path& file);
+    ~Utf8LineReader();
+    Utf8LineReader(const Utf8LineReader&) = delete;
+    Utf8LineReader& operator=(const Utf8LineReader&) = delete;
+
+    // The next line without its line end; false at the end of the file (line is then empty).
+    // Throws platform::Error when reading fails.
+    bool ReadLine(std::u16string& line);
+
+private:
+    bool FillBuffer();  // false at the end of the file
+    bool NextByte(uint8_t& byte);
+    bool PeekByte(uint8_t& byte);
+
+    std::filesystem::path file_;
+    std::FILE* stream_ = nullptr;
+    std::vector<uint8_t> buffer_;
+    size_t position_ = 0;
+    size_t filled_ = 0;
+    bool atEnd_ = false;
+};
+
+// The lines of a UTF-8 text held in memory, decoded by the same rules.
+std::vector<std::u16string> DecodeUtf8Lines(std::string_view bytes);
+
+}  // namespace platform
