@@ -1,0 +1,118 @@
+#include "search/FulltextSearch.h"
+
+#include "app/texts/UiTexts.h"
+#include "platform/CodePage.h"
+#include "platform/DiagnosticChannel.h"
+#include "search/ListTokenizers.h"
+#include "search/QueryWords.h"
+
+namespace search {
+
+namespace {
+
+SearchOutcome Message(const std::u16string& text) {
+    SearchOutcome outcome;
+    outcome.kind = SearchOutcome::Kind::Message;
+    outcome.message = text;
+    return outcome;
+}
+
+SearchOutcome LoadFailed() {
+    SearchOutcome outcome;
+    outcome.kind = SearchOutcome::Kind::LoadFailed;
+    outcome.message = app::Texts().txtLoadError;
+    return outcome;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::u16string>> SplitFieldText(SearchData& data,
+                                                          std::u16string_view fieldText) {
+    const StopWordSet* stopWords = data.GetStopWordSet();
+    if (stopWords == nullptr) {
+        return std::nullopt;
+    }
+    return SplitQuery(TrimBlanks(fieldText),
+                      [stopWords](std::u16string_view word) { return stopWords->Contains(word); });
+}
+
+RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16string>& words,
+                              platform::DiagnosticChannel& channel) {
+    static constexpr std::string_view kFoundPrefix = "Found Search Word in Item: ";
+    RevelationSet result;
+    std::string message;
+    for (size_t w = 0; w < words.size(); ++w) {
+        const std::u16string& word = words[w];
+        channel.EnterSection("Processing Search Word " + platform::ToSystemCodePage(word) + ".");
+        RevelationSet hits;
+        index.Keys().ForEachKeyContaining(word, [&](size_t entry) {
+            message.assign(kFoundPrefix);
+            message += platform::ToSystemCodePage(index.Key(entry));
+            channel.LogMessage(message);
+            ForEachRevelationNumber(index.Value(entry),
+                                    [&hits](std::u16string_view number) { hits.Insert(number); });
+        });
+        channel.LeaveSection("Search Word End.");
+        if (w == 0) {
+            result = std::move(hits);
+        } else {
+            result.IntersectWith(hits);
+        }
+    }
+    return result;
+}
+
+std::vector<std::u16string> RevelationLines(const TitleIndex& titles,
+                                            const std::vector<std::u16string>& numbers) {
+    const std::u16string& notTranslated = app::Texts().txtNotTranslated;
+    std::vector<std::u16string> lines;
+    lines.reserve(numbers.size());
+    for (const std::u16string& number : numbers) {
+        const size_t entry = titles.Find(number);
+        const std::u16string_view title =
+            entry < titles.Size() ? titles.Value(entry) : std::u16string_view(notTranslated);
+        std::u16string line;
+        line.reserve(number.size() + 1 + title.size());
+        line.append(number).append(1, u' ').append(title);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string RevelationNumberFromLine(std::u16string_view line) {
+    const std::string text = platform::ToSystemCodePage(line);
+    const size_t blank = text.find(' ');
+    const std::string_view upToBlank = blank == std::string::npos
+                                           ? std::string_view(text)
+                                           : std::string_view(text).substr(0, blank + 1);
+    return std::string(TrimBlanks(upToBlank));
+}
+
+SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText) {
+    const std::optional<std::vector<std::u16string>> words = SplitFieldText(data, fieldText);
+    if (!words) {
+        return LoadFailed();
+    }
+    if (words->empty()) {
+        return Message(app::Texts().txtQueryUnusable);
+    }
+    const WordIndex* index = data.GetWordIndex();
+    if (index == nullptr) {
+        return LoadFailed();
+    }
+    const RevelationSet found = FindRevelations(*index, *words, data.Channel());
+    if (found.Empty()) {
+        return Message(app::Texts().txtNothingFound);
+    }
+    const TitleIndex* titles = data.GetTitleIndex();
+    if (titles == nullptr) {
+        return LoadFailed();
+    }
+    SearchOutcome outcome;
+    outcome.kind = SearchOutcome::Kind::Results;
+    outcome.revelationNumbers = found.Numbers();
+    outcome.lines = RevelationLines(*titles, outcome.revelationNumbers);
+    return outcome;
+}
+
+}  // namespace search

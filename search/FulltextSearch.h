@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/RevelationSet.h"
+#include "search/SearchData.h"
+#include "search/SearchOutcome.h"
+
+namespace platform {
+class DiagnosticChannel;
+}
+
+namespace search {
+
+// The full-text search on the text of the search field (as typed): trim, SplitQuery against
+// the stop words, and then the hits of each word intersected; every word is processed and
+// logged. Gives Message txtQueryUnusable when no word remains, Message txtNothingFound when
+// nothing is found, LoadFailed when rv.od, rvt.od or rvs.od cannot be loaded, otherwise
+// Results with one line per found revelation.
+SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText);
+
+// The search words of a field text (trimmed here), or nullopt when the stop words cannot be
+// loaded (the load-failure handler has been told).
+std::optional<std::vector<std::u16string>> SplitFieldText(SearchData& data,
+                                                          std::u16string_view fieldText);
+
+// The revelations whose index words contain every search word: for each word the union of the
+// lists of all index words that contain it, intersected over the words. Sends "Processing
+// Search Word W." (entering), "Found Search Word in Item: KEY" for each index word that
+// contains W, and "Search Word End." (leaving) for every word, also once the result is empty.
+RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16string>& words,
+                              platform::DiagnosticChannel& channel);
+
+// The result line of each number: number, blank, then its title in titles or
+// txtNotTranslated when it has none.
+std::vector<std::u16string> RevelationLines(const TitleIndex& titles,
+                                            const std::vector<std::u16string>& numbers);
+
+// The revelation number of a result line, in the system code page: the line up to and
+// including its first blank (the whole line when it has none), trimmed of bytes up to
+// U+0020.
+std::string RevelationNumberFromLine(std::u16string_view line);
+
+}  // namespace search

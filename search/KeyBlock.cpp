@@ -1,0 +1,93 @@
+#include "search/KeyBlock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace search {
+
+KeyBlock::KeyBlock() : starts_{0} {}
+
+void KeyBlock::Reserve(size_t keys, size_t units) {
+    starts_.reserve(keys + 1);
+    units_.reserve(units);
+}
+
+char16_t* KeyBlock::AppendUninitialized(size_t units) {
+    const size_t start = units_.size();
+    if (start + units > UINT32_MAX) {
+        throw std::length_error("key block too large");
+    }
+    units_.resize(start + units);
+    starts_.push_back(static_cast<uint32_t>(start + units));
+    return units_.data() + start;
+}
+
+void KeyBlock::Append(std::u16string_view key) {
+    char16_t* out = AppendUninitialized(key.size());
+    std::copy(key.begin(), key.end(), out);
+}
+
+size_t KeyBlock::Find(std::u16string_view key) const {
+    size_t low = 0;
+    size_t high = Size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (Key(mid) < key) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return (low < Size() && Key(low) == key) ? low : Size();
+}
+
+size_t KeyBlock::FindIn(std::u16string_view needle, size_t from, size_t to) const {
+    const size_t n = needle.size();
+    if (to - from < n) {
+        return to;
+    }
+    const char16_t* base = units_.data();
+    const char16_t first = needle[0];
+    const char16_t last = needle[n - 1];
+    const size_t lastStart = to - n;  // the last position where a match can begin
+    size_t pos = from;
+    auto matchesAt = [&](size_t at) {
+        return std::memcmp(base + at + 1, needle.data() + 1, (n - 1) * sizeof(char16_t)) == 0;
+    };
+#if defined(__SSE2__)
+    // Eight candidate positions at a time: those whose first and last code units agree with
+    // the needle's are compared in full.
+    const __m128i firstUnits = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i lastUnits = _mm_set1_epi16(static_cast<short>(last));
+    while (pos + 8 <= lastStart + 1) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos));
+        const __m128i atLast =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + n - 1));
+        const __m128i both =
+            _mm_and_si128(_mm_cmpeq_epi16(atFirst, firstUnits), _mm_cmpeq_epi16(atLast, lastUnits));
+        // Two mask bits per code unit; keep one of each pair.
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)) & 0x5555u;
+        while (mask != 0) {
+            const size_t at = pos + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+            if (matchesAt(at)) {
+                return at;
+            }
+            mask &= mask - 1;
+        }
+        pos += 8;
+    }
+#endif
+    for (; pos <= lastStart; ++pos) {
+        if (base[pos] == first && base[pos + n - 1] == last && matchesAt(pos)) {
+            return pos;
+        }
+    }
+    return to;
+}
+
+}  // namespace search

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+// Keys of a map laid end to end in one contiguous block of code units, in the map's order, so
+// that one substring scan covers them all.
+class KeyBlock {
+public:
+    KeyBlock();
+
+    void Reserve(size_t keys, size_t units);
+    void Append(std::u16string_view key);
+    // Appends the next key by its units, written by the caller into the returned space.
+    char16_t* AppendUninitialized(size_t units);
+
+    size_t Size() const { return starts_.size() - 1; }
+    std::u16string_view Key(size_t index) const {
+        return std::u16string_view(units_.data() + starts_[index],
+                                   starts_[index + 1] - starts_[index]);
+    }
+    // Index of the key equal to key, or Size() when absent; the keys must be ascending.
+    size_t Find(std::u16string_view key) const;
+
+    // Calls visit(index) once for every key that contains needle, in key order.
+    template <class Visit>
+    void ForEachKeyContaining(std::u16string_view needle, Visit&& visit) const;
+
+private:
+    // Position of the first occurrence of needle in units_[from, to), or to when none.
+    size_t FindIn(std::u16string_view needle, size_t from, size_t to) const;
+
+    std::vector<char16_t> units_;
+    std::vector<uint32_t> starts_;  // Size() + 1 entries; key i is units_[starts_[i], starts_[i+1])
+};
+
+template <class Visit>
+void KeyBlock::ForEachKeyContaining(std::u16string_view needle, Visit&& visit) const {
+    const size_t keyCount = Size();
+    if (needle.empty()) {
+        for (size_t i = 0; i < keyCount; ++i) {
+            visit(i);
+        }
+        return;
+    }
+    const size_t total = units_.size();
+    size_t from = 0;
+    size_t key = 0;
+    while (key < keyCount) {
+        const size_t at = FindIn(needle, from, total);
+        if (at == total) {
+            return;
+        }
+        // The key that holds the match start: starts_ is ascending, search onwards from key.
+        size_t low = key;
+        size_t high = keyCount;
+        while (high - low > 1) {
+            const size_t mid = low + (high - low) / 2;
+            if (starts_[mid] <= at) {
+                low = mid;
+            } else {
+                high = mid;
+            }
+        }
+        key = low;
+        // Empty keys share a start with the next key; take the last key starting at or before.
+        if (at + needle.size() <= starts_[key + 1]) {
+            visit(key);
+            from = starts_[key + 1];
+            ++key;
+        } else {
+            // The occurrence runs into the next key: look again inside that key.
+            from = at + 1;
+        }
+    }
+}
+
+}  // namespace search

@@ -1,0 +1,73 @@
+#include "search/QueryWords.h"
+
+#include <unicode/uchar.h>
+
+namespace search {
+
+std::u16string_view TrimBlanks(std::u16string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlankChar(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsBlankChar(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+char16_t UpperCaseUnit(char16_t c) {
+    // Surrogate code units have no mapping of their own; ICU returns them unchanged.
+    const UChar32 upper = u_toupper(static_cast<UChar32>(c));
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
+}
+
+std::u16string UpperCase(std::u16string_view text) {
+    std::u16string result(text);
+    for (char16_t& c : result) {
+        c = UpperCaseUnit(c);
+    }
+    return result;
+}
+
+std::vector<std::u16string> SplitQuery(std::u16string_view query, const StopWordTest& isStopWord) {
+    std::vector<std::u16string> words;
+    size_t pos = 0;
+    while (pos < query.size()) {
+        // Separators before a word are skipped as a whole run, so that a second blank does not
+        // become part of the next word.
+        if (IsWordSeparator(query[pos])) {
+            ++pos;
+            continue;
+        }
+        size_t end = pos + 1;
+        while (end < query.size() && !IsWordSeparator(query[end])) {
+            ++end;
+        }
+        std::u16string word = UpperCase(query.substr(pos, end - pos));
+        pos = end;
+        if (word.size() < kMinimumSearchWordLength) {
+            continue;
+        }
+        if (isStopWord && isStopWord(word)) {
+            continue;
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+}  // namespace search

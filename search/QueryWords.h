@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace search {
+
+// A code unit at most U+0020: the blank and the control characters, TAB, CR and LF among them.
+inline bool IsBlankChar(char16_t c) {
+    return c <= u' ';
+}
+
+// U+2028 LINE SEPARATOR.
+inline bool IsLineSeparatorChar(char16_t c) {
+    return c == u'\u2028';
+}
+
+inline bool IsWordSeparator(char16_t c) {
+    return IsBlankChar(c) || IsLineSeparatorChar(c);
+}
+
+// Removes every code unit up to U+0020 at both ends.
+std::u16string_view TrimBlanks(std::u16string_view text);
+// The same on 8-bit text, bytes compared as unsigned numbers.
+std::string_view TrimBlanks(std::string_view text);
+
+// The simple Unicode upper-case mapping applied to each code unit on its own, so the length
+// never changes; a surrogate code unit maps to itself.
+char16_t UpperCaseUnit(char16_t c);
+std::u16string UpperCase(std::u16string_view text);
+
+// Words shorter than this many code units are not searched for.
+inline constexpr size_t kMinimumSearchWordLength = 3;
+
+using StopWordTest = std::function<bool(std::u16string_view upperCasedWord)>;
+
+// Turns a query (already trimmed by the caller) into search words, in query order, duplicates
+// kept: the text is cut at runs of separators (IsBlankChar, IsLineSeparatorChar), each piece is
+// upper-cased, and pieces shorter than kMinimumSearchWordLength or accepted by isStopWord are
+// dropped. Several separators in a row separate two words like a single one.
+std::vector<std::u16string> SplitQuery(std::u16string_view query, const StopWordTest& isStopWord);
+
+}  // namespace search

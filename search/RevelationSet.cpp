@@ -1,0 +1,108 @@
+#include "search/RevelationSet.h"
+
+#include <algorithm>
+#include <bit>
+#include <iterator>
+
+namespace search {
+
+namespace {
+
+// Inverse of UsualNumberIndex.
+std::u16string UsualNumberText(size_t index) {
+    std::u16string text(4, u'0');
+    size_t digits = index / 3;
+    for (int i = 3; i >= 0; --i) {
+        text[static_cast<size_t>(i)] = static_cast<char16_t>(u'0' + digits % 10);
+        digits /= 10;
+    }
+    const size_t suffix = index % 3;
+    if (suffix != 0) {
+        text.push_back(suffix == 1 ? u'a' : u'b');
+    }
+    return text;
+}
+
+}  // namespace
+
+RevelationSet::RevelationSet() : usual_((kUsualNumbers + kWordBits - 1) / kWordBits, 0) {}
+
+int RevelationSet::UsualNumberIndex(std::u16string_view number) {
+    if (number.size() != 4 && number.size() != 5) {
+        return -1;
+    }
+    int digits = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const char16_t c = number[i];
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        digits = digits * 10 + (c - u'0');
+    }
+    int suffix = 0;
+    if (number.size() == 5) {
+        if (number[4] == u'a') {
+            suffix = 1;
+        } else if (number[4] == u'b') {
+            suffix = 2;
+        } else {
+            return -1;
+        }
+    }
+    // "dddd" < "dddda" < "ddddb" < the next digits: index order is code-unit order.
+    return digits * 3 + suffix;
+}
+
+void RevelationSet::Insert(std::u16string_view number) {
+    const int index = UsualNumberIndex(number);
+    if (index >= 0) {
+        usual_[static_cast<size_t>(index) / kWordBits] |= uint64_t{1} << (index % kWordBits);
+    } else if (other_.find(number) == other_.end()) {
+        other_.emplace(number);
+    }
+}
+
+void RevelationSet::IntersectWith(const RevelationSet& other) {
+    for (size_t i = 0; i < usual_.size(); ++i) {
+        usual_[i] &= other.usual_[i];
+    }
+    std::set<std::u16string, std::less<>> kept;
+    std::set_intersection(other_.begin(), other_.end(), other.other_.begin(), other.other_.end(),
+                          std::inserter(kept, kept.end()));
+    other_ = std::move(kept);
+}
+
+bool RevelationSet::Empty() const {
+    return other_.empty() &&
+           std::all_of(usual_.begin(), usual_.end(), [](uint64_t w) { return w == 0; });
+}
+
+size_t RevelationSet::Size() const {
+    size_t count = other_.size();
+    for (uint64_t w : usual_) {
+        count += static_cast<size_t>(std::popcount(w));
+    }
+    return count;
+}
+
+std::vector<std::u16string> RevelationSet::Numbers() const {
+    std::vector<std::u16string> numbers;
+    numbers.reserve(Size());
+    auto other = other_.begin();
+    for (size_t wordIndex = 0; wordIndex < usual_.size(); ++wordIndex) {
+        uint64_t w = usual_[wordIndex];
+        while (w != 0) {
+            const size_t bit = static_cast<size_t>(std::countr_zero(w));
+            w &= w - 1;
+            std::u16string usual = UsualNumberText(wordIndex * kWordBits + bit);
+            while (other != other_.end() && *other < usual) {
+                numbers.push_back(*other++);
+            }
+            numbers.push_back(std::move(usual));
+        }
+    }
+    numbers.insert(numbers.end(), other, other_.end());
+    return numbers;
+}
+
+}  // namespace search

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace search {
+
+class singleThema;
+
+// What a search command shows, for a result window or disctool to present.
+struct SearchOutcome {
+    enum class Kind {
+        Results,     // show the result window with `lines`
+        Message,     // show `message` (txtQueryUnusable or txtNothingFound) with ShowErrorText
+        LoadFailed,  // the search data could not be loaded; the load-failure handler has been
+                     // told and the command stops. `message` holds txtLoadError.
+    };
+    Kind kind = Kind::Message;
+    std::u16string message;
+    // Full-text search: "number title", or number, blank and txtNotTranslated, in ascending
+    // code-unit order of the numbers. Theme search: the titles of the listed themes.
+    std::vector<std::u16string> lines;
+    // Full-text search: the found revelation numbers, one per line.
+    std::vector<std::u16string> revelationNumbers;
+    // Theme search: the listed themes, one per line, owned by the theme table.
+    std::vector<const singleThema*> themes;
+};
+
+}  // namespace search

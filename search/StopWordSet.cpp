@@ -1,0 +1,27 @@
+#include "search/StopWordSet.h"
+
+#include "persist/Containers.h"
+#include "persist/Exception.h"
+#include "persist/ObjStream.h"
+#include "platform/CodePage.h"
+#include "platform/DiagnosticChannel.h"
+
+namespace search {
+
+StopWordSet StopWordSet::ReadFile(const std::filesystem::path& file,
+                                  platform::DiagnosticChannel& channel) {
+    std::unique_ptr<persist::TObject> object = persist::ReadObjectFromFile(file);
+    const auto* set = dynamic_cast<const persist::DSet*>(object.get());
+    if (set == nullptr) {
+        throw persist::Exception("The file does not hold a DSet: " + file.string());
+    }
+    StopWordSet result;
+    for (persist::DIterator it = set->Start(); !it.AtEnd(); it.Advance()) {
+        const std::u16string& word = it.CurrentAsWideString();
+        result.words_.insert(word);
+        channel.LogMessage(platform::ToSystemCodePage(word));
+    }
+    return result;
+}
+
+}  // namespace search

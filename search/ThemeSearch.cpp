@@ -1,0 +1,92 @@
+#include "search/ThemeSearch.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/texts/UiTexts.h"
+#include "platform/CodePage.h"
+#include "platform/DiagnosticChannel.h"
+#include "search/FulltextSearch.h"
+#include "search/ListTokenizers.h"
+#include "search/QueryWords.h"
+
+namespace search {
+
+std::vector<std::string> FindThemes(const ThemeTable& table,
+                                    const std::vector<std::u16string>& words,
+                                    platform::DiagnosticChannel& channel) {
+    std::vector<std::string> result;
+    for (size_t w = 0; w < words.size(); ++w) {
+        const std::u16string& word = words[w];
+        channel.EnterSection("Processing Search Word " + platform::ToSystemCodePage(word) + ".");
+        std::vector<std::string> hits;
+        for (const auto& [key, theme] : table) {
+            if (theme->Title.find(word) != std::u16string::npos) {
+                channel.LogMessage("Found in " + platform::ToSystemCodePage(theme->Title));
+                hits.push_back(key);
+            }
+        }
+        channel.LeaveSection("Search Word End.");
+        if (w == 0) {
+            result = std::move(hits);
+        } else {
+            std::vector<std::string> kept;
+            std::set_intersection(result.begin(), result.end(), hits.begin(), hits.end(),
+                                  std::back_inserter(kept));
+            result = std::move(kept);
+        }
+    }
+    return result;
+}
+
+SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText) {
+    SearchOutcome outcome;
+    const std::optional<std::vector<std::u16string>> words = SplitFieldText(data, fieldText);
+    if (!words) {
+        outcome.kind = SearchOutcome::Kind::LoadFailed;
+        outcome.message = app::Texts().txtLoadError;
+        return outcome;
+    }
+    if (words->empty()) {
+        outcome.message = app::Texts().txtQueryUnusable;
+        return outcome;
+    }
+    const ThemeTable& table = data.GetThemeTable();
+    const std::vector<std::string> keys = FindThemes(table, *words, data.Channel());
+    if (keys.empty()) {
+        outcome.message = app::Texts().txtNothingFound;
+        return outcome;
+    }
+    outcome.kind = SearchOutcome::Kind::Results;
+    for (const std::string& key : keys) {
+        const auto found = table.find(key);
+        if (found != table.end()) {
+            outcome.themes.push_back(found->second.get());
+            outcome.lines.push_back(found->second->Title);
+        }
+    }
+    return outcome;
+}
+
+std::optional<std::vector<std::u16string>> ThemeRevelationLines(SearchData& data,
+                                                                const singleThema& theme) {
+    std::u16string list = platform::FromSystemCodePage(TrimBlanks(theme.RevelationList));
+    std::vector<std::u16string> numbers;
+    std::u16string number;
+    while (!list.empty()) {
+        if (NextRevelationNumber(list, number)) {
+            numbers.push_back(number);
+        }
+    }
+    // The titles are looked up per number, so an empty list leaves rvt.od unread.
+    if (numbers.empty()) {
+        return std::vector<std::u16string>();
+    }
+    const TitleIndex* titles = data.GetTitleIndex();
+    if (titles == nullptr) {
+        return std::nullopt;
+    }
+    return RevelationLines(*titles, numbers);
+}
+
+}  // namespace search

@@ -1,0 +1,53 @@
+#include "search/ThemeTable.h"
+
+#include "platform/CodePage.h"
+#include "platform/Utf8LineReader.h"
+#include "search/ListTokenizers.h"
+
+namespace search {
+
+const persist::TClass& singleThema::Class() {
+    static const persist::TClass metadata{"singleThema", &persist::TObject::Class(),
+                                          &persist::MakeBlank<singleThema>};
+    return metadata;
+}
+
+std::unique_ptr<singleThema> ThemeFromLine(std::u16string line) {
+    std::u16string key;
+    std::u16string revelationList;
+    auto theme = std::make_unique<singleThema>();
+    NextTabField(line, key);
+    NextTabField(line, theme->Title);
+    NextTabField(line, theme->Description);
+    NextTabField(line, revelationList);
+    theme->Key = platform::ToSystemCodePage(key);
+    theme->RevelationList = platform::ToSystemCodePage(revelationList);
+    return theme;
+}
+
+void PutTheme(ThemeTable& table, std::unique_ptr<singleThema> theme) {
+    std::string key = theme->Key;
+    auto found = table.find(key);
+    if (found != table.end()) {
+        found->second = std::move(theme);
+    } else {
+        table.emplace(std::move(key), std::move(theme));
+    }
+}
+
+void AddThemeLines(ThemeTable& table, const std::vector<std::u16string>& lines) {
+    for (const std::u16string& line : lines) {
+        PutTheme(table, ThemeFromLine(line));
+    }
+}
+
+void ReadThemeFile(const std::filesystem::path& file, ThemeTable& table) {
+    platform::Utf8LineReader reader(file);
+    std::u16string line;
+    while (reader.ReadLine(line)) {
+        PutTheme(table, ThemeFromLine(std::move(line)));
+        line.clear();
+    }
+}
+
+}  // namespace search

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "search/KeyBlock.h"
+
+namespace persist {
+class DMap;
+}
+
+namespace search {
+
+// A read-only map of UTF-16 keys to UTF-16 values with the contents and order of the DMap
+// stored in an object-stream file: unique keys in ascending code-unit order. The keys lie end
+// to end in one block (for scanning all of them); the values stay where the file put them.
+//
+// Reading takes the common layout of such a file (a DMap of wide-string pairs in ascending key
+// order, as our tools write it) straight from the file's bytes, checking everything it relies
+// on. Any other file goes through the generic object-stream reader, which gives the map that
+// file means (repeated or unsorted keys) or the error it raises.
+class WideStringMap {
+public:
+    WideStringMap() = default;
+    WideStringMap(WideStringMap&&) noexcept = default;
+    WideStringMap& operator=(WideStringMap&&) noexcept = default;
+
+    // Throws what the object-stream reader throws for the file, and persist::Exception when
+    // its object is not a DMap or holds an entry that is not a pair of wide strings.
+    static WideStringMap ReadFile(const std::filesystem::path& file);
+    // Throws persist::Exception when an entry is not a pair of wide strings.
+    static WideStringMap FromMap(const persist::DMap& map);
+
+    size_t Size() const { return keys_.Size(); }
+    std::u16string_view Key(size_t index) const { return keys_.Key(index); }
+    std::u16string_view Value(size_t index) const {
+        return std::u16string_view(storage_.get() + valueStart_[index], valueLength_[index]);
+    }
+    // Index of the entry with this key, or Size() when there is none.
+    size_t Find(std::u16string_view key) const { return keys_.Find(key); }
+    const KeyBlock& Keys() const { return keys_; }
+
+    // True when the file was taken in directly, without the generic reader.
+    bool ReadDirectly() const { return readDirectly_; }
+
+private:
+    // False when bytes (a whole file) are not in the common layout; the map is then unchanged.
+    bool TakeCommonLayout(std::unique_ptr<char16_t[]> storage, size_t byteCount);
+
+    KeyBlock keys_;
+    std::unique_ptr<char16_t[]> storage_;
+    std::vector<uint32_t> valueStart_;  // in code units from storage_
+    std::vector<uint32_t> valueLength_;
+    bool readDirectly_ = false;
+};
+
+}  // namespace search
