@@ -31,9 +31,8 @@ public:
     bool ReadLine(std::u16string& line);
 
 private:
+    friend class Utf8LineReaderSource;
     bool FillBuffer();  // false at the end of the file
-    bool NextByte(uint8_t& byte);
-    bool PeekByte(uint8_t& byte);
 
     std::filesystem::path file_;
     std::FILE* stream_ = nullptr;
