@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "persist/Exception.h"
+#include "persist/Stream.h"
+#include "platform/DiscFileSystem.h"
+#include "verify/Password.h"
+
+namespace verify {
+
+// A failure of the crypto library (an envelope that does not open, a digest that cannot be
+// made). The text is for diagnostics; it never carries key material.
+class CryptError : public persist::Exception {
+public:
+    using persist::Exception::Exception;
+};
+
+// The crypto services of the verification, on OpenSSL: MD5 digests of disc files and the
+// password envelope (CMS EnvelopedData, password recipient) of the control file.
+class LumoraCrypt {
+public:
+    // The text DigestOfPath gives for a folder.
+    static constexpr std::string_view kFolderDigest = "0";
+    // Digests are computed over chunks of this size: memory stays flat whatever the file size.
+    static constexpr int64_t kDigestChunkSize = 64 * 1024;
+    // PBKDF2 iterations of the envelopes SealEnvelope writes.
+    static constexpr int kSealIterations = 20000;
+
+    // Process start-up and shutdown. ModuleEnd leaves the library's own clean-up to process
+    // exit, so a thread that is still winding down never meets a torn-down library.
+    static void ModuleStart();
+    static void ModuleEnd();
+
+    // The MD5 of every byte of `stream` from its beginning, as 32 lower-case hex digits. Throws
+    // StopRequested when `stop` is requested between two chunks; stream errors propagate.
+    static std::string FileDigest(persist::TStream& stream, std::stop_token stop = {});
+
+    // "0" for a folder, else the FileDigest of the file at the disc path. A path that names
+    // neither (missing, outside the disc) raises the open error, naming the path.
+    static std::string DigestOfPath(const platform::DiscFileSystem& disc, std::string_view discPath,
+                                    std::stop_token stop = {});
+
+    // The content of the envelope held by `stream` (read from its beginning), whole, as a new
+    // memory stream positioned at its end. Throws CryptError when the bytes are not a
+    // password envelope (DER or BER) or do not open with `password`.
+    static std::unique_ptr<persist::TMemoryStream> OpenEnvelope(
+        persist::TStream& stream, const ControlFilePassword& password);
+    static std::unique_ptr<persist::TMemoryStream> OpenEnvelope(
+        std::string_view envelope, const ControlFilePassword& password);
+
+    // The writer's side: `content` in a DER envelope that OpenEnvelope reads (AES-256-CBC
+    // content, PBKDF2 key derivation, binary content). Throws CryptError.
+    static std::string SealEnvelope(std::string_view content, const ControlFilePassword& password,
+                                    int iterations = kSealIterations);
+};
+
+}  // namespace verify
