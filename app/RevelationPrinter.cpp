@@ -1,0 +1,51 @@
+#include "app/RevelationPrinter.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/RevelationNumber.h"
+#include "app/texts/UiTexts.h"
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+
+namespace app {
+
+void OpenRevelationArchive(platform::ZipArchive& archive, std::string_view discRoot,
+                           std::string tempDir) {
+    archive.SetBaseDirectory(std::move(tempDir));
+    archive.SetFileName(platform::WithBackslash(discRoot) + "Lumora" + "\\data.zip");
+}
+
+RevelationPrinter::RevelationPrinter(platform::ZipArchive& archive, Shell& shell,
+                                     MessageSink& messages, std::string tempDir)
+    : archive_(archive), shell_(shell), messages_(messages), tempDir_(std::move(tempDir)) {}
+
+bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
+    // Padding only: no trimming and no suffix rule, unlike the page lookup.
+    std::u16string number(typed);
+    if (number.size() < 4)
+        number.insert(0, 4 - number.size(), u'0');
+
+    const int entry =
+        CanNameRevelation(number) ? archive_.FindEntry(platform::ToSystemCodePage(number)) : -1;
+    if (entry < 0) {
+        messages_.ShowErrorText(FormatText(Texts().txtRevelationNotFound, TrimText(number)));
+        return false;
+    }
+
+    // Extract the one entry found into a fresh file and move it over the print file, so that a
+    // second print of the same revelation prints this extraction and leaves no stray file.
+    const std::string extracted = archive_.ExtractToNewFile(entry);
+    const std::string dir = platform::WithBackslash(tempDir_);
+    const std::string printFile = dir + "rv" + platform::ToSystemCodePage(number) + ".pdf";
+    std::error_code failure;
+    std::filesystem::rename(platform::NativePath(extracted), platform::NativePath(printFile),
+                            failure);
+    if (failure)
+        platform::DeleteFile(extracted);
+
+    shell_.Execute("print", printFile, dir);
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/MessageSink.h"
+#include "app/Shell.h"
+#include "platform/ZipArchive.h"
+
+namespace app {
+
+// Opens the disc's revelation archive, Lumora\data.zip under discRoot (program form), with
+// tempDir as the folder that extracted files go to. Throws platform::Error when it is missing.
+void OpenRevelationArchive(platform::ZipArchive& archive, std::string_view discRoot,
+                           std::string tempDir);
+
+// Prints revelation PDFs from the archive. They are extracted into tempDir (program form) as
+// "rv" + number + ".pdf" and stay there until the main window's close handler deletes them.
+class RevelationPrinter {
+public:
+    RevelationPrinter(platform::ZipArchive& archive, Shell& shell, MessageSink& messages,
+                      std::string tempDir);
+
+    // False, after telling the user, when the archive holds no such revelation. An archive
+    // failure while extracting throws platform::Error, and nothing is printed.
+    bool PrintRevelation(std::u16string_view number);
+
+private:
+    platform::ZipArchive& archive_;
+    Shell& shell_;
+    MessageSink& messages_;
+    std::string tempDir_;
+};
+
+}  // namespace app

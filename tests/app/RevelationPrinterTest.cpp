@@ -1,0 +1,160 @@
+#include "app/RevelationPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/texts/UiTexts.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::ShellCall;
+
+const std::string kPdf0182 = "%PDF-1.4 revelation 0182";
+
+// A disc whose archive holds a few revelations, opened as the main window opens it, with a
+// private temporary directory of the test's own.
+class RevelationPrinterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        tempDir_ = platform::EnsurePrivateDirectory(folder_.Path() / "tmp");
+        tempProgramPath_ = platform::WithBackslash(platform::ProgramPath(tempDir_));
+        MakeArchive({{"0182", kPdf0182},
+                     {"012A", "%PDF 012A"},
+                     {"..\\x", "%PDF dots"},
+                     {"0a/b", "%PDF slash"},
+                     {"0c:x", "%PDF colon"}});
+    }
+
+    void MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
+        apptest::MakeZip(disc() / "Lumora" / "data.zip", entries);
+        app::OpenRevelationArchive(archive_, platform::ProgramPath(disc()), tempProgramPath_);
+    }
+
+    fs::path disc() const { return folder_.Path() / "disc"; }
+
+    bool Print(std::u16string_view number) {
+        app::RevelationPrinter printer(archive_, shell_, messages_, tempProgramPath_);
+        return printer.PrintRevelation(number);
+    }
+
+    ShellCall Printed(const std::string& name) const {
+        return {"print", tempProgramPath_ + name, tempProgramPath_};
+    }
+
+    static std::u16string NotFound(std::u16string_view shown) {
+        return app::FormatText(app::Texts().txtRevelationNotFound, shown);
+    }
+
+    apptest::TempFolder folder_;
+    fs::path tempDir_;
+    std::string tempProgramPath_;
+    platform::ZipArchive archive_;
+    apptest::RecordingShell shell_;
+    apptest::RecordingMessages messages_;
+};
+
+TEST_F(RevelationPrinterTest, ExtractsTheEntryAsItsPrintFileAndPrintsIt) {
+    EXPECT_TRUE(Print(u"182"));
+    EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed("rv0182.pdf")});
+    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
+    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(RevelationPrinterTest, FindsTheEntryInAnyLetterCaseAndNamesTheFileAsTyped) {
+    EXPECT_TRUE(Print(u"12a"));
+    EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed("rv012a.pdf")});
+    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv012a.pdf"), "%PDF 012A");
+}
+
+TEST_F(RevelationPrinterTest, MissingEntryShowsThePaddedNumberTrimmed) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        // Padded, unlike the page lookup, which would show "12".
+        {u"12", u"0012"},
+        // Four characters already: the entry " 182" is looked for, the message drops the blank.
+        {u" 182", u"182"},
+        // No pattern matching: "*" is no wildcard.
+        {u"*", u"000*"},
+        {u"018?", u"018?"},
+        // Numbers that spell a path have no entry, even where one is stored under that name.
+        {u"..\\x", u"..\\x"},
+        {u"a/b", u"0a/b"},
+        {u"c:x", u"0c:x"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        messages_.shown.clear();
+        EXPECT_FALSE(Print(typed));
+        EXPECT_EQ(messages_.shown, std::vector<std::u16string>{NotFound(shown)});
+    }
+    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_TRUE(apptest::FolderNames(tempDir_).empty());
+}
+
+TEST_F(RevelationPrinterTest, PrintingAgainPrintsTheCurrentExtraction) {
+    // A print file left from an earlier run (or planted) is replaced, not printed.
+    apptest::WriteFile(tempDir_ / "rv0182.pdf", "stale");
+    EXPECT_TRUE(Print(u"0182"));
+    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
+
+    MakeArchive({{"0182", "%PDF second edition"}});
+    EXPECT_TRUE(Print(u"182"));
+    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), "%PDF second edition");
+    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
+    EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Printed("rv0182.pdf"), Printed("rv0182.pdf")}));
+}
+
+TEST_F(RevelationPrinterTest, PrintFileThatIsALinkIsReplacedNotFollowed) {
+    const fs::path target = folder_.Path() / "elsewhere.txt";
+    apptest::WriteFile(target, "keep me");
+    fs::create_symlink(target, tempDir_ / "rv0182.pdf");
+    EXPECT_TRUE(Print(u"182"));
+    EXPECT_EQ(apptest::ReadFile(target), "keep me");
+    EXPECT_FALSE(fs::is_symlink(tempDir_ / "rv0182.pdf"));
+    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
+}
+
+TEST_F(RevelationPrinterTest, PrintFileNameTakenByAFolderLeavesNoExtraction) {
+    fs::create_directories(tempDir_ / "rv0182.pdf" / "inside");
+    EXPECT_TRUE(Print(u"182"));
+    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
+    EXPECT_TRUE(fs::is_directory(tempDir_ / "rv0182.pdf"));
+}
+
+TEST_F(RevelationPrinterTest, ExtractionFailureThrowsAndPrintsNothing) {
+    fs::remove_all(tempDir_);
+    EXPECT_THROW(Print(u"182"), platform::Error);
+    EXPECT_TRUE(shell_.calls.empty());
+}
+
+TEST(RevelationArchive, OpensLumoraDataZipUnderTheDiscRoot) {
+    apptest::TempFolder folder;
+    apptest::MakeZip(folder.Path() / "Lumora" / "data.zip", {{"0182", "x"}});
+    platform::ZipArchive archive;
+    app::OpenRevelationArchive(archive, platform::ProgramPath(folder.Path()), "\\some\\temp\\");
+    EXPECT_TRUE(archive.IsOpen());
+    EXPECT_EQ(archive.BaseDirectory(), "\\some\\temp\\");
+    EXPECT_EQ(archive.FileName(),
+              platform::WithBackslash(platform::ProgramPath(folder.Path())) + "Lumora\\data.zip");
+    EXPECT_EQ(archive.FindEntry("0182"), 0);
+}
+
+TEST(RevelationArchive, MissingArchiveThrowsAndPrintingShowsNotFound) {
+    apptest::TempFolder folder;
+    platform::ZipArchive archive;
+    EXPECT_THROW(app::OpenRevelationArchive(archive, platform::ProgramPath(folder.Path()),
+                                            platform::ProgramPath(folder.Path())),
+                 platform::Error);
+
+    apptest::RecordingShell shell;
+    apptest::RecordingMessages messages;
+    app::RevelationPrinter printer(archive, shell, messages, platform::ProgramPath(folder.Path()));
+    EXPECT_FALSE(printer.PrintRevelation(u"182"));
+    EXPECT_EQ(messages.shown, std::vector<std::u16string>{
+                                  app::FormatText(app::Texts().txtRevelationNotFound, u"0182")});
+    EXPECT_TRUE(shell.calls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ApplicationControl.h"
+#include "app/MessageSink.h"
+#include "app/Shell.h"
+
+namespace apptest {
+
+// A fresh, empty folder for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& file, const std::string& content);
+std::string ReadFile(const std::filesystem::path& file);
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+
+// Writes a ZIP archive holding the given (stored name, content) entries.
+void MakeZip(const std::filesystem::path& file,
+             const std::vector<std::pair<std::string, std::string>>& entries);
+
+struct ShellCall {
+    std::string verb, file, directory;
+    bool operator==(const ShellCall&) const = default;
+};
+
+class RecordingShell : public app::Shell {
+public:
+    void Execute(std::string_view verb, std::string_view file,
+                 std::string_view directory) override {
+        calls.push_back({std::string(verb), std::string(file), std::string(directory)});
+    }
+    std::vector<ShellCall> calls;
+};
+
+class RecordingApplication : public app::ApplicationControl {
+public:
+    void Terminate() override { ++terminations; }
+    int terminations = 0;
+};
+
+class RecordingMessages : public app::MessageSink {
+public:
+    void ShowErrorText(const std::u16string& text) override { shown.push_back(text); }
+    std::vector<std::u16string> shown;
+};
+
+// Sets an environment variable for the lifetime of the object, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    bool had_;
+    std::string old_;
+};
+
+}  // namespace apptest
