@@ -115,6 +115,7 @@ private:
     void Destroy() noexcept;
     void CopyFrom(const Atom& other);
     void MoveFrom(Atom& other) noexcept;
+    void CopyValueWord(const Atom& other) noexcept;
     [[noreturn]] void WrongType(uint8_t wanted) const;
 
     union {
@@ -128,6 +129,7 @@ private:
         ExtendedBytes extended_;
         std::string text_;         // codes 4, 6, 11
         std::u16string wideText_;  // code 15
+        unsigned char raw_[sizeof(std::u16string)];
     };
     uint8_t type_;
 };

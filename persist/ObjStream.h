@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "persist/Atom.h"
@@ -104,6 +105,8 @@ public:
     virtual void ClearIdentities();
 
     void TransferAtom(Atom& atom, bool writing);
+    // The writing half of TransferAtom, for atoms held by const containers.
+    void WriteAtom(const Atom& atom);
     void TransferValue(const Atom& value, void* target, bool writing, int typeCode);
     // Exactly `count` bytes, or TObjStreamException.
     void ReadFixed(void* buffer, int64_t count);
@@ -111,24 +114,34 @@ public:
     // read (or, read outside any object, to this stream).
     TObject* ReadReference();
 
-    // Plain little-endian helpers over ReadFixed/Write.
+    // Little-endian int32 through ReadFixed / Write.
     int32_t ReadInt32();
     void WriteInt32(int32_t value);
+    // A count read with the plain read (fixed-read error when the stream ends inside it),
+    // checked against what the stream can still deliver at `minBytesPerItem` per item.
+    int32_t ReadCount(int64_t minBytesPerItem);
+    // Fails with the fixed-read error unless the stream can still deliver `count` bytes.
+    void RequireAvailable(int64_t count) const;
 
 private:
-    struct Impl;
-    TObject* ReadReferenceAt();
-    void WriteLevels(const TObject& object, const TClass* from, bool firstIsOwn);
-    void ReadLevels(TObject& object, const TClass* from, int32_t* lastVersion);
-    void ReadAtomPayload(Atom& atom, int16_t word);
+    TObject* ReadObjectRecord();
+    void WriteBytes(const void* data, int64_t count);
+    void WriteClassName(const TClass& classType);
+    std::string ReadClassName();
+    void WriteAncestorLevels(const TObject& object, const TClass* from, bool continueWalk);
+    void ReadAncestorLevels(TObject& object, const TClass* from, bool continueWalk,
+                            int32_t* version);
     void WriteValue(const Atom& value, const void* source, int typeCode);
     void ReadValue(void* target, int typeCode);
+    void TransferArray(const Atom& value, void* array, int typeCode, int32_t count, bool writing);
     int64_t ReadSome(void* buffer, int64_t count);
+    int32_t ReadByteCount();
 
     TObjStreamOptions options_;
     TBufferedInputStream* buffered_;  // the inner stream when it is one: the fast read path
     std::unique_ptr<std::vector<TObject*>> identities_;
-    std::vector<std::unique_ptr<TObject>> created_;  // new objects of the read in progress
+    std::unique_ptr<std::unordered_map<const TObject*, int32_t>> writtenIndex_;
+    std::vector<std::unique_ptr<TObject>> created_;  // new objects of the reads in progress
     int depth_ = 0;
 };
 

@@ -47,6 +47,8 @@ public:
     int64_t Position() const override { return position_; }
 
     const std::filesystem::path& Path() const { return path_; }
+    // Flushes and closes the file; throws persist::Exception when the data did not reach it.
+    void Close();
 
 private:
     std::filesystem::path path_;

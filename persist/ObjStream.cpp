@@ -1,0 +1,821 @@
+#include "persist/ObjStream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "persist/Exception.h"
+
+namespace persist {
+
+// Raw blocks (strings, arrays) are copied as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "little-endian hosts only");
+
+namespace {
+
+const char kFixedReadFailed[] = "Fixed read failed -- incorrect number of bytes read.";
+
+std::vector<TStreamRegistration>& Registry() {
+    static std::vector<TStreamRegistration> registry;
+    return registry;
+}
+
+const TStreamRegistration* FindRegistrationByName(std::string_view name) {
+    for (const TStreamRegistration& r : Registry()) {
+        if (r.classType->Name() == name) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+// Counts the nesting of objects inside objects while a stream walks them.
+class NestingGuard {
+public:
+    explicit NestingGuard(int& depth) : depth_(depth) {
+        if (depth_ >= kMaxObjectNesting) {
+            throw TObjStreamException("Objects nested too deeply (more than " +
+                                      std::to_string(kMaxObjectNesting) + " levels).");
+        }
+        ++depth_;
+    }
+    ~NestingGuard() { --depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    int& depth_;
+};
+
+[[noreturn]] void Unstreamable(const char* message) {
+    throw TObjStreamException(message);
+}
+
+// Messages for the kinds that cannot be streamed, when writing (and in atoms and arrays).
+const char* WriteRefusal(int typeCode) {
+    switch (typeCode) {
+        case AtomType::kPointer:
+            return "Can't stream raw pointers.";
+        case AtomType::kClass:
+            return "Can't write class objects.";
+        case AtomType::kWideCString:
+            return "Pointers to wide char not supported yet.";
+        case AtomType::kVariant:
+            return "Variant not supported yet.";
+        case AtomType::kInterface:
+            return "Interface not supported yet.";
+        default:
+            return nullptr;
+    }
+}
+
+const char* ReadRefusal(int typeCode) {
+    switch (typeCode) {
+        case AtomType::kPointer:
+            return "Can't read in pointers.";
+        case AtomType::kClass:
+            return "Can't read in class objects.";
+        case AtomType::kWideCString:
+            return "Can't read in pointers to wide char.";
+        case AtomType::kVariant:
+            return "Can't read in variants.";
+        case AtomType::kInterface:
+            return "Can't read in interfaces.";
+        default:
+            return nullptr;
+    }
+}
+
+constexpr size_t kShortStringSlot = 256;
+
+}  // namespace
+
+TObjStream::TObjStream(TStream* inner, bool ownsInner, TObjStreamOptions options)
+    : TStreamAdapter(inner, ownsInner),
+      options_(options),
+      buffered_(dynamic_cast<TBufferedInputStream*>(inner)) {
+    if (options_.Has(TrackIdentity)) {
+        identities_ = std::make_unique<std::vector<TObject*>>();
+        writtenIndex_ = std::make_unique<std::unordered_map<const TObject*, int32_t>>();
+    }
+}
+
+TObjStream::~TObjStream() {
+    // The identity table refers to objects; drop it before any object goes.
+    identities_.reset();
+}
+
+// --- registry -------------------------------------------------------------------------
+
+void TObjStream::RegisterStreamable(const TClass& classType, TransferProc transfer,
+                                    int32_t version) {
+    Registry().push_back(TStreamRegistration{&classType, transfer, version});
+}
+
+const TStreamRegistration* TObjStream::FindRegistration(const TClass& classType) {
+    for (const TStreamRegistration& r : Registry()) {
+        if (r.classType == &classType) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+// --- raw reads and writes -------------------------------------------------------------
+
+int64_t TObjStream::ReadSome(void* buffer, int64_t count) {
+    return buffered_ != nullptr ? buffered_->ReadBuffered(buffer, count) : Read(buffer, count);
+}
+
+void TObjStream::ReadFixed(void* buffer, int64_t count) {
+    if (count <= 0) {
+        return;
+    }
+    if (ReadSome(buffer, count) != count) {
+        throw TObjStreamException(kFixedReadFailed);
+    }
+}
+
+void TObjStream::RequireAvailable(int64_t count) const {
+    if (count > Remaining()) {
+        throw TObjStreamException(kFixedReadFailed);
+    }
+}
+
+int32_t TObjStream::ReadInt32() {
+    int32_t value;
+    ReadFixed(&value, sizeof value);
+    return value;
+}
+
+int32_t TObjStream::ReadCount(int64_t minBytesPerItem) {
+    int32_t count;
+    if (ReadSome(&count, sizeof count) != sizeof count) {
+        throw TObjStreamException(kFixedReadFailed);
+    }
+    if (count > 0) {
+        RequireAvailable(static_cast<int64_t>(count) * minBytesPerItem);
+    }
+    return count;
+}
+
+// The int32 length of a string payload; the bytes must still be there.
+int32_t TObjStream::ReadByteCount() {
+    const int32_t count = ReadInt32();
+    if (count > 0) {
+        RequireAvailable(count);
+    }
+    return count;
+}
+
+void TObjStream::WriteBytes(const void* data, int64_t count) {
+    if (count > 0 && Write(data, count) != count) {
+        throw TObjStreamException("Write failed -- incorrect number of bytes written.");
+    }
+}
+
+void TObjStream::WriteInt32(int32_t value) {
+    WriteBytes(&value, sizeof value);
+}
+
+// --- objects --------------------------------------------------------------------------
+
+void TObjStream::WriteClassName(const TClass& classType) {
+    const std::string& name = classType.Name();
+    if (name.empty() || name.size() > 255) {
+        throw TObjStreamException("Class name cannot be streamed (" + name + ").");
+    }
+    const auto length = static_cast<uint8_t>(name.size());
+    WriteBytes(&length, 1);
+    WriteBytes(name.data(), length);
+}
+
+std::string TObjStream::ReadClassName() {
+    uint8_t length = 0;
+    ReadFixed(&length, 1);
+    std::string name(length, '\0');
+    ReadFixed(name.data(), length);
+    return name;
+}
+
+void TObjStream::WriteAncestorLevels(const TObject& object, const TClass* from, bool continueWalk) {
+    for (const TClass* c = from; c != nullptr && continueWalk; c = c->Parent()) {
+        const TStreamRegistration* r = FindRegistration(*c);
+        if (r == nullptr) {
+            continue;
+        }
+        WriteInt32(r->version);
+        continueWalk = true;
+        if (r->transfer != nullptr) {
+            r->transfer(const_cast<TObject&>(object), *this, true, r->version, continueWalk);
+        }
+    }
+}
+
+void TObjStream::ReadAncestorLevels(TObject& object, const TClass* from, bool continueWalk,
+                                    int32_t* version) {
+    for (const TClass* c = from; c != nullptr && continueWalk; c = c->Parent()) {
+        const TStreamRegistration* r = FindRegistration(*c);
+        if (r == nullptr) {
+            continue;
+        }
+        const int32_t levelVersion = ReadInt32();
+        if (version != nullptr) {
+            *version = levelVersion;
+        }
+        if (r->transfer != nullptr) {
+            r->transfer(object, *this, false, levelVersion, continueWalk);
+        }
+    }
+}
+
+void TObjStream::WriteObject(const TObject* object) {
+    if (object == nullptr) {
+        if (options_.Has(TrackIdentity)) {
+            WriteInt32(kNoObjectIdentity);
+        } else {
+            const uint8_t nil = 0;
+            WriteBytes(&nil, 1);
+        }
+        return;
+    }
+    NestingGuard nesting(depth_);
+    if (options_.Has(TrackIdentity)) {
+        const auto seen = writtenIndex_->find(object);
+        if (seen != writtenIndex_->end()) {
+            WriteInt32(seen->second);
+            return;
+        }
+        WriteInt32(-1);
+        writtenIndex_->emplace(object, static_cast<int32_t>(identities_->size()));
+        identities_->push_back(const_cast<TObject*>(object));
+    }
+    const TClass& own = object->ClassType();
+    const TStreamRegistration* r = FindRegistration(own);
+    if (r == nullptr) {
+        throw TObjStreamException("Trying to write unregistered class (" + own.Name() + ").");
+    }
+    WriteClassName(own);
+    WriteAncestorLevels(*object, &own, true);
+}
+
+TObject* TObjStream::ReadObjectRecord() {
+    if (options_.Has(TrackIdentity)) {
+        const int32_t identity = ReadInt32();
+        if (identity == kNoObjectIdentity) {
+            return nullptr;
+        }
+        if (identity >= 0 && static_cast<size_t>(identity) < identities_->size()) {
+            return (*identities_)[static_cast<size_t>(identity)];
+        }
+    }
+    uint8_t length = 0;
+    ReadFixed(&length, 1);
+    if (length == 0) {
+        return nullptr;
+    }
+    std::string name(length, '\0');
+    ReadFixed(name.data(), length);
+    const TStreamRegistration* r = FindRegistrationByName(name);
+    if (r == nullptr) {
+        throw Exception("Cannot read - unregistered class (" + name + ").");
+    }
+    std::unique_ptr<TObject> blank = r->classType->CreateBlank();
+    if (blank == nullptr) {
+        throw TObjStreamException("Cannot create an instance of class (" + name + ").");
+    }
+    NestingGuard nesting(depth_);
+    TObject* object = blank.get();
+    created_.push_back(std::move(blank));
+    if (options_.Has(TrackIdentity)) {
+        identities_->push_back(object);
+    }
+    const int32_t version = ReadInt32();
+    bool continueWalk = true;
+    if (r->transfer != nullptr) {
+        r->transfer(*object, *this, false, version, continueWalk);
+    }
+    ReadAncestorLevels(*object, r->classType->Parent(), continueWalk, nullptr);
+    return object;
+}
+
+std::unique_ptr<TObject> TObjStream::ReadObject() {
+    const size_t createdMark = created_.size();
+    const size_t identityMark = identities_ ? identities_->size() : 0;
+    TObject* object = nullptr;
+    try {
+        object = ReadObjectRecord();
+    } catch (...) {
+        // Nothing of a failed read survives, and nothing refers to it.
+        if (identities_) {
+            identities_->resize(identityMark);
+        }
+        created_.resize(createdMark);
+        throw;
+    }
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (created_.size() == createdMark || created_[createdMark].get() != object) {
+        throw TObjStreamException("Object read earlier cannot be handed out again.");
+    }
+    std::unique_ptr<TObject> result = std::move(created_[createdMark]);
+    std::vector<std::unique_ptr<TObject>> inner;
+    inner.reserve(created_.size() - createdMark - 1);
+    for (size_t i = createdMark + 1; i < created_.size(); ++i) {
+        inner.push_back(std::move(created_[i]));
+    }
+    created_.resize(createdMark);
+    result->Adopt(std::move(inner));
+    return result;
+}
+
+TObject* TObjStream::ReadReference() {
+    return ReadObjectRecord();
+}
+
+void TObjStream::WriteObjectWith(const TObject* object, TransferProc transfer, int32_t version) {
+    if (object == nullptr) {
+        WriteObject(nullptr);
+        return;
+    }
+    NestingGuard nesting(depth_);
+    const TClass& own = object->ClassType();
+    WriteClassName(own);
+    bool continueWalk = true;
+    if (transfer != nullptr) {
+        transfer(const_cast<TObject&>(*object), *this, true, version, continueWalk);
+    }
+    WriteAncestorLevels(*object, own.Parent(), continueWalk);
+}
+
+void TObjStream::ReadObjectWith(TObject& object, TransferProc transfer, int32_t& version) {
+    NestingGuard nesting(depth_);
+    const TClass& own = object.ClassType();
+    const std::string name = ReadClassName();
+    if (name != own.Name()) {
+        throw TObjStreamException("Class name differs from expected (" + name + ").");
+    }
+    bool continueWalk = true;
+    if (transfer != nullptr) {
+        transfer(object, *this, false, version, continueWalk);
+    }
+    ReadAncestorLevels(object, own.Parent(), continueWalk, &version);
+}
+
+void TObjStream::ClearIdentities() {
+    if (identities_) {
+        identities_->clear();
+        writtenIndex_->clear();
+    }
+}
+
+// --- atoms ----------------------------------------------------------------------------
+
+void TObjStream::WriteAtom(const Atom& atom) {
+    const uint16_t word = atom.Type();
+    WriteBytes(&word, sizeof word);
+    WriteValue(atom, nullptr, atom.Type());
+}
+
+void TObjStream::TransferAtom(Atom& atom, bool writing) {
+    if (writing) {
+        WriteAtom(atom);
+        return;
+    }
+    atom = Atom();
+    int16_t word;
+    if (ReadSome(&word, sizeof word) != sizeof word) {
+        throw TObjStreamException(kFixedReadFailed);
+    }
+    const auto type = static_cast<uint8_t>(word & 0xFF);
+    switch (word) {
+        case AtomType::kWideString: {
+            const int32_t count = ReadByteCount();
+            if (count <= 0) {
+                atom = Atom::WideString({});
+                return;
+            }
+            if (count % 2 != 0) {
+                throw TObjStreamException("Odd wide string byte count (" + std::to_string(count) +
+                                          ").");
+            }
+            std::u16string text(static_cast<size_t>(count) / 2, u'\0');
+            ReadFixed(text.data(), count);
+            atom = Atom::WideString(std::move(text));
+            return;
+        }
+        case AtomType::kString:
+        case AtomType::kCString: {
+            const int32_t count = ReadByteCount();
+            std::string text(static_cast<size_t>(std::max(count, 0)), '\0');
+            ReadFixed(text.data(), count);
+            if (word == AtomType::kString) {
+                atom = Atom::String(std::move(text));
+            } else {
+                text.resize(std::strlen(text.c_str()));  // a C string ends at its first zero
+                atom = Atom::CString(std::move(text));
+            }
+            return;
+        }
+        case AtomType::kInteger:
+            atom = Atom::Integer(ReadInt32());
+            return;
+        case AtomType::kBoolean: {
+            uint8_t b;
+            ReadFixed(&b, 1);
+            atom = Atom::Boolean(b != 0);
+            return;
+        }
+        case AtomType::kChar: {
+            uint8_t c;
+            ReadFixed(&c, 1);
+            atom = Atom::Char(c);
+            return;
+        }
+        case AtomType::kWideChar: {
+            char16_t c;
+            ReadFixed(&c, sizeof c);
+            atom = Atom::WideChar(c);
+            return;
+        }
+        case AtomType::kObject:
+            atom = Atom::Object(ReadReference());
+            return;
+        case AtomType::kExtended: {
+            ExtendedBytes block;
+            ReadFixed(block.data(), block.size());
+            atom = Atom::Extended(block);
+            return;
+        }
+        case AtomType::kShortString: {
+            uint8_t length;
+            ReadFixed(&length, 1);
+            std::string text(length, '\0');
+            ReadFixed(text.data(), length);
+            atom = Atom::ShortString(std::move(text));
+            return;
+        }
+        case AtomType::kCurrency: {
+            int64_t value;
+            ReadFixed(&value, sizeof value);
+            atom = Atom::Currency(value);
+            return;
+        }
+        case AtomType::kPointer:
+        case AtomType::kClass:
+        case AtomType::kWideCString:
+        case AtomType::kVariant:
+        case AtomType::kInterface:
+            Unstreamable(WriteRefusal(word));
+        default:
+            atom = Atom::OfType(type);  // nothing more in the stream
+            return;
+    }
+}
+
+// --- values ---------------------------------------------------------------------------
+
+void TObjStream::WriteValue(const Atom& value, const void* source, int typeCode) {
+    if (const char* refusal = WriteRefusal(typeCode)) {
+        Unstreamable(refusal);
+    }
+    switch (typeCode) {
+        case AtomType::kRaw8:
+            WriteBytes(source, 8);
+            return;
+        case AtomType::kRaw4:
+            WriteBytes(source, 4);
+            return;
+        case AtomType::kInteger:
+            WriteInt32(value.AsInteger());
+            return;
+        case AtomType::kBoolean: {
+            const uint8_t b = value.AsBoolean() ? 1 : 0;
+            WriteBytes(&b, 1);
+            return;
+        }
+        case AtomType::kChar: {
+            const uint8_t c = value.AsChar();
+            WriteBytes(&c, 1);
+            return;
+        }
+        case AtomType::kExtended:
+            WriteBytes(value.AsExtended().data(), 10);
+            return;
+        case AtomType::kShortString: {
+            const std::string& text = value.AsShortString();
+            const auto length = static_cast<uint8_t>(text.size());
+            WriteBytes(&length, 1);
+            WriteBytes(text.data(), length);
+            return;
+        }
+        case AtomType::kCString:
+        case AtomType::kString: {
+            const std::string& text =
+                typeCode == AtomType::kString ? value.AsString() : value.AsCString();
+            if (text.size() > INT32_MAX) {
+                throw TObjStreamException("String too long to stream.");
+            }
+            WriteInt32(static_cast<int32_t>(text.size()));
+            WriteBytes(text.data(), static_cast<int64_t>(text.size()));
+            return;
+        }
+        case AtomType::kObject:
+            WriteObject(value.AsObject());
+            return;
+        case AtomType::kWideChar: {
+            const char16_t c = value.AsWideChar();
+            WriteBytes(&c, sizeof c);
+            return;
+        }
+        case AtomType::kCurrency: {
+            const int64_t c = value.AsCurrency();
+            WriteBytes(&c, sizeof c);
+            return;
+        }
+        case AtomType::kWideString: {
+            const std::u16string& text = value.AsWideString();
+            if (text.size() > INT32_MAX / 2) {
+                throw TObjStreamException("String too long to stream.");
+            }
+            const auto bytes = static_cast<int64_t>(text.size() * 2);
+            WriteInt32(static_cast<int32_t>(bytes));
+            WriteBytes(text.data(), bytes);
+            return;
+        }
+        default:
+            return;  // -1, and 16 and above: no bytes
+    }
+}
+
+void TObjStream::ReadValue(void* target, int typeCode) {
+    if (const char* refusal = ReadRefusal(typeCode)) {
+        Unstreamable(refusal);
+    }
+    switch (typeCode) {
+        case AtomType::kRaw8:
+        case AtomType::kCurrency:
+            ReadFixed(target, 8);
+            return;
+        case AtomType::kRaw4:
+        case AtomType::kInteger:
+            ReadFixed(target, 4);
+            return;
+        case AtomType::kBoolean: {
+            uint8_t b;
+            ReadFixed(&b, 1);
+            *static_cast<bool*>(target) = b != 0;
+            return;
+        }
+        case AtomType::kChar:
+            ReadFixed(target, 1);
+            return;
+        case AtomType::kExtended:
+            ReadFixed(static_cast<ExtendedBytes*>(target)->data(), 10);
+            return;
+        case AtomType::kShortString: {
+            auto* slot = static_cast<uint8_t*>(target);
+            ReadFixed(slot, 1);
+            ReadFixed(slot + 1, slot[0]);
+            return;
+        }
+        case AtomType::kCString: {
+            const int32_t count = std::max(ReadByteCount(), 0);
+            auto text = std::make_unique<char[]>(static_cast<size_t>(count) + 1);
+            ReadFixed(text.get(), count);
+            text[static_cast<size_t>(count)] = '\0';
+            *static_cast<std::unique_ptr<char[]>*>(target) = std::move(text);
+            return;
+        }
+        case AtomType::kObject:
+            *static_cast<TObject**>(target) = ReadReference();
+            return;
+        case AtomType::kWideChar:
+            ReadFixed(target, 2);
+            return;
+        case AtomType::kString: {
+            const int32_t count = std::max(ReadByteCount(), 0);
+            std::string text(static_cast<size_t>(count), '\0');
+            ReadFixed(text.data(), count);
+            *static_cast<std::string*>(target) = std::move(text);
+            return;
+        }
+        case AtomType::kWideString: {
+            const int32_t count = std::max(ReadByteCount(), 0);
+            if (count % 2 != 0) {
+                throw TObjStreamException("Odd wide string byte count (" + std::to_string(count) +
+                                          ").");
+            }
+            std::u16string text(static_cast<size_t>(count) / 2, u'\0');
+            ReadFixed(text.data(), count);
+            *static_cast<std::u16string*>(target) = std::move(text);
+            return;
+        }
+        default:
+            return;  // -1, and 16 and above: no bytes
+    }
+}
+
+void TObjStream::TransferValue(const Atom& value, void* target, bool writing, int typeCode) {
+    if (writing) {
+        WriteValue(value, target, typeCode);
+    } else {
+        ReadValue(target, typeCode);
+    }
+}
+
+void TObjStream::TransferValues(const std::vector<Atom>& values, const std::vector<void*>& targets,
+                                bool writing) {
+    if (values.size() != targets.size()) {
+        throw AssertionFailure("The number of addresses must match the number of items");
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        TransferValue(values[i], targets[i], writing, values[i].Type());
+    }
+}
+
+void TObjStream::TransferValuesAs(const std::vector<Atom>& values,
+                                  const std::vector<void*>& targets,
+                                  const std::vector<int>& typeCodes, bool writing) {
+    if (values.size() != targets.size()) {
+        throw AssertionFailure("Number of addresses must match number of items");
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        int typeCode = values[i].Type();
+        if (i < typeCodes.size() && typeCodes[i] != AtomType::kNoOverride) {
+            typeCode = typeCodes[i];
+        }
+        TransferValue(values[i], targets[i], writing, typeCode);
+    }
+}
+
+// --- arrays and blocks ----------------------------------------------------------------
+
+void TObjStream::TransferArray(const Atom& value, void* array, int typeCode, int32_t count,
+                               bool writing) {
+    if (const char* refusal = WriteRefusal(typeCode)) {
+        Unstreamable(refusal);
+    }
+    if (typeCode == AtomType::kWideString) {
+        Unstreamable("Wide string not supported yet.");
+    }
+    if (typeCode == AtomType::kCString) {
+        Unstreamable("Zero-terminated strings not supported in arrays.");
+    }
+    (void)value;
+    if (writing) {
+        WriteInt32(count);
+    } else if (ReadInt32() != count) {
+        throw TObjStreamException("object count differs from expected.");
+    }
+    const auto n = static_cast<size_t>(std::max(count, 0));
+    auto* bytes = static_cast<uint8_t*>(array);
+    auto block = [&](size_t elementSize) {
+        const auto total = static_cast<int64_t>(n * elementSize);
+        if (writing) {
+            WriteBytes(bytes, total);
+        } else {
+            ReadFixed(bytes, total);
+        }
+    };
+    switch (typeCode) {
+        case AtomType::kRaw8:
+        case AtomType::kCurrency:
+            block(8);
+            return;
+        case AtomType::kRaw4:
+        case AtomType::kInteger:
+            block(4);
+            return;
+        case AtomType::kChar:
+            block(1);
+            return;
+        case AtomType::kWideChar:
+            block(2);
+            return;
+        case AtomType::kExtended:
+            block(sizeof(ExtendedBytes));
+            return;
+        case AtomType::kBoolean: {
+            auto* flags = static_cast<bool*>(array);
+            for (size_t i = 0; i < n; ++i) {
+                uint8_t b = flags[i] ? 1 : 0;
+                if (writing) {
+                    WriteBytes(&b, 1);
+                } else {
+                    ReadFixed(&b, 1);
+                    flags[i] = b != 0;
+                }
+            }
+            return;
+        }
+        case AtomType::kShortString:
+            for (size_t i = 0; i < n; ++i) {
+                uint8_t* slot = bytes + i * kShortStringSlot;
+                if (writing) {
+                    WriteBytes(slot, 1 + slot[0]);
+                } else {
+                    ReadFixed(slot, 1);
+                    ReadFixed(slot + 1, slot[0]);
+                }
+            }
+            return;
+        case AtomType::kObject: {
+            auto* objects = static_cast<TObject**>(array);
+            for (size_t i = 0; i < n; ++i) {
+                if (writing) {
+                    WriteObject(objects[i]);
+                } else {
+                    objects[i] = ReadReference();
+                }
+            }
+            return;
+        }
+        case AtomType::kString: {
+            auto* texts = static_cast<std::string*>(array);
+            for (size_t i = 0; i < n; ++i) {
+                if (writing) {
+                    WriteValue(Atom::String(texts[i]), nullptr, AtomType::kString);
+                } else {
+                    ReadValue(&texts[i], AtomType::kString);
+                }
+            }
+            return;
+        }
+        default:
+            return;  // -1, and 16 and above: the count alone
+    }
+}
+
+void TObjStream::TransferArrayValues(const std::vector<Atom>& values,
+                                     const std::vector<void*>& arrays,
+                                     const std::vector<int32_t>& counts, bool writing) {
+    TransferArrayValuesAs(values, arrays, {AtomType::kNoOverride}, counts, writing);
+}
+
+void TObjStream::TransferArrayValuesAs(const std::vector<Atom>& values,
+                                       const std::vector<void*>& arrays,
+                                       const std::vector<int>& typeCodes,
+                                       const std::vector<int32_t>& counts, bool writing) {
+    if (values.size() != arrays.size() || values.size() != counts.size()) {
+        throw AssertionFailure("Number of addresses must match number of items");
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        int typeCode = values[i].Type();
+        if (i < typeCodes.size() && typeCodes[i] != AtomType::kNoOverride) {
+            typeCode = typeCodes[i];
+        }
+        TransferArray(values[i], arrays[i], typeCode, counts[i], writing);
+    }
+}
+
+void TObjStream::TransferBlocks(const std::vector<void*>& blocks, const std::vector<int64_t>& sizes,
+                                bool writing) {
+    if (blocks.size() != sizes.size()) {
+        throw AssertionFailure("Number of addresses must match number of items");
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (writing) {
+            WriteBytes(blocks[i], sizes[i]);
+        } else {
+            ReadFixed(blocks[i], sizes[i]);
+        }
+    }
+}
+
+// --- read and write functions ---------------------------------------------------------
+
+std::unique_ptr<TObject> ReadObjectFromStream(TStream& stream, TObjStreamOptions options) {
+    TBufferedInputStream buffered(&stream, 4096, false);
+    TObjStream objects(&buffered, false, options);
+    return objects.ReadObject();
+}
+
+std::unique_ptr<TObject> ReadObjectFromFile(const std::filesystem::path& file,
+                                            TObjStreamOptions options) {
+    TFileStream source(file, TFileStream::Mode::Read);
+    return ReadObjectFromStream(source, options);
+}
+
+void WriteObjectToFile(const std::filesystem::path& file, const TObject* object,
+                       TObjStreamOptions options) {
+    TFileStream target(file, TFileStream::Mode::Create);
+    {
+        TObjStream objects(&target, false, options);
+        objects.WriteObject(object);
+    }
+    target.Close();
+}
+
+std::string WriteObjectToBytes(const TObject* object, TObjStreamOptions options) {
+    TMemoryStream target;
+    {
+        TObjStream objects(&target, false, options);
+        objects.WriteObject(object);
+    }
+    return target.Bytes();
+}
+
+}  // namespace persist
