@@ -69,12 +69,15 @@ void MakeZip(const std::filesystem::path& file,
     }
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     const char* old = std::getenv(name);
     had_ = old != nullptr;
     if (had_)
         old_ = old;
-    setenv(name, value.c_str(), 1);
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
 }
 
 ScopedEnv::~ScopedEnv() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,7 +64,8 @@ public:
 // Sets an environment variable for the lifetime of the object, then restores it.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value);
+    // A value of nullopt removes the variable.
+    ScopedEnv(const char* name, const std::optional<std::string>& value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
