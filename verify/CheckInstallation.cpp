@@ -1,0 +1,290 @@
+#include "verify/CheckInstallation.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/texts/UiTexts.h"
+#include "persist/Exception.h"
+#include "verify/ControlFile.h"
+#include "verify/CryptoLibraryFile.h"
+#include "verify/DiscTree.h"
+#include "verify/ImportantFiles.h"
+#include "verify/LumoraCrypt.h"
+#include "verify/Stop.h"
+#include "verify/ThreadPriority.h"
+
+namespace verify {
+namespace {
+
+// Diagnostic texts, 8-bit in the system code page (UTF-8).
+constexpr std::string_view kControlFileMissing = "Critical Error! registry.sig not found!";
+constexpr std::string_view kErrorWhileDecrypting = "Error while decrypting";
+constexpr std::string_view kErrorWhileChecking = "Error while checking";
+constexpr std::string_view kMissingFile = "Missing File";
+constexpr std::string_view kSectionCompleteFiles = "CheckCompleteFiles";
+constexpr std::string_view kSectionImportantFiles = "CheckImportantFiles";
+constexpr std::string_view kSectionRandomFiles = "CheckRandomFiles";
+
+std::string FileMessage(std::string_view path, std::string_view what) {
+    std::string message = "Datei ";
+    message += path;
+    message += what;
+    return message;
+}
+constexpr std::string_view kNotRecorded = ": Nicht in RecordedState enthalten!";
+constexpr std::string_view kDeleted = ": Wurde gelöscht!";
+constexpr std::string_view kCheckFailed = ": Überprüfung fehlgeschlagen!";
+
+constexpr int kRandomFileCount = 50;
+
+}  // namespace
+
+TCheckInstallation::TCheckInstallation(platform::DiscFileSystem disc, StatusWindow& window,
+                                       platform::DiagnosticChannel& channel, CheckSettings settings)
+    : disc_(std::move(disc)), window_(window), channel_(channel), settings_(std::move(settings)) {
+    if (!settings_.random)
+        settings_.random = MakeClockSeededRandom();
+    if (settings_.invalidFlag == nullptr)
+        settings_.invalidFlag = &DiscInvalid;
+}
+
+TCheckInstallation::~TCheckInstallation() {
+    RequestStop();
+    Join();
+}
+
+void TCheckInstallation::Start() {
+    if (thread_.joinable())
+        return;
+    onOwnThread_ = true;
+    thread_ = std::jthread([this](std::stop_token stop) { outcome_ = Execute(std::move(stop)); });
+}
+
+void TCheckInstallation::RequestStop() {
+    thread_.request_stop();
+}
+
+void TCheckInstallation::Join() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+VerificationOutcome TCheckInstallation::Execute(std::stop_token stop) {
+    stop_ = std::move(stop);
+    failed_ = false;
+    try {
+        return Run();
+    } catch (const StopRequested&) {
+        return VerificationOutcome::Stopped;
+    }
+}
+
+VerificationOutcome TCheckInstallation::Run() {
+    const app::UiTexts& texts = app::Texts();
+    if (!disc_.FileExists(kControlFileName)) {
+        LogMessage(kControlFileMissing);
+        MarkInvalid();
+        HideStatusWindow();
+        return VerificationOutcome::Invalid;
+    }
+    // Only the thread's own priority: a synchronous caller keeps its own.
+    if (onOwnThread_)
+        LowerCurrentThreadPriority();
+
+    ShowStatus(texts.txtStatusDecrypt, 5);
+    ReadRecordedState();
+    ShowStatus(texts.txtStatusReadInfo, 50);
+    ShowStatus(texts.txtStatusCheck, 55);
+
+    if (recordedState_ && !RunChecks())
+        MarkInvalid();
+    HideStatusWindow();
+    return failed_ ? VerificationOutcome::Invalid : VerificationOutcome::Valid;
+}
+
+void TCheckInstallation::ReadRecordedState() {
+    try {
+        recordedState_ = settings_.password ? ReadControlFile(disc_, *settings_.password)
+                                            : ReadControlFile(disc_);
+    } catch (const StopRequested&) {
+        throw;
+    } catch (const std::exception& error) {
+        MarkInvalid();
+        LogValue(kErrorWhileDecrypting, error.what());
+    }
+}
+
+bool TCheckInstallation::RunChecks() {
+    // An error inside a check (a file that cannot be read, an entry that is not an 8-bit string)
+    // fails the disc like a failed check.
+    try {
+        return CheckCompleteFiles() && CheckImportantFiles() && CheckRandomFiles(kRandomFileCount);
+    } catch (const StopRequested&) {
+        throw;
+    } catch (const std::exception& error) {
+        MarkInvalid();
+        LogValue(kErrorWhileChecking, error.what());
+        return false;
+    }
+}
+
+bool TCheckInstallation::CheckCompleteFiles() {
+    EnterSection(kSectionCompleteFiles);
+    discTreeListing_.clear();
+    for (const DiscTreeEntry& entry : WalkDiscTree(disc_, stop_))
+        discTreeListing_.push_back(entry.ListingText());
+
+    if (!recordedState_)
+        throw persist::Exception("No recorded state to check against.");
+    for (persist::DIterator position = recordedState_->Start(); !position.AtEnd();
+         position.Advance()) {
+        ThrowIfStopped();
+        position.SelectKey();
+        const std::string& key = position.CurrentAsString();
+        if (key.substr(0, 1) == ">")
+            continue;
+        if (disc_.FileExists(key) || disc_.FolderExists(key))
+            continue;
+        LogValue(kMissingFile, key);
+        MarkInvalid();
+        return false;
+    }
+    LeaveSection(kSectionCompleteFiles);
+    return true;
+}
+
+bool TCheckInstallation::CheckImportantFiles() {
+    EnterSection(kSectionImportantFiles);
+    if (!recordedState_)
+        throw persist::Exception("No recorded state to check against.");
+    if (!AntiTamperCheckPasses()) {
+        MarkInvalid();
+        return false;
+    }
+    for (const std::string& path : ImportantFiles()) {
+        ThrowIfStopped();
+        const persist::DIterator entry = recordedState_->Find(persist::Atom::String(path));
+        if (entry.AtEnd()) {
+            LogMessage(FileMessage(path, kNotRecorded));
+            MarkInvalid();
+            return false;
+        }
+        if (!disc_.FileExists(path)) {
+            LogMessage(FileMessage(path, kDeleted));
+            MarkInvalid();
+            return false;
+        }
+        if (LumoraCrypt::DigestOfPath(disc_, path, stop_) != entry.Value().AsString()) {
+            LogMessage(FileMessage(path, kCheckFailed));
+            MarkInvalid();
+            return false;
+        }
+    }
+    LeaveSection(kSectionImportantFiles);
+    return true;
+}
+
+bool TCheckInstallation::AntiTamperCheckPasses() {
+    // A crypto library placed in the disc root would be loaded in place of the system's: it
+    // must be the one the disc was sealed with. A disc without one passes.
+    const std::string name = CryptoLibraryFileName();
+    const auto native = disc_.Resolve(name);
+    if (!native || native->filename() != name || !disc_.FileExists(name))
+        return true;
+    const persist::DIterator entry = recordedState_->Find(persist::Atom::String(name));
+    if (entry.AtEnd()) {
+        LogMessage(FileMessage(name, kNotRecorded));
+        return false;
+    }
+    if (LumoraCrypt::DigestOfPath(disc_, name, stop_) != entry.Value().AsString()) {
+        LogMessage(FileMessage(name, kCheckFailed));
+        return false;
+    }
+    return true;
+}
+
+bool TCheckInstallation::CheckRandomFiles(int count) {
+    EnterSection(kSectionRandomFiles);
+    if (!recordedState_)
+        throw persist::Exception("No recorded state to check against.");
+    const auto entries = static_cast<int64_t>(recordedState_->Size());
+    if (entries == 0 && count > 0)
+        throw persist::Exception("The recorded state has no entry to draw.");
+
+    int passed = 0;
+    while (passed < count) {
+        ThrowIfStopped();
+        // r from 0 to c inclusive, entry max(r - 1, 0): the first entry has twice the weight.
+        const int64_t r = settings_.random->UniformInclusive(entries);
+        persist::DIterator entry = recordedState_->Start();
+        entry.Advance(static_cast<int>(std::max<int64_t>(r - 1, 0)));
+        entry.SelectKey();
+        const std::string& key = entry.CurrentAsString();
+        if (disc_.FolderExists(key))
+            continue;  // drawn again, not counted
+        if (LumoraCrypt::DigestOfPath(disc_, key, stop_) != entry.Value().AsString()) {
+            LogMessage(FileMessage(key, kCheckFailed));
+            LeaveSection(kSectionRandomFiles);
+            MarkInvalid();
+            return false;
+        }
+        ++passed;
+        ++progress_;
+        ShowStatus();
+    }
+    LeaveSection(kSectionRandomFiles);
+    return true;
+}
+
+void TCheckInstallation::MarkInvalid() {
+    failed_ = true;
+    settings_.invalidFlag->store(true);
+}
+
+void TCheckInstallation::ShowStatus(const std::u16string& text, int32_t progress) {
+    statusText_ = text;
+    progress_ = progress;
+    ShowStatus();
+}
+
+void TCheckInstallation::ShowStatus() {
+    ThrowIfStopped();
+    window_.ShowStatus(statusText_, progress_);
+}
+
+void TCheckInstallation::HideStatusWindow() {
+    ThrowIfStopped();
+    window_.HideStatusWindow();
+}
+
+void TCheckInstallation::LogMessage(std::string_view text) {
+    ThrowIfStopped();
+    channel_.LogMessage(text);
+}
+
+void TCheckInstallation::LogValue(std::string_view text, std::string_view value) {
+    ThrowIfStopped();
+    channel_.LogValue(text, value);
+}
+
+void TCheckInstallation::EnterSection(std::string_view text) {
+    ThrowIfStopped();
+    channel_.EnterSection(text);
+}
+
+void TCheckInstallation::LeaveSection(std::string_view text) {
+    ThrowIfStopped();
+    channel_.LeaveSection(text);
+}
+
+void TCheckInstallation::ThrowIfStopped() const {
+    ThrowIfStopRequested(stop_);
+}
+
+VerificationOutcome VerifyDisc(const std::filesystem::path& root, StatusWindow& window,
+                               platform::DiagnosticChannel& channel, CheckSettings settings) {
+    TCheckInstallation check(platform::DiscFileSystem(root), window, channel, std::move(settings));
+    return check.Execute();
+}
+
+}  // namespace verify

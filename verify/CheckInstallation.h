@@ -1,0 +1,116 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "persist/Containers.h"
+#include "platform/DiagnosticChannel.h"
+#include "platform/DiscFileSystem.h"
+#include "verify/DiscInvalid.h"
+#include "verify/Password.h"
+#include "verify/RandomSource.h"
+#include "verify/StatusWindow.h"
+
+namespace verify {
+
+enum class VerificationOutcome {
+    Valid,    // every check passed
+    Invalid,  // the disc failed (the invalid flag is set)
+    Stopped,  // a stop was requested before the verification ended
+};
+
+struct CheckSettings {
+    // The control-file password; the built-in one when empty.
+    std::optional<ControlFilePassword> password;
+    // The draws of the random check; seeded from the clock when null.
+    std::unique_ptr<RandomSource> random;
+    // The flag a failure sets (never reset): the process-wide one unless a test gives its own.
+    std::atomic<bool>* invalidFlag = &DiscInvalid;
+};
+
+// The verification of the disc against its control file: every recorded path exists, the
+// important files are recorded, present and unchanged, 50 recorded files drawn at random are
+// unchanged. Progress goes to a StatusWindow, diagnostics to a DiagnosticChannel (8-bit texts,
+// UTF-8). A failure sets the invalid flag.
+//
+// Either Start() it as the background thread (at a priority one step below normal), or call
+// Execute() directly for a synchronous run. A stop request is honoured between files and between
+// the chunks of a digest; once it is seen, neither the window nor the channel is touched again.
+// The window and the channel must outlive the thread: the destructor asks it to stop and waits.
+class TCheckInstallation {
+public:
+    TCheckInstallation(platform::DiscFileSystem disc, StatusWindow& window,
+                       platform::DiagnosticChannel& channel, CheckSettings settings = {});
+    ~TCheckInstallation();
+    TCheckInstallation(const TCheckInstallation&) = delete;
+    TCheckInstallation& operator=(const TCheckInstallation&) = delete;
+
+    // Runs Execute on a thread of its own; once.
+    void Start();
+    // Asks the thread to end (returns at once); Join() then waits for it.
+    void RequestStop();
+    void Join();
+    // The outcome of the run; Stopped until a run has ended.
+    VerificationOutcome Outcome() const { return outcome_.load(); }
+
+    // The verification itself: control file, the three checks, hiding the window at the end.
+    VerificationOutcome Execute(std::stop_token stop = {});
+
+    // The three checks of Execute; each needs the recorded state and returns true on a pass.
+    bool CheckCompleteFiles();
+    bool CheckImportantFiles();
+    bool CheckRandomFiles(int count);
+
+    // What ShowStatus last put into the window. Read them on the verification thread (from the
+    // window's calls) or after the run.
+    const std::u16string& StatusText() const { return statusText_; }
+    int32_t Progress() const { return progress_; }
+    // The map read from the control file; null until it has been read.
+    const persist::DMap* RecordedState() const { return recordedState_.get(); }
+    // The disc's entries as CheckCompleteFiles listed them (folders with ">" before them).
+    const std::vector<std::string>& DiscTreeListing() const { return discTreeListing_; }
+
+private:
+    VerificationOutcome Run();
+    void ReadRecordedState();
+    bool RunChecks();
+    bool AntiTamperCheckPasses();
+    void MarkInvalid();
+    void ShowStatus(const std::u16string& text, int32_t progress);
+    void ShowStatus();
+    void HideStatusWindow();
+    void LogMessage(std::string_view text);
+    void LogValue(std::string_view text, std::string_view value);
+    void EnterSection(std::string_view text);
+    void LeaveSection(std::string_view text);
+    void ThrowIfStopped() const;
+
+    platform::DiscFileSystem disc_;
+    StatusWindow& window_;
+    platform::DiagnosticChannel& channel_;
+    CheckSettings settings_;
+
+    std::stop_token stop_;
+    bool onOwnThread_ = false;
+    bool failed_ = false;
+    std::unique_ptr<persist::DMap> recordedState_;
+    std::u16string statusText_;
+    int32_t progress_ = 0;
+    std::vector<std::string> discTreeListing_;
+    std::atomic<VerificationOutcome> outcome_{VerificationOutcome::Stopped};
+    std::jthread thread_;
+};
+
+// The synchronous form: the verification of the disc whose root is `root`.
+VerificationOutcome VerifyDisc(const std::filesystem::path& root, StatusWindow& window,
+                               platform::DiagnosticChannel& channel, CheckSettings settings = {});
+
+}  // namespace verify

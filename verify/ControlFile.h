@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "persist/Containers.h"
+#include "persist/Stream.h"
+#include "platform/DiscFileSystem.h"
+#include "verify/Password.h"
+
+namespace verify {
+
+// The control file in the disc root.
+inline constexpr std::string_view kControlFileName = "registry.sig";
+
+// Reading the control file: envelope -> object stream -> the map of disc paths to digests
+// (RecordedState). Every failure is an exception whose text goes into the diagnostic message
+// "Error while decrypting"; that includes a stream holding the nil reference, since a disc
+// whose control file records nothing has not been verified.
+
+// The recorded state from the envelope's content, read from position 0 with the empty option
+// set. The object must be a DMap (a DMultiMap, a set or a sequence is refused).
+std::unique_ptr<persist::DMap> ReadRecordedState(persist::TStream& content);
+
+// The recorded state from the bytes of a control file.
+std::unique_ptr<persist::DMap> DecodeControlFile(std::string_view fileBytes,
+                                                 const ControlFilePassword& password);
+
+// The recorded state of the control file of `disc`, with the given password or the built-in one.
+std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& disc,
+                                               const ControlFilePassword& password);
+std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& disc);
+
+// Writing (the publisher's tool, tests): `recordedState` as an object stream in an envelope.
+// The keys and values should be 8-bit strings (disc path -> digest or "0").
+std::string EncodeControlFile(const persist::DMap& recordedState,
+                              const ControlFilePassword& password);
+void WriteControlFile(const std::filesystem::path& file, const persist::DMap& recordedState,
+                      const ControlFilePassword& password);
+void WriteControlFile(const std::filesystem::path& file, const persist::DMap& recordedState);
+
+}  // namespace verify

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "persist/Containers.h"
+#include "platform/DiscFileSystem.h"
+
+namespace verify {
+
+// One entry found by the walk of the disc tree.
+struct DiscTreeEntry {
+    std::string path;  // relative to the disc root, backslash-separated
+    bool isFolder = false;
+
+    // The form in which the verification lists it: a folder with ">" before its path.
+    std::string ListingText() const { return isFolder ? ">" + path : path; }
+};
+
+// Whether the walk passes over an entry of this name (in every folder, letter case significant):
+// names beginning with ".", "registry.sig", "registry.raw", names beginning with "keyspace".
+bool IsSkippedInDiscTree(std::string_view name);
+
+// Every entry below the disc root, depth first: each folder's entries in name order, a folder
+// listed before its contents. A folder reached a second time (through a link) is not walked
+// again. Throws StopRequested when `stop` is requested.
+std::vector<DiscTreeEntry> WalkDiscTree(const platform::DiscFileSystem& disc,
+                                        std::stop_token stop = {});
+
+// The recorded state of the disc as it is now: every entry of the walk (the control file is
+// among the skipped names) mapped to its DigestOfPath, as 8-bit string atoms.
+std::unique_ptr<persist::DMap> RecordDiscState(const platform::DiscFileSystem& disc,
+                                               std::stop_token stop = {});
+
+}  // namespace verify
