@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     # libraries
     libgtest-dev libgmock-dev libbenchmark-dev
-    libssl-dev libicu-dev libzip-dev libxml2-dev nlohmann-json3-dev
+    libssl-dev libicu-dev libzip-dev libxml2-dev nlohmann-json3-dev libgumbo-dev
     qt6-base-dev qt6-base-dev-tools
     # real parts the tests drive
     zip unzip xdg-utils cups cups-client printer-driver-cups-pdf poppler-utils

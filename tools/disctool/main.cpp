@@ -1,6 +1,8 @@
 // disctool: the publisher's tool that makes and inspects a disc.
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "tools/disctool/Command.h"
@@ -10,18 +12,32 @@ namespace {
 struct CommandEntry {
     std::string_view name;
     std::string_view synopsis;
+    std::string_view summary;
     int (*run)(const disctool::Arguments&);
 };
 
-// One row per sub-command; the synopses make up the usage text.
+// One row per sub-command; the synopses and summaries make up the usage text.
 constexpr CommandEntry kCommands[] = {
-    {"dump", "dump FILE                  print an object-stream file as JSON", disctool::RunDump},
+    {"dump", "dump FILE", "print an object-stream file as JSON", disctool::RunDump},
+    {"index", "index DIR", "build DIR/rv.od and DIR/rvt.od from the revelation pages",
+     disctool::RunIndex},
+    {"stopwords", "stopwords LIST DIR", "build DIR/rvs.od from a UTF-8 word list",
+     disctool::RunStopwords},
+    {"search", "search [--themes] DIR QUERY", "run the full-text (or theme) search",
+     disctool::RunSearch},
+    {"themes", "themes DIR", "print the theme table as JSON", disctool::RunThemes},
+    {"digest", "digest PATH", "print the digest of a file, or 0 for a folder", disctool::RunDigest},
 };
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: disctool COMMAND ARGUMENTS...\n\ncommands:\n";
+    size_t width = 0;
     for (const CommandEntry& command : kCommands) {
-        out << "  disctool " << command.synopsis << '\n';
+        width = std::max(width, command.synopsis.size());
+    }
+    out << "usage: disctool COMMAND [ARGUMENTS]\n\ncommands:\n";
+    for (const CommandEntry& command : kCommands) {
+        out << "  disctool " << command.synopsis
+            << std::string(width - command.synopsis.size() + 2, ' ') << command.summary << '\n';
     }
 }
 

@@ -1,0 +1,207 @@
+// disctool dump over object-stream files written byte by byte.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/disctool/FixtureDisc.h"
+#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/StreamBytes.h"
+
+namespace disctool_test {
+namespace {
+
+using nlohmann::json;
+using namespace std::string_view_literals;
+
+class DumpTest : public ::testing::Test {
+protected:
+    ProcessResult Dump(const std::string& bytes) {
+        disc_.Write("data.od", bytes);
+        return RunDisctool({"dump", (disc_.Root() / "data.od").string()});
+    }
+    json DumpJson(const std::string& bytes) {
+        const ProcessResult result = Dump(bytes);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return json::parse(result.out);
+    }
+
+    FixtureDisc disc_;
+};
+
+json AtomJson(int type, json value) {
+    return {{"type", type}, {"value", std::move(value)}};
+}
+
+TEST_F(DumpTest, NilReferenceIsNull) {
+    EXPECT_EQ(DumpJson(std::string(1, '\0')), json(nullptr));
+}
+
+TEST_F(DumpTest, TheThirtyThreeByteSetExample) {
+    const std::string bytes(
+        "\x04"
+        "DSet\x01\0\0\0\x01\0\0\0\x01\0\0\0\x0F\0\x04\0\0\0a\0b\0\0\0\0\0\0\0",
+        33);
+    EXPECT_EQ(DumpJson(bytes),
+              json({{"class", "DSet"}, {"entries", {{AtomJson(15, "ab"), AtomJson(0, 0)}}}}));
+}
+
+// Every container class, with its levels as written and entries in iteration order.
+TEST_F(DumpTest, EveryContainerClass) {
+    struct Case {
+        const char* className;
+        int levels;
+        bool isSequence;
+        bool keepsRepeatedKeys;
+    };
+    const Case cases[] = {
+        {"DMap", 2, false, false},     {"DMultiMap", 2, false, true}, {"DSet", 2, false, false},
+        {"DMultiSet", 3, false, true}, {"DArray", 2, true, true},     {"DList", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const bool isSet = std::string(c.className).find("Set") != std::string::npos;
+        StreamBytes stream;
+        stream.Object(c.className, c.levels).Int32(3);
+        for (const char* key : {"b", "a", "b"}) {
+            stream.StringAtom(key);
+            if (c.isSequence) {
+                continue;
+            }
+            if (isSet) {
+                stream.IntegerAtom(0);
+            } else {
+                stream.StringAtom(std::string("v") + key);
+            }
+        }
+        json expected = {{"class", c.className}};
+        if (c.isSequence) {
+            expected["items"] = {AtomJson(11, "b"), AtomJson(11, "a"), AtomJson(11, "b")};
+        } else {
+            auto entry = [&](const char* key, const char* value) {
+                return json{AtomJson(11, key), isSet ? AtomJson(0, 0) : AtomJson(11, value)};
+            };
+            // A map keeps the last value of a repeated key; a multimap keeps both entries.
+            expected["entries"] = c.keepsRepeatedKeys
+                                      ? json{entry("a", "va"), entry("b", "vb"), entry("b", "vb")}
+                                      : json{entry("a", "va"), entry("b", "vb")};
+        }
+        EXPECT_EQ(DumpJson(stream.Bytes()), expected);
+    }
+}
+
+TEST_F(DumpTest, EveryAtomCode) {
+    StreamBytes stream;
+    stream.Object("DArray", 2).Int32(13);
+    stream.IntegerAtom(-5);
+    stream.Word(1).Byte(1);                                            // Boolean
+    stream.Word(2).Byte(200);                                          // 8-bit character
+    stream.Word(3).Raw("\x00\x01\x02\x03\x04\x05\x06\x07\xab\xff"sv);  // extended real
+    stream.Word(4).Byte(2).Raw("hi");                                  // short string
+    stream.Word(6).Int32(2).Raw("xy");  // zero-terminated string: not one of the dumped kinds
+    stream.Word(9).Word(0x010D);        // wide character
+    stream.StringAtom("ab\xc4\x8d");
+    stream.Word(12).Int64(-(int64_t{1} << 40));  // currency
+    stream.WideStringAtom(u"\u017Eivot");
+    stream.Word(7);  // object: a nested list
+    stream.Object("DList", 2).Int32(1).IntegerAtom(7);
+    stream.Word(7).Nil();  // object: nil
+    stream.Word(20);       // a code of 16 and above carries nothing
+    const json expected = {
+        {"class", "DArray"},
+        {"items",
+         {AtomJson(0, -5), AtomJson(1, true), AtomJson(2, 200), AtomJson(3, "0001020304050607abff"),
+          AtomJson(4, "hi"), AtomJson(6, 0), AtomJson(9, 0x010D), AtomJson(11, "ab\xc4\x8d"),
+          AtomJson(12, -(int64_t{1} << 40)), AtomJson(15, "\xc5\xbeivot"),
+          AtomJson(7, {{"class", "DList"}, {"items", {AtomJson(0, 7)}}}), AtomJson(7, nullptr),
+          AtomJson(20, 0)}}};
+    EXPECT_EQ(DumpJson(stream.Bytes()), expected);
+}
+
+TEST_F(DumpTest, IllFormedBytesOfAnEightBitStringBecomeReplacementCharacters) {
+    StreamBytes stream;
+    stream.Object("DArray", 2)
+        .Int32(2)
+        .StringAtom(
+            "a\xff"
+            "b\xc4")
+        .Word(4)
+        .Byte(2)
+        .Raw("\x80z");
+    EXPECT_EQ(DumpJson(stream.Bytes())["items"], json({AtomJson(11,
+                                                                "a\xef\xbf\xbd"
+                                                                "b\xef\xbf\xbd"),
+                                                       AtomJson(4, "\xef\xbf\xbdz")}));
+}
+
+// A lone surrogate has no UTF-8 form: it is written as its escape. Surrogate pairs and the
+// private-use characters near the escape's marks come out as themselves.
+TEST_F(DumpTest, LoneSurrogatesAreEscaped) {
+    const std::u16string text = {u'a',   0xD800, u'b',   0xDFFF, 0xD83D, 0xDE00,
+                                 0xE000, 0xE001, 0xE000, 0xE000, 0xDBFF};
+    StreamBytes stream;
+    stream.Object("DArray", 2).Int32(1).WideStringAtom(text);
+    const ProcessResult result = Dump(stream.Bytes());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(R"("value": "a\ud800b\udfff)"
+                              "\xf0\x9f\x98\x80\xee\x80\x80\xee\x80\x81\xee\x80\x80\xee\x80\x80"
+                              R"(\udbff")"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(DumpTest, ReadErrorsPrintTheMessageAloneAndExitOne) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty file", "", "Fixed read failed -- incorrect number of bytes read."},
+        {"class name in another case", StreamBytes().Object("dmap", 2).Int32(0).Bytes(),
+         "Cannot read - unregistered class (dmap)."},
+        {"truncated string",
+         StreamBytes().Object("DList", 2).Int32(1).Word(11).Int32(50).Raw("x").Bytes(),
+         "Fixed read failed -- incorrect number of bytes read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = Dump(c.bytes);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.message + "\n");
+    }
+}
+
+TEST_F(DumpTest, MissingFileNamesTheFile) {
+    const std::string missing = (disc_.Root() / "absent.od").string();
+    const ProcessResult result = RunDisctool({"dump", missing});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("absent.od"), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+}
+
+TEST(DisctoolUsage, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"dump"},
+        {"dump", "a", "b"},
+        {"index"},
+        {"stopwords", "list"},
+        {"search", "dir"},
+        {"search", "--themes", "dir"},
+        {"themes"},
+        {"digest"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.empty() ? std::string("(none)") : args[0]);
+        const ProcessResult result = RunDisctool(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("usage: disctool"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace disctool_test

@@ -1,0 +1,31 @@
+// disctool index DIR: the word index rv.od and the title index rvt.od from the revelation
+// pages of the disc whose root is DIR.
+#include <filesystem>
+#include <iostream>
+
+#include "persist/ObjStream.h"
+#include "tools/disctool/Command.h"
+#include "tools/disctool/DiscFolder.h"
+#include "tools/disctool/RevelationPages.h"
+#include "tools/disctool/SearchDataBuilder.h"
+
+namespace disctool {
+
+int RunIndex(const Arguments& args) {
+    if (args.size() != 1) {
+        throw UsageError("expects one DIR");
+    }
+    const std::filesystem::path root = RequireFolder(args[0]);
+    SearchDataBuilder builder;
+    for (const RevelationPage& page : FindRevelationPages(root)) {
+        builder.AddPage(page.number, ReadPage(page.file));
+    }
+    persist::RegisterContainerClasses();
+    persist::WriteObjectToFile(root / "rv.od", builder.WordIndex().get());
+    persist::WriteObjectToFile(root / "rvt.od", builder.TitleIndex().get());
+    std::cout << builder.PageCount() << " pages, " << builder.WordCount() << " index words, "
+              << builder.TitleCount() << " titles\n";
+    return kExitOk;
+}
+
+}  // namespace disctool
