@@ -1,0 +1,226 @@
+// Benchmarks of the full-text search over the full-size edition, with their baselines measured
+// in the same run: the literal walk over the generic map (Literal*), reading the three files
+// whole (ReadFilesWhole) and a bare memmem scan of all keys for the first word (MemmemScan).
+// Diagnostics go to a NullSink channel throughout.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+#include "BenchEdition.h"
+#include "LiteralSearch.h"
+#include "persist/Containers.h"
+#include "persist/ObjStream.h"
+#include "platform/DiagnosticChannel.h"
+#include "platform/DiscFileSystem.h"
+#include "search/FulltextSearch.h"
+#include "search/QueryWords.h"
+
+namespace search::bench {
+namespace {
+
+class IgnoreLoadFailure : public LoadFailureHandler {
+public:
+    void ReportLoadError() override { failed = true; }
+    bool failed = false;
+};
+
+platform::DiagnosticChannel& NullChannel() {
+    static platform::DiagnosticChannel channel(std::make_shared<platform::NullSink>());
+    return channel;
+}
+
+struct NamedQuery {
+    const char* name;
+    std::u16string text;
+};
+
+std::vector<NamedQuery> Queries() {
+    auto named = EditionQueries();
+    const std::u16string frequent = EditionStat("largest_value_key");
+    return {
+        {"rare", named["rare"]},
+        {"stem", named["stem_most_keys"]},
+        {"frequent", frequent},
+        {"two_words", named["and2"]},
+        {"first_word_unmatched", u"QXQXQ " + frequent},
+    };
+}
+
+// The search words as SplitQuery gives them, without stop words (the queries hold none).
+std::vector<std::u16string> WordsOf(const std::u16string& query) {
+    return SplitQuery(TrimBlanks(query), nullptr);
+}
+
+// The fast search data, loaded once for the per-query benchmarks.
+struct LoadedData {
+    LoadedData() : disc(EditionRoot()), data(disc, NullChannel(), handler) {
+        if (data.GetStopWordSet() == nullptr || data.GetWordIndex() == nullptr ||
+            data.GetTitleIndex() == nullptr) {
+            throw std::runtime_error("cannot load the edition's search data");
+        }
+    }
+    platform::DiscFileSystem disc;
+    IgnoreLoadFailure handler;
+    SearchData data;
+};
+
+LoadedData& Loaded() {
+    static LoadedData loaded;
+    return loaded;
+}
+
+const persist::DMap& GenericIndex() {
+    static const std::unique_ptr<persist::TObject> object = [] {
+        persist::RegisterContainerClasses();
+        return persist::ReadObjectFromFile(EditionRoot() / "rv.od");
+    }();
+    return dynamic_cast<const persist::DMap&>(*object);
+}
+
+// Every key end to end, for the memmem baseline.
+const std::vector<char16_t>& KeyUnits() {
+    static const std::vector<char16_t> units = [] {
+        const WordIndex& index = *Loaded().data.GetWordIndex();
+        std::vector<char16_t> all;
+        for (size_t i = 0; i < index.Size(); ++i) {
+            const std::u16string_view key = index.Key(i);
+            all.insert(all.end(), key.begin(), key.end());
+        }
+        return all;
+    }();
+    return units;
+}
+
+void FirstSearch(benchmark::State& state) {
+    persist::RegisterContainerClasses();
+    const std::u16string query = Queries()[0].text;
+    for (auto _ : state) {
+        platform::DiscFileSystem disc(EditionRoot());
+        IgnoreLoadFailure handler;
+        SearchData data(disc, NullChannel(), handler);
+        const SearchOutcome outcome = RunFulltextSearch(data, query);
+        benchmark::DoNotOptimize(outcome.lines.data());
+        if (outcome.kind != SearchOutcome::Kind::Results) {
+            state.SkipWithError("the first search found nothing");
+        }
+    }
+}
+
+void ReadFilesWhole(benchmark::State& state) {
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const char* name : {"rvs.od", "rv.od", "rvt.od"}) {
+            const auto file = EditionRoot() / name;
+            const size_t size = std::filesystem::file_size(file);
+            std::unique_ptr<char[]> bytes(new char[size]);
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            size_t done = 0;
+            while (done < size) {
+                const ssize_t got = ::read(fd, bytes.get() + done, size - done);
+                if (got <= 0) {
+                    break;
+                }
+                done += static_cast<size_t>(got);
+            }
+            ::close(fd);
+            benchmark::DoNotOptimize(bytes.get());
+            total += done;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void LiteralFirstSearch(benchmark::State& state) {
+    persist::RegisterContainerClasses();
+    const auto words = WordsOf(Queries()[0].text);
+    for (auto _ : state) {
+        const auto stopWords = persist::ReadObjectFromFile(EditionRoot() / "rvs.od");
+        const auto index = persist::ReadObjectFromFile(EditionRoot() / "rv.od");
+        const auto found = testing::LiteralFulltextSearch(
+            dynamic_cast<const persist::DMap&>(*index), words, NullChannel());
+        const auto titles = persist::ReadObjectFromFile(EditionRoot() / "rvt.od");
+        benchmark::DoNotOptimize(found.size());
+    }
+}
+
+void Search(benchmark::State& state, const std::u16string& query) {
+    SearchData& data = Loaded().data;
+    for (auto _ : state) {
+        const SearchOutcome outcome = RunFulltextSearch(data, query);
+        benchmark::DoNotOptimize(outcome.lines.data());
+    }
+}
+
+void FindOnly(benchmark::State& state, const std::u16string& query) {
+    const WordIndex& index = *Loaded().data.GetWordIndex();
+    const auto words = WordsOf(query);
+    for (auto _ : state) {
+        const auto numbers = FindRevelations(index, words, NullChannel()).Numbers();
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+
+void Literal(benchmark::State& state, const std::u16string& query) {
+    const persist::DMap& index = GenericIndex();
+    const auto words = WordsOf(query);
+    for (auto _ : state) {
+        const auto found = testing::LiteralFulltextSearch(index, words, NullChannel());
+        benchmark::DoNotOptimize(found.size());
+    }
+}
+
+void MemmemScan(benchmark::State& state, const std::u16string& query) {
+    const std::vector<char16_t>& units = KeyUnits();
+    const std::u16string first = WordsOf(query).front();
+    const char* begin = reinterpret_cast<const char*>(units.data());
+    const size_t size = units.size() * sizeof(char16_t);
+    for (auto _ : state) {
+        size_t hits = 0;
+        size_t from = 0;
+        while (from < size) {
+            const void* at =
+                memmem(begin + from, size - from, first.data(), first.size() * sizeof(char16_t));
+            if (at == nullptr) {
+                break;
+            }
+            const size_t offset = static_cast<size_t>(static_cast<const char*>(at) - begin);
+            hits += offset % 2 == 0;
+            from = offset + 1;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+}
+
+void RegisterAll() {
+    benchmark::RegisterBenchmark("FirstSearch", FirstSearch)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadFilesWhole", ReadFilesWhole)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LiteralFirstSearch", LiteralFirstSearch)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    for (const NamedQuery& q : Queries()) {
+        const std::string name = q.name;
+        benchmark::RegisterBenchmark(("Search/" + name).c_str(), Search, q.text)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("FindOnly/" + name).c_str(), FindOnly, q.text)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("MemmemScan/" + name).c_str(), MemmemScan, q.text)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Literal/" + name).c_str(), Literal, q.text)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(5);
+    }
+}
+
+}  // namespace
+}  // namespace search::bench
+
+int main(int argc, char** argv) {
+    search::bench::RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
