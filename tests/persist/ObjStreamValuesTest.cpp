@@ -1,0 +1,368 @@
+// Value, array and block transfers, transfer procedures and the class registry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "StreamBytes.h"
+#include "persist/Containers.h"
+#include "persist/Exception.h"
+#include "persist/ObjStream.h"
+
+namespace persist {
+namespace {
+
+using test::ExpectThrowWith;
+using test::kFixedReadFailed;
+using test::StreamBytes;
+
+// A two-level user class: TPoint3 -> TPoint -> TObject.
+class TPoint : public TObject {
+public:
+    static const TClass& Class() {
+        static const TClass c{"TPoint", &TObject::Class(), &MakeBlank<TPoint>};
+        return c;
+    }
+    const TClass& ClassType() const override { return Class(); }
+    int32_t x = 0, y = 0;
+    int32_t versionSeen = 0;
+};
+
+class TPoint3 : public TPoint {
+public:
+    static const TClass& Class() {
+        static const TClass c{"TPoint3", &TPoint::Class(), &MakeBlank<TPoint3>};
+        return c;
+    }
+    const TClass& ClassType() const override { return Class(); }
+    int32_t z = 0;
+};
+
+// Its procedure clears the continue flag: the TPoint level is not streamed.
+class TFlatPoint : public TPoint {
+public:
+    static const TClass& Class() {
+        static const TClass c{"TFlatPoint", &TPoint::Class(), &MakeBlank<TFlatPoint>};
+        return c;
+    }
+    const TClass& ClassType() const override { return Class(); }
+};
+
+// Registered twice; the first registration wins.
+class TTwice : public TObject {
+public:
+    static const TClass& Class() {
+        static const TClass c{"TTwice", &TObject::Class(), &MakeBlank<TTwice>};
+        return c;
+    }
+    const TClass& ClassType() const override { return Class(); }
+};
+
+void PointTransfer(TObject& object, TObjStream& stream, bool writing, int32_t version, bool&) {
+    auto& p = dynamic_cast<TPoint&>(object);
+    p.versionSeen = version;
+    stream.TransferValues({Atom::Integer(p.x), Atom::Integer(p.y)}, {&p.x, &p.y}, writing);
+}
+
+void Point3Transfer(TObject& object, TObjStream& stream, bool writing, int32_t, bool&) {
+    auto& p = dynamic_cast<TPoint3&>(object);
+    stream.TransferValue(Atom::Integer(p.z), &p.z, writing, AtomType::kInteger);
+}
+
+void FlatTransfer(TObject&, TObjStream&, bool, int32_t, bool& continueWalk) {
+    continueWalk = false;
+}
+
+class ObjStreamValuesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterContainerClasses();
+        TObjStream::RegisterStreamable(TPoint::Class(), &PointTransfer, 3);
+        TObjStream::RegisterStreamable(TPoint3::Class(), &Point3Transfer, 1);
+        TObjStream::RegisterStreamable(TFlatPoint::Class(), &FlatTransfer, 7);
+        TObjStream::RegisterStreamable(TTwice::Class(), nullptr, 1);
+        TObjStream::RegisterStreamable(TTwice::Class(), nullptr, 2);
+    }
+};
+
+TEST_F(ObjStreamValuesTest, LevelsFromOwnClassToRoot) {
+    TPoint3 p;
+    p.x = 1;
+    p.y = 2;
+    p.z = 3;
+    const std::string bytes = WriteObjectToBytes(&p);
+    EXPECT_EQ(bytes, StreamBytes().ClassName("TPoint3").I32(1).I32(3).I32(3).I32(1).I32(2).Bytes());
+    auto back = test::ReadBytes(bytes);
+    auto& q = dynamic_cast<TPoint3&>(*back);
+    EXPECT_EQ(q.x, 1);
+    EXPECT_EQ(q.y, 2);
+    EXPECT_EQ(q.z, 3);
+    EXPECT_EQ(q.versionSeen, 3);
+
+    // A version read from the stream reaches the procedure as it is.
+    auto older = test::ReadBytes(StreamBytes().ClassName("TPoint").I32(9).I32(4).I32(5));
+    EXPECT_EQ(dynamic_cast<TPoint&>(*older).versionSeen, 9);
+}
+
+TEST_F(ObjStreamValuesTest, ClearingTheContinueFlagEndsTheWalk) {
+    TFlatPoint p;
+    p.x = 5;
+    const std::string bytes = WriteObjectToBytes(&p);
+    EXPECT_EQ(bytes, StreamBytes().ClassName("TFlatPoint").I32(7).Bytes());
+    auto back = test::ReadBytes(bytes);
+    EXPECT_EQ(dynamic_cast<TFlatPoint&>(*back).x, 0);
+}
+
+TEST_F(ObjStreamValuesTest, RegistryTakesTheFirstMatch) {
+    const TStreamRegistration* r = TObjStream::FindRegistration(TTwice::Class());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->version, 1);
+    EXPECT_EQ(r->classType, &TTwice::Class());
+    TTwice t;
+    EXPECT_EQ(WriteObjectToBytes(&t), StreamBytes().ClassName("TTwice").I32(1).Bytes());
+    EXPECT_EQ(TObjStream::FindRegistration(DVector::Class()), nullptr);
+    EXPECT_EQ(TObjStream::FindRegistration(DMap::Class())->transfer, nullptr);
+    EXPECT_NE(TObjStream::FindRegistration(DInternalMap::Class())->transfer, nullptr);
+}
+
+TEST_F(ObjStreamValuesTest, ValuesOfEveryKindRoundTripWithoutTypeWords) {
+    TMemoryStream memory;
+    int32_t i = -7;
+    bool b = true;
+    uint8_t c = 'q';
+    ExtendedBytes e = Atom::Extended(0.5L).AsExtended();
+    uint8_t shortString[256] = {};
+    std::string s = "eight";
+    int64_t currency = -42;
+    char16_t wc = u'\u017E';
+    std::u16string ws = u"wide";
+    uint32_t raw4 = 0xA1B2C3D4;
+    uint64_t raw8 = 0x0102030405060708ULL;
+    const std::vector<Atom> values = {
+        Atom::Integer(i),        Atom::Boolean(b),     Atom::Char(c),    Atom::Extended(e),
+        Atom::ShortString("ss"), Atom::CString("cs"),  Atom::String(s),  Atom::Currency(currency),
+        Atom::WideChar(wc),      Atom::WideString(ws), Atom::OfType(16),
+    };
+    std::unique_ptr<char[]> cString;
+    {
+        TObjStream out(&memory, false);
+        out.TransferValues(values, std::vector<void*>(values.size(), nullptr), true);
+    }
+    // The two raw overrides take their bytes from the target address when writing.
+    TMemoryStream raw;
+    {
+        TObjStream out(&raw, false);
+        out.TransferValuesAs({Atom(), Atom()}, {&raw4, &raw8}, {-2, -3}, true);
+    }
+    EXPECT_EQ(raw.Bytes(), StreamBytes().Raw(&raw4, 4).Raw(&raw8, 8).Bytes());
+
+    const std::string expected = StreamBytes()
+                                     .I32(-7)
+                                     .U8(1)
+                                     .U8('q')
+                                     .Raw(e.data(), 10)
+                                     .U8(2)
+                                     .Text("ss")
+                                     .I32(2)
+                                     .Text("cs")
+                                     .I32(5)
+                                     .Text("eight")
+                                     .I64(-42)
+                                     .Raw(&wc, 2)
+                                     .I32(8)
+                                     .Raw(ws.data(), 8);
+    EXPECT_EQ(memory.Bytes(), expected);
+
+    int32_t ri = 0;
+    bool rb = false;
+    uint8_t rc = 0;
+    ExtendedBytes re{};
+    std::string rs;
+    int64_t rcur = 0;
+    char16_t rwc = 0;
+    std::u16string rws;
+    TMemoryStream in(expected);
+    TObjStream reader(&in, false);
+    reader.TransferValues(
+        {Atom::Integer(0), Atom::Boolean(false), Atom::Char(0), Atom::Extended(ExtendedBytes{}),
+         Atom::ShortString(""), Atom::CString(""), Atom::String(""), Atom::Currency(0),
+         Atom::WideChar(0), Atom::WideString(u"")},
+        {&ri, &rb, &rc, &re, shortString, &cString, &rs, &rcur, &rwc, &rws}, false);
+    EXPECT_EQ(ri, i);
+    EXPECT_EQ(rb, b);
+    EXPECT_EQ(rc, c);
+    EXPECT_EQ(re, e);
+    EXPECT_EQ(shortString[0], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(shortString + 1), 2), "ss");
+    EXPECT_STREQ(cString.get(), "cs");
+    EXPECT_EQ(rs, s);
+    EXPECT_EQ(rcur, currency);
+    EXPECT_EQ(rwc, wc);
+    EXPECT_EQ(rws, ws);
+    EXPECT_EQ(reader.Remaining(), 0);
+}
+
+TEST_F(ObjStreamValuesTest, ValueMessages) {
+    TMemoryStream memory(std::string(16, '\0'));
+    TObjStream stream(&memory, false);
+    int target = 0;
+    ExpectThrowWith<AssertionFailure>([&] { stream.TransferValues({Atom()}, {}, true); },
+                                      "The number of addresses must match the number of items");
+    ExpectThrowWith<AssertionFailure>(
+        [&] {
+            stream.TransferValuesAs({Atom()}, {&target, &target}, {}, false);
+        },
+        "Number of addresses must match number of items");
+    const std::vector<std::tuple<int, std::string, std::string>> refusals = {
+        {5, "Can't stream raw pointers.", "Can't read in pointers."},
+        {8, "Can't write class objects.", "Can't read in class objects."},
+        {10, "Pointers to wide char not supported yet.", "Can't read in pointers to wide char."},
+        {13, "Variant not supported yet.", "Can't read in variants."},
+        {14, "Interface not supported yet.", "Can't read in interfaces."},
+    };
+    for (const auto& [code, writeMessage, readMessage] : refusals) {
+        const Atom value = Atom::Reference(static_cast<uint8_t>(code), nullptr);
+        ExpectThrowWith<TObjStreamException>(
+            [&, code = code] { stream.TransferValue(value, &target, true, code); }, writeMessage);
+        ExpectThrowWith<TObjStreamException>(
+            [&, code = code] { stream.TransferValue(value, &target, false, code); }, readMessage);
+        ExpectThrowWith<TObjStreamException>(
+            [&, code = code] { stream.TransferArrayValues({value}, {&target}, {0}, true); },
+            writeMessage);
+    }
+    ExpectThrowWith<TObjStreamException>(
+        [&] { stream.TransferArrayValues({Atom::WideString(u"")}, {&target}, {0}, false); },
+        "Wide string not supported yet.");
+}
+
+TEST_F(ObjStreamValuesTest, ArraysCarryTheirCount) {
+    int32_t ints[3] = {1, -2, 3};
+    bool flags[2] = {true, false};
+    std::string texts[2] = {"a", "bc"};
+    char16_t wide[2] = {u'x', u'\u010D'};
+    int32_t none[1] = {0};
+    TMemoryStream memory;
+    {
+        TObjStream out(&memory, false);
+        out.TransferArrayValuesAs({Atom::Integer(0), Atom::Boolean(false), Atom::String(""),
+                                   Atom::WideChar(0), Atom::OfType(16)},
+                                  {ints, flags, texts, wide, none}, {}, {3, 2, 2, 2, 1}, true);
+    }
+    const std::string expected = StreamBytes()
+                                     .I32(3)
+                                     .I32(1)
+                                     .I32(-2)
+                                     .I32(3)
+                                     .I32(2)
+                                     .U8(1)
+                                     .U8(0)
+                                     .I32(2)
+                                     .I32(1)
+                                     .Text("a")
+                                     .I32(2)
+                                     .Text("bc")
+                                     .I32(2)
+                                     .Raw(wide, 4)
+                                     .I32(1);
+    EXPECT_EQ(memory.Bytes(), expected);
+
+    int32_t rints[3] = {};
+    bool rflags[2] = {};
+    std::string rtexts[2];
+    char16_t rwide[2] = {};
+    memory.Seek(0, SeekOrigin::Begin);
+    TObjStream in(&memory, false);
+    in.TransferArrayValues({Atom::Integer(0), Atom::Boolean(false), Atom::String(""),
+                            Atom::WideChar(0), Atom::OfType(16)},
+                           {rints, rflags, rtexts, rwide, none}, {3, 2, 2, 2, 1}, false);
+    EXPECT_EQ(std::vector<int32_t>(rints, rints + 3), std::vector<int32_t>(ints, ints + 3));
+    EXPECT_TRUE(rflags[0]);
+    EXPECT_FALSE(rflags[1]);
+    EXPECT_EQ(rtexts[1], "bc");
+    EXPECT_EQ(rwide[1], u'\u010D');
+
+    TMemoryStream wrong(StreamBytes().I32(2).I32(1).I32(2).Bytes());
+    TObjStream reader(&wrong, false);
+    ExpectThrowWith<TObjStreamException>(
+        [&] { reader.TransferArrayValues({Atom::Integer(0)}, {rints}, {3}, false); },
+        "object count differs from expected.");
+}
+
+TEST_F(ObjStreamValuesTest, BlocksAndFixedReads) {
+    char a[3] = {'x', 'y', 'z'};
+    char b[2] = {'1', '2'};
+    TMemoryStream memory;
+    {
+        TObjStream out(&memory, false);
+        out.TransferBlocks({a, b}, {3, 2}, true);
+    }
+    EXPECT_EQ(memory.Bytes(), "xyz12");
+    memory.Seek(0, SeekOrigin::Begin);
+    char ra[3], rb[3];
+    TObjStream in(&memory, false);
+    in.TransferBlocks({ra, rb}, {3, 2}, false);
+    EXPECT_EQ(std::string(ra, 3), "xyz");
+    EXPECT_EQ(std::string(rb, 2), "12");
+    ExpectThrowWith<TObjStreamException>([&] { in.ReadFixed(ra, 1); }, kFixedReadFailed);
+}
+
+TEST_F(ObjStreamValuesTest, WriteObjectWithPairsWithReadObjectWith) {
+    TPoint3 p;
+    p.x = 10;
+    p.y = 20;
+    p.z = 30;
+    TMemoryStream memory;
+    {
+        TObjStream out(&memory, false);
+        out.WriteObjectWith(&p, &Point3Transfer, 5);
+    }
+    // The own level has no version word; the TPoint level has its registered version.
+    EXPECT_EQ(memory.Bytes(),
+              StreamBytes().ClassName("TPoint3").I32(30).I32(3).I32(10).I32(20).Bytes());
+    memory.Seek(0, SeekOrigin::Begin);
+    TPoint3 q;
+    int32_t version = 5;
+    TObjStream in(&memory, false);
+    in.ReadObjectWith(q, &Point3Transfer, version);
+    EXPECT_EQ(q.x, 10);
+    EXPECT_EQ(q.y, 20);
+    EXPECT_EQ(q.z, 30);
+    EXPECT_EQ(version, 3);
+
+    memory.Seek(0, SeekOrigin::Begin);
+    TPoint wrongClass;
+    TObjStream again(&memory, false);
+    ExpectThrowWith<TObjStreamException>(
+        [&] { again.ReadObjectWith(wrongClass, &PointTransfer, version); },
+        "Class name differs from expected (TPoint3).");
+}
+
+TEST_F(ObjStreamValuesTest, ClearIdentitiesStartsTheTableAfresh) {
+    DMap map;
+    TMemoryStream memory;
+    {
+        TObjStream out(&memory, false, TrackIdentity);
+        out.WriteObject(&map);
+        out.WriteObject(&map);
+        out.ClearIdentities();
+        out.WriteObject(&map);
+    }
+    const std::string record = StreamBytes().Container("DMap").I32(0);
+    EXPECT_EQ(memory.Bytes(),
+              StreamBytes().I32(-1).Text(record).I32(0).I32(-1).Text(record).Bytes());
+
+    // Reading: the second top-level reference names an object already handed out.
+    memory.Seek(0, SeekOrigin::Begin);
+    TObjStream in(&memory, false, TrackIdentity);
+    auto first = in.ReadObject();
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(in.ReadReference(), first.get());
+    in.ClearIdentities();
+    auto third = in.ReadObject();
+    EXPECT_NE(third, nullptr);
+    EXPECT_NE(third, first);
+}
+
+}  // namespace
+}  // namespace persist
