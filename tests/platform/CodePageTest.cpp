@@ -1,0 +1,34 @@
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(CodePageTest, RoundTripsEveryPlane) {
+    const std::u16string text = u"Objava \u0161\u0111\u010D\u0107\u017E \u201C%s\u201D \U0001F600";
+    const std::string bytes = ToSystemCodePage(text);
+    EXPECT_EQ(bytes,
+              "Objava \xC5\xA1\xC4\x91\xC4\x8D\xC4\x87\xC5\xBE \xE2\x80\x9C%s\xE2\x80\x9D "
+              "\xF0\x9F\x98\x80");
+    EXPECT_EQ(FromSystemCodePage(bytes), text);
+}
+
+TEST(CodePageTest, LoneSurrogatesBecomeQuestionMarks) {
+    EXPECT_EQ(ToSystemCodePage(u"a\xD800"
+                               "b"),
+              "a?b");
+    EXPECT_EQ(ToSystemCodePage(u"a\xDC00"), "a?");
+    EXPECT_EQ(ToSystemCodePage(u"\xDC00\xD800"), "??");  // reversed pair is no pair
+}
+
+TEST(CodePageTest, IllFormedBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(FromSystemCodePage("a\x80"
+                                 "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(FromSystemCodePage("\xC0\xAF"), u"\uFFFD\uFFFD");
+    EXPECT_EQ(FromSystemCodePage("x\xE2\x82"), u"x\uFFFD\uFFFD");
+}
+
+}  // namespace
+}  // namespace platform

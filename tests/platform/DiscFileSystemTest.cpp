@@ -1,0 +1,126 @@
+#include "platform/DiscFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/TempFolder.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A disc mastered with mixed letter case, and a file just outside it.
+class DiscFileSystemTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteFile(outside_ / "secret.txt", "outside");
+        test::WriteFile(root_ / "Lumora/HTML/IMAGES/logo.gif", "gif");
+        test::WriteFile(root_ / "Lumora/HTML/0/0182.html", "page");
+        test::WriteFile(root_ / "Lumora/data.zip", "zip");
+        test::WriteFile(root_ / "Lumora/\xC5\xA0kola/\xC4\x8C.pdf", "pdf");
+        test::WriteFile(root_ / "rv.od", "od");
+        fs::create_directories(root_ / "Docs");
+    }
+
+    test::TempFolder folder_;
+    fs::path outside_ = folder_.Path();
+    fs::path root_ = folder_ / "disc";
+    DiscFileSystem disc_{root_};
+};
+
+TEST_F(DiscFileSystemTest, ResolvesAsSpelledAndInAnyLetterCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Lumora\\HTML\\IMAGES\\logo.gif", "Lumora/HTML/IMAGES/logo.gif"},
+        {"Lumora\\HTML\\images\\logo.gif", "Lumora/HTML/IMAGES/logo.gif"},
+        {"LUMORA\\html\\0\\0182.HTML", "Lumora/HTML/0/0182.html"},
+        {"lumora\\DATA.ZIP", "Lumora/data.zip"},
+        {"Lumora\\\xC5\xA1kola\\\xC4\x8D.PDF", "Lumora/\xC5\xA0kola/\xC4\x8C.pdf"},
+        {"RV.OD", "rv.od"},
+        {"Docs", "Docs"},
+        {"", ""},
+        {".\\Lumora\\.\\data.zip", "Lumora/data.zip"},
+        {"Lumora\\\\data.zip", "Lumora/data.zip"},
+        {"Lumora\\HTML\\", "Lumora/HTML"},
+    };
+    for (const auto& [discPath, native] : cases) {
+        const auto resolved = disc_.Resolve(discPath);
+        ASSERT_TRUE(resolved) << discPath;
+        const fs::path expected = *native == '\0' ? root_ : root_ / native;
+        EXPECT_EQ(resolved->lexically_normal(), expected) << discPath;
+    }
+}
+
+TEST_F(DiscFileSystemTest, ExactSpellingWinsThenByteOrder) {
+    test::WriteFile(root_ / "Docs/readme.TXT", "upper ext");
+    test::WriteFile(root_ / "Docs/README.txt", "upper name");
+    test::WriteFile(root_ / "Docs/readme.txt", "exact");
+    EXPECT_EQ(disc_.Resolve("Docs\\readme.txt"), root_ / "Docs/readme.txt");
+    EXPECT_EQ(disc_.Resolve("Docs\\Readme.txt"), root_ / "Docs/README.txt");  // "R" < "r"
+}
+
+TEST_F(DiscFileSystemTest, MissingEntriesAndKinds) {
+    EXPECT_FALSE(disc_.Resolve("Lumora\\HTML\\1\\1234.html"));
+    EXPECT_FALSE(disc_.Resolve("rv.od\\x"));  // a file is no folder
+    EXPECT_TRUE(disc_.FileExists("lumora\\data.zip"));
+    EXPECT_FALSE(disc_.FileExists("Lumora"));
+    EXPECT_TRUE(disc_.FolderExists("lumora\\html"));
+    EXPECT_FALSE(disc_.FolderExists("rv.od"));
+    EXPECT_TRUE(disc_.FolderExists(""));
+}
+
+TEST_F(DiscFileSystemTest, NoLookupLeavesTheRoot) {
+    const std::string outside = outside_.string();
+    const std::string escapes[] = {
+        "..\\secret.txt",
+        "Lumora\\..\\..\\secret.txt",
+        "Lumora\\..\\rv.od",  // even when it would land inside again
+        "../secret.txt",
+        "Lumora/../../secret.txt",
+        "\\" + outside.substr(1) + "\\secret.txt",
+        outside + "/secret.txt",
+        "C:secret.txt",
+        "C:\\secret.txt",
+        "..",
+    };
+    for (const std::string& path : escapes) {
+        EXPECT_FALSE(disc_.Resolve(path)) << path;
+        EXPECT_FALSE(disc_.FileExists(path)) << path;
+    }
+}
+
+TEST_F(DiscFileSystemTest, ListFolderGivesSortedEntriesWithKinds) {
+    const std::vector<DiscEntry> entries = disc_.ListFolder("lumora");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "HTML");
+    EXPECT_TRUE(entries[0].isFolder);
+    EXPECT_EQ(entries[1].name, "data.zip");
+    EXPECT_FALSE(entries[1].isFolder);
+    EXPECT_EQ(entries[2].name, "\xC5\xA0kola");
+    EXPECT_TRUE(disc_.ListFolder("missing").empty());
+    EXPECT_TRUE(disc_.ListFolder("..").empty());
+}
+
+TEST_F(DiscFileSystemTest, NeverChangesTheCurrentDirectory) {
+    const fs::path before = fs::current_path();
+    disc_.Resolve("lumora\\html\\images\\LOGO.GIF");
+    disc_.ListFolder("Lumora");
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST(ResolveLetterCaseTest, ResolvesAbsolutePaths) {
+    test::TempFolder folder;
+    test::WriteFile(folder / "Disc/Lumora/data.zip", "zip");
+    EXPECT_EQ(ResolveLetterCase(folder / "disc/LUMORA/Data.Zip"), folder / "Disc/Lumora/data.zip");
+    EXPECT_EQ(ResolveLetterCase(folder / "Disc/Lumora/data.zip"), folder / "Disc/Lumora/data.zip");
+    EXPECT_FALSE(ResolveLetterCase(folder / "disc/missing"));
+}
+
+TEST(FoldCaseTest, FoldsAsciiAndBeyondAndKeepsIllFormedBytes) {
+    EXPECT_EQ(FoldCase("Lumora HTML"), "lumora html");
+    EXPECT_EQ(FoldCase("\xC5\xA0KOLA"), FoldCase("\xC5\xA1kola"));  // Š, š
+    EXPECT_EQ(FoldCase("\xC4\x8C"), "\xC4\x8D");                    // Č -> č
+    EXPECT_EQ(FoldCase("A\xFF"), "a\xFF");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/ZipArchive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <map>
+
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "tests/platform/TempFolder.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+
+// Writes a real archive with libzip; entries are stored uncompressed so a test can damage them.
+void MakeArchive(const fs::path& file,
+                 const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : entries) {
+        if (!name.empty() && name.back() == '/') {
+            ASSERT_GE(zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_RAW), 0);
+            continue;
+        }
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        ASSERT_NE(source, nullptr);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << zip_strerror(archive);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+class ZipArchiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(base_);
+        fs::create_directories(disc_ / "Lumora");
+        MakeArchive(disc_ / "Lumora/data.zip", {{"0182", "%PDF-0182"},
+                                                {"0012a", "%PDF-0012a"},
+                                                {"Docs/0200", "%PDF-in-folder"},
+                                                {"../../0300", "%PDF-dotdot"},
+                                                {"..\\0301", "%PDF-backslash"},
+                                                {"Docs/", ""}});
+        archive_.SetBaseDirectory(WithBackslash(ProgramPath(base_)));
+    }
+
+    std::string DiscArchive() const { return ProgramPath(disc_ / "Lumora/data.zip"); }
+
+    // Every file below the test folder, by path relative to it.
+    std::map<std::string, std::string> AllFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+            if (entry.is_regular_file()) {
+                files[fs::relative(entry.path(), folder_.Path()).string()] = ReadFile(entry.path());
+            }
+        }
+        return files;
+    }
+
+    test::TempFolder folder_;
+    fs::path disc_ = folder_ / "disc";
+    fs::path base_ = folder_ / "tmp" / "private";
+    ZipArchive archive_;
+};
+
+TEST_F(ZipArchiveTest, FindsWholeStoredNamesIgnoringAsciiCase) {
+    archive_.SetFileName(DiscArchive());
+    EXPECT_TRUE(archive_.IsOpen());
+    const std::pair<const char*, int> cases[] = {
+        {"0182", 0},      {"0012a", 1},  {"0012A", 1}, {"docs/0200", 2}, {"0200", -1}, {"182", -1},
+        {"0182.pdf", -1}, {" 0182", -1}, {"", -1},     {"*", -1},        {"DOCS/", 5},
+    };
+    for (const auto& [name, index] : cases) {
+        EXPECT_EQ(archive_.FindEntry(name), index) << name;
+    }
+}
+
+TEST_F(ZipArchiveTest, CaseOfNonAsciiLettersCounts) {
+    MakeArchive(folder_ / "u.zip", {{"\xC5\xA1kola", "x"}});
+    archive_.SetFileName(ProgramPath(folder_ / "u.zip"));
+    EXPECT_EQ(archive_.FindEntry("\xC5\xA1kola"), 0);
+    EXPECT_EQ(archive_.FindEntry("\xC5\xA0kola"), -1);
+    EXPECT_EQ(archive_.FindEntry("\xC5\xA1KOLA"), 0);
+}
+
+TEST_F(ZipArchiveTest, NoArchiveOpenFindsNothing) {
+    EXPECT_FALSE(archive_.IsOpen());
+    EXPECT_EQ(archive_.FindEntry("0182"), -1);
+    EXPECT_THROW(archive_.ExtractToNewFile(0), Error);
+    archive_.SetFileName(DiscArchive());
+    archive_.Close();
+    EXPECT_EQ(archive_.FindEntry("0182"), -1);
+    EXPECT_EQ(archive_.EntryCount(), 0);
+}
+
+TEST_F(ZipArchiveTest, MissingOrDamagedArchiveIsAnErrorNamingIt) {
+    const std::pair<std::string, const char*> cases[] = {
+        {ProgramPath(disc_ / "Lumora/missing.zip"), "does not exist"},
+        {ProgramPath(disc_ / "Lumora"), "does not exist"},  // a folder
+        {ProgramPath(disc_ / "Lumora/notzip.zip"), "cannot be opened"},
+    };
+    test::WriteFile(disc_ / "Lumora/notzip.zip", "this is no archive");
+    for (const auto& [file, reason] : cases) {
+        try {
+            archive_.SetFileName(file);
+            ADD_FAILURE() << file;
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(file), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(archive_.IsOpen());
+    }
+}
+
+TEST_F(ZipArchiveTest, OpensAnArchiveSpelledInAnotherLetterCase) {
+    archive_.SetFileName(ProgramPath(disc_ / "LUMORA/DATA.ZIP"));
+    EXPECT_EQ(archive_.FindEntry("0182"), 0);
+}
+
+TEST_F(ZipArchiveTest, ExtractToNewFileMakesAFreshPrivateFileEachTime) {
+    archive_.SetFileName(DiscArchive());
+    const std::string first = archive_.ExtractToNewFile(archive_.FindEntry("0182"));
+    const std::string second = archive_.ExtractToNewFile(archive_.FindEntry("0182"));
+    EXPECT_NE(first, second);
+    for (const std::string& path : {first, second}) {
+        const fs::path native = NativePath(path);
+        EXPECT_EQ(native.parent_path(), base_);
+        EXPECT_EQ(ReadFile(native), "%PDF-0182");
+        struct stat info {};
+        ASSERT_EQ(lstat(native.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_FALSE(MatchesPattern(native.filename().string(), "rv*.pdf"));
+    }
+}
+
+TEST_F(ZipArchiveTest, StoredFoldersAndDotDotAreDroppedOnExtraction) {
+    archive_.SetFileName(DiscArchive());
+    const std::pair<const char*, const char*> cases[] = {
+        {"Docs/0200", "0200"}, {"../../0300", "0300"}, {"..\\0301", "0301"}, {"0182", "0182"}};
+    for (const auto& [stored, name] : cases) {
+        const std::string path = archive_.Extract(archive_.FindEntry(stored));
+        EXPECT_EQ(NativePath(path), base_ / name) << stored;
+    }
+    EXPECT_THROW(archive_.Extract(archive_.FindEntry("Docs/")), Error);
+    const std::map<std::string, std::string> expected = {
+        {"disc/Lumora/data.zip", ReadFile(disc_ / "Lumora/data.zip")},
+        {"tmp/private/0200", "%PDF-in-folder"},
+        {"tmp/private/0300", "%PDF-dotdot"},
+        {"tmp/private/0301", "%PDF-backslash"},
+        {"tmp/private/0182", "%PDF-0182"},
+    };
+    EXPECT_EQ(AllFiles(), expected);  // nothing anywhere else, no leftovers
+}
+
+TEST_F(ZipArchiveTest, ExtractReplacesAFileAndALinkButNeverWritesThroughIt) {
+    test::WriteFile(base_ / "0182", "older extraction");
+    test::WriteFile(folder_ / "victim", "precious");
+    fs::create_symlink(folder_ / "victim", base_ / "0012a");
+    archive_.SetFileName(DiscArchive());
+    archive_.Extract(archive_.FindEntry("0182"));
+    archive_.Extract(archive_.FindEntry("0012A"));
+    EXPECT_EQ(ReadFile(base_ / "0182"), "%PDF-0182");
+    EXPECT_FALSE(fs::is_symlink(base_ / "0012a"));
+    EXPECT_EQ(ReadFile(base_ / "0012a"), "%PDF-0012a");
+    EXPECT_EQ(ReadFile(folder_ / "victim"), "precious");
+}
+
+TEST_F(ZipArchiveTest, DamagedEntryIsAnErrorAndLeavesNoFile) {
+    const std::string content = "%PDF-CONTENT-TO-DAMAGE-0777";
+    MakeArchive(folder_ / "bad.zip", {{"0777", content}});
+    std::string bytes = ReadFile(folder_ / "bad.zip");
+    const size_t at = bytes.find(content);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] ^= 0x20;  // the CRC no longer matches
+    test::WriteFile(folder_ / "bad.zip", bytes);
+
+    archive_.SetFileName(ProgramPath(folder_ / "bad.zip"));
+    EXPECT_THROW(archive_.ExtractToNewFile(0), Error);
+    EXPECT_THROW(archive_.Extract(0), Error);
+    EXPECT_TRUE(fs::is_empty(base_));
+}
+
+TEST_F(ZipArchiveTest, MissingBaseDirectoryIsAnError) {
+    archive_.SetFileName(DiscArchive());
+    archive_.SetBaseDirectory(ProgramPath(folder_ / "gone") + "\\");
+    EXPECT_THROW(archive_.ExtractToNewFile(0), Error);
+}
+
+TEST_F(ZipArchiveTest, NeverChangesTheCurrentDirectory) {
+    const fs::path before = fs::current_path();
+    archive_.SetFileName(DiscArchive());
+    archive_.Extract(0);
+    archive_.Close();
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Stops the scheduler that start-cups.sh started for STATE, by its PID, and removes the queue's
+# cups-pdf settings from /etc/cups. Usage: stop-cups.sh STATE
+set -u
+state=${1:?usage: stop-cups.sh STATE}
+[ -f "$state/queue" ] && rm -f "/etc/cups/cups-pdf-$(cat "$state/queue").conf"
+[ -f "$state/cupsd.pid" ] || exit 0
+pid=$(cat "$state/cupsd.pid")
+if kill "$pid" 2>/dev/null; then
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ $tries -lt 50 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+fi
+rm -f "$state/cupsd.pid"
