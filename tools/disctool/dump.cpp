@@ -15,7 +15,6 @@ int RunDump(const Arguments& args) {
     }
     std::string document;
     try {
-        persist::RegisterContainerClasses();
         const std::unique_ptr<persist::TObject> object = persist::ReadObjectFromFile(args[0]);
         document = DumpJson(ObjectToJson(object.get()));
     } catch (const std::exception& error) {

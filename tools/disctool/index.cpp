@@ -20,7 +20,6 @@ int RunIndex(const Arguments& args) {
     for (const RevelationPage& page : FindRevelationPages(root)) {
         builder.AddPage(page.number, ReadPage(page.file));
     }
-    persist::RegisterContainerClasses();
     persist::WriteObjectToFile(root / "rv.od", builder.WordIndex().get());
     persist::WriteObjectToFile(root / "rvt.od", builder.TitleIndex().get());
     std::cout << builder.PageCount() << " pages, " << builder.WordCount() << " index words, "

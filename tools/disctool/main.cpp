@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "persist/ObjStream.h"
 #include "tools/disctool/Command.h"
 
 namespace {
@@ -26,6 +27,10 @@ constexpr CommandEntry kCommands[] = {
     {"search", "search [--themes] DIR QUERY", "run the full-text (or theme) search",
      disctool::RunSearch},
     {"themes", "themes DIR", "print the theme table as JSON", disctool::RunThemes},
+    {"seal", "seal DIR [--force]", "write DIR/registry.sig, the disc's control file",
+     disctool::RunSeal},
+    {"verify", "verify [DIR]", "run the start-up verification of the disc (default: .)",
+     disctool::RunVerify},
     {"digest", "digest PATH", "print the digest of a file, or 0 for a folder", disctool::RunDigest},
 };
 
@@ -69,6 +74,8 @@ int main(int argc, char** argv) {
         return disctool::kExitUsage;
     }
     try {
+        // As at the program's start-up: before any object stream is read.
+        persist::RegisterContainerClasses();
         return command->run(disctool::Arguments(argv + 2, argv + argc));
     } catch (const disctool::UsageError& error) {
         std::cerr << "disctool " << name << ": " << error.what() << '\n';

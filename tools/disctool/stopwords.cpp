@@ -35,7 +35,6 @@ int RunStopwords(const Arguments& args) {
             words.Add(persist::Atom::WideString(search::UpperCase(word)));
         }
     }
-    persist::RegisterContainerClasses();
     persist::WriteObjectToFile(root / "rvs.od", &words);
     std::cout << words.Size() << " stop words\n";
     return kExitOk;
