@@ -12,10 +12,10 @@ SearchSession::SearchSession(const std::filesystem::path& discRoot)
 std::string OutputText(std::u16string_view text) {
     std::u16string lines;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' && i + 1 < text.size() && text[i + 1] == u'\r') {
-            ++i;
-        }
         lines += text[i];
+        if (text[i] == u'\n' && i + 1 < text.size() && text[i + 1] == u'\r') {
+            ++i;  // the CR of the pair
+        }
     }
     return platform::ToSystemCodePage(lines);
 }
