@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "VerifyTestSupport.h"
+#include "app/texts/UiTexts.h"
+#include "platform/CodePage.h"
+#include "verify/CheckInstallation.h"
+#include "verify/ControlFile.h"
+#include "verify/CryptoLibraryFile.h"
+#include "verify/DiscInvalid.h"
+#include "verify/ImportantFiles.h"
+
+namespace {
+
+using verify::VerificationOutcome;
+using verifytest::DiscRun;
+using verifytest::FixtureDisc;
+using verifytest::ScriptedRandom;
+
+std::string ProgressLine(int progress, const std::u16string& text) {
+    return "progress " + std::to_string(progress) + " " + platform::ToSystemCodePage(text);
+}
+
+TEST(CheckInstallation, SoundDiscPassesWithProgressUpTo105AndOnlySectionMessages) {
+    FixtureDisc disc;
+    disc.Seal();
+    DiscRun run;
+    EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Valid);
+    EXPECT_FALSE(run.invalid);
+
+    const std::vector<std::string> sections = {
+        "enter CheckCompleteFiles",  "leave CheckCompleteFiles", "enter CheckImportantFiles",
+        "leave CheckImportantFiles", "enter CheckRandomFiles",   "leave CheckRandomFiles"};
+    EXPECT_EQ(run.Lines(), sections);
+
+    const app::UiTexts& texts = app::Texts();
+    const auto calls = run.window.Calls();
+    ASSERT_EQ(calls.size(), 3u + 50u + 1u);
+    EXPECT_EQ(calls[0], ProgressLine(5, texts.txtStatusDecrypt));
+    EXPECT_EQ(calls[1], ProgressLine(50, texts.txtStatusReadInfo));
+    EXPECT_EQ(calls[2], ProgressLine(55, texts.txtStatusCheck));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(calls[3 + i], ProgressLine(56 + i, texts.txtStatusCheck));
+    EXPECT_EQ(calls.back(), "hidden");
+}
+
+TEST(CheckInstallation, MissingControlFileIsInvalidAtOnce) {
+    FixtureDisc disc;
+    DiscRun run;
+    EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+    EXPECT_TRUE(run.invalid);
+    EXPECT_EQ(run.Lines(), std::vector<std::string>{"log Critical Error! registry.sig not found!"});
+    EXPECT_EQ(run.window.Calls(), std::vector<std::string>{"hidden"});
+}
+
+TEST(CheckInstallation, ControlFileNameInAnotherLetterCaseIsFound) {
+    FixtureDisc disc;
+    disc.Seal();
+    std::filesystem::rename(disc.Root() / "registry.sig", disc.Root() / "REGISTRY.SIG");
+    DiscRun run;
+    EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Valid) << run.Lines().size();
+}
+
+TEST(CheckInstallation, FirstMissingRecordedPathInKeyOrderEndsTheChecks) {
+    FixtureDisc disc;
+    disc.Seal();
+    std::filesystem::remove(disc.Native("zz.txt"));
+    std::filesystem::remove(disc.Native("B.txt"));
+    DiscRun run;
+    EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+    const std::vector<std::string> expected = {"enter CheckCompleteFiles",
+                                               "log Missing File: B.txt"};
+    EXPECT_EQ(run.Lines(), expected);
+    EXPECT_EQ(run.window.Calls().back(), "hidden");
+}
+
+TEST(CheckInstallation, RecordedFoldersAndSkippedKeysPassCompleteness) {
+    FixtureDisc disc;
+    auto state = disc.Record();
+    EXPECT_EQ(verifytest::ValueOf(*state, "Lumora\\HTML"), "0");
+    verifytest::Put(*state, ">nothing\\by this name", "0");
+    verifytest::Put(*state, "lumora\\html\\0\\0001.HTML", verifytest::ValueOf(*state, "A.txt"));
+    disc.Seal(state.get());
+    DiscRun run;
+    // ">" sorts before "A": r = 2 draws the second entry, "A.txt", never the ">" key.
+    EXPECT_EQ(
+        run.Execute(disc.Root(), std::make_unique<ScriptedRandom>(std::vector<int64_t>(50, 2))),
+        VerificationOutcome::Valid);
+    EXPECT_TRUE(run.HasLine("leave CheckCompleteFiles"));
+    EXPECT_FALSE(run.HasLine("log Missing File: >nothing\\by this name"));
+}
+
+struct ImportantFileFault {
+    const char* name;
+    std::function<void(const FixtureDisc&, std::unique_ptr<persist::DMap>&)> damage;
+    std::string line;
+};
+
+const ImportantFileFault kImportantFaults[] = {
+    {"not recorded",
+     [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
+         state = verifytest::CopyWithout(*state, "Lumora\\HTML\\default.css");
+     },
+     "log Datei Lumora\\HTML\\default.css: Nicht in RecordedState enthalten!"},
+    {"recorded in another letter case",
+     [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
+         const std::string digest = verifytest::ValueOf(*state, "Docs\\index.html");
+         state = verifytest::CopyWithout(*state, "Docs\\index.html");
+         verifytest::Put(*state, "docs\\index.html", digest);
+     },
+     "log Datei Docs\\index.html: Nicht in RecordedState enthalten!"},
+    {"missing",
+     [](const FixtureDisc& disc, std::unique_ptr<persist::DMap>& state) {
+         // Recorded as a folder that exists, so that completeness passes.
+         std::filesystem::remove(disc.Native("rvut.od"));
+         std::filesystem::create_directory(disc.Native("rvut.od"));
+         verifytest::Put(*state, "rvut.od", "0");
+     },
+     "log Datei rvut.od: Wurde gelöscht!"},
+    {"changed",
+     [](const FixtureDisc& disc, std::unique_ptr<persist::DMap>&) {
+         disc.Write("rvs.od", "altered");
+     },
+     "log Datei rvs.od: Überprüfung fehlgeschlagen!"},
+    {"digest recorded in upper case",
+     [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
+         std::string digest = verifytest::ValueOf(*state, "Docs\\Introduction.pdf");
+         std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
+         verifytest::Put(*state, "Docs\\Introduction.pdf", digest);
+     },
+     "log Datei Docs\\Introduction.pdf: Überprüfung fehlgeschlagen!"},
+};
+
+TEST(CheckInstallation, ImportantFileFaultsFailWithTheirMessageAndSkipTheRandomCheck) {
+    for (const ImportantFileFault& test : kImportantFaults) {
+        SCOPED_TRACE(test.name);
+        FixtureDisc disc;
+        auto state = disc.Record();
+        test.damage(disc, state);
+        disc.Seal(state.get());
+        DiscRun run;
+        EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+        EXPECT_TRUE(run.invalid);
+        const auto lines = run.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), test.line);
+        EXPECT_FALSE(run.HasLine("enter CheckRandomFiles"));
+        EXPECT_EQ(run.window.Calls().back(), "hidden");
+        EXPECT_EQ(run.window.Progress().back(), 55);
+    }
+}
+
+TEST(CheckInstallation, ImportantFilesAreExaminedInOrderWithRepeats) {
+    const auto& files = verify::ImportantFiles();
+    ASSERT_EQ(files.size(), 24u);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "Docs\\untranslated"), 4);
+    EXPECT_EQ(std::count(files.begin(), files.end(), "Lumora\\HTML\\themes_overview.html"), 2);
+    EXPECT_EQ(files[9], "Lumora\\HTML\\IMAGES\\bottomleft.gif");
+    EXPECT_EQ(files[23], "Docs\\Images\\rv_top02.gif");
+}
+
+struct CryptoLibraryCase {
+    const char* name;
+    bool onDisc;
+    bool recorded;
+    bool changedAfterSealing;
+    std::string line;  // empty: the disc passes
+};
+
+TEST(CheckInstallation, CryptoLibraryCopyInTheRootMustBeRecordedAndUnchanged) {
+    const std::string library = verify::CryptoLibraryFileName();
+    const CryptoLibraryCase cases[] = {
+        {"none on the disc", false, false, false, ""},
+        {"recorded and unchanged", true, true, false, ""},
+        {"not recorded", true, false, false,
+         "log Datei " + library + ": Nicht in RecordedState enthalten!"},
+        {"changed", true, true, true, "log Datei " + library + ": Überprüfung fehlgeschlagen!"},
+    };
+    for (const CryptoLibraryCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        FixtureDisc disc;
+        if (test.onDisc)
+            disc.Write(library, "a library image");
+        auto state =
+            test.recorded ? disc.Record() : verifytest::CopyWithout(*disc.Record(), library);
+        disc.Seal(state.get());
+        if (test.changedAfterSealing)
+            disc.Write(library, "a replaced library image");
+        DiscRun run;
+        // Draw only the first entry, so that the random check never reads the library itself.
+        run.Execute(disc.Root(), std::make_unique<ScriptedRandom>(std::vector<int64_t>(50, 0)));
+        if (test.line.empty()) {
+            EXPECT_EQ(run.outcome, VerificationOutcome::Valid) << run.Lines().back();
+        } else {
+            EXPECT_EQ(run.outcome, VerificationOutcome::Invalid);
+            EXPECT_EQ(run.Lines().back(), test.line);
+            // The list is not examined after the library failed.
+            EXPECT_EQ(run.Lines().size(), 4u);
+        }
+    }
+}
+
+// The map of the fixture disc in key order: "A.txt", "B.txt", "Docs", ..., "zz.txt".
+class RandomCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state = disc.Record();
+        for (persist::DIterator entry = state->Start(); !entry.AtEnd(); entry.Advance())
+            keys.push_back(entry.Key().AsString());
+        ASSERT_EQ(keys.front(), "A.txt");
+        ASSERT_EQ(keys[1], "B.txt");
+        ASSERT_EQ(keys.back(), "zz.txt");
+    }
+    int64_t Draw(const std::string& key) const {
+        return std::find(keys.begin(), keys.end(), key) - keys.begin() + 1;
+    }
+    int RandomPasses(const DiscRun& run) const {
+        const auto progress = run.window.Progress();
+        return static_cast<int>(
+            std::count_if(progress.begin(), progress.end(), [](int p) { return p > 55; }));
+    }
+
+    FixtureDisc disc;
+    std::unique_ptr<persist::DMap> state;
+    std::vector<std::string> keys;
+};
+
+TEST_F(RandomCheck, DrawsFromZeroToTheEntryCountAndZeroAndOneBothSelectTheFirst) {
+    const int64_t c = static_cast<int64_t>(keys.size());
+    struct {
+        const char* changed;
+        std::vector<int64_t> draws;
+        int passesBefore;
+    } cases[] = {
+        {"A.txt", {0}, 0},
+        {"A.txt", {1}, 0},
+        {"B.txt", {0, 1, 2}, 2},
+        {"zz.txt", {0, c}, 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.changed + std::string(" after ") + std::to_string(test.draws.size()));
+        FixtureDisc fresh;
+        fresh.Seal();
+        fresh.Write(test.changed, "changed after sealing");
+        std::vector<int64_t> uppers;
+        DiscRun run;
+        EXPECT_EQ(run.Execute(fresh.Root(), std::make_unique<ScriptedRandom>(test.draws, &uppers)),
+                  VerificationOutcome::Invalid);
+        const std::vector<std::string> tail = {
+            "log Datei " + std::string(test.changed) + ": Überprüfung fehlgeschlagen!",
+            "leave CheckRandomFiles"};
+        const auto lines = run.Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), tail);
+        EXPECT_EQ(RandomPasses(run), test.passesBefore);
+        EXPECT_EQ(uppers, std::vector<int64_t>(test.draws.size(), c));
+        EXPECT_EQ(run.window.Calls().back(), "hidden");
+    }
+}
+
+TEST_F(RandomCheck, FolderDrawsAreRepeatedWithoutCounting) {
+    disc.Seal();
+    disc.Write("zz.txt", "changed after sealing");
+    DiscRun run;
+    const std::vector<int64_t> draws = {Draw("Docs"), Draw("B.txt"), Draw("Lumora\\HTML"),
+                                        Draw("Lumora"), Draw("zz.txt")};
+    run.Execute(disc.Root(), std::make_unique<ScriptedRandom>(draws));
+    EXPECT_TRUE(run.HasLine("log Datei zz.txt: Überprüfung fehlgeschlagen!"));
+    EXPECT_EQ(RandomPasses(run), 1);
+}
+
+TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow) {
+    struct {
+        const char* name;
+        std::function<void(persist::DMap&)> edit;
+        std::vector<int64_t> draws;
+    } cases[] = {
+        // ">" sorts before "A": the key is the first entry.
+        {"a \">\" key drawn", [](persist::DMap& map) { verifytest::Put(map, ">A", "0"); }, {1}},
+        {"a value that is not an 8-bit string",
+         [](persist::DMap& map) {
+             map.Put(persist::Atom::String("A.txt"), persist::Atom::Integer(5));
+         },
+         {1}},
+        {"a key that is a wide string",
+         [](persist::DMap& map) {
+             map.Put(persist::Atom::WideString(u"wide"), persist::Atom::String("0"));
+         },
+         {}},
+        {"a recorded file that cannot be read",
+         [this](persist::DMap& map) {
+             // Sorts first: "0" comes before "A".
+             verifytest::Put(map, "0unreadable.txt", verifytest::ValueOf(map, "A.txt"));
+             disc.Write("0unreadable.txt", "x");
+             std::filesystem::permissions(disc.Native("0unreadable.txt"),
+                                          std::filesystem::perms::none);
+         },
+         {0}},
+    };
+    for (auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (std::string(test.name) == "a recorded file that cannot be read" && geteuid() == 0)
+            continue;  // root reads it anyway
+        auto edited = disc.Record();
+        test.edit(*edited);
+        disc.Seal(edited.get());
+        DiscRun run;
+        EXPECT_EQ(run.Execute(disc.Root(), std::make_unique<ScriptedRandom>(test.draws)),
+                  VerificationOutcome::Invalid);
+        EXPECT_TRUE(run.invalid);
+        const auto lines = run.Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("log Error while checking: ", 0), 0u) << lines.back();
+        EXPECT_EQ(run.window.Calls().back(), "hidden");
+    }
+}
+
+TEST(RandomSource, SeededDrawsCoverZeroToUpperInclusiveEvenly) {
+    verify::SeededRandom random(1);
+    std::map<int64_t, int> counts;
+    for (int i = 0; i < 40000; ++i)
+        ++counts[random.UniformInclusive(3)];
+    ASSERT_EQ(counts.size(), 4u);
+    EXPECT_EQ(counts.begin()->first, 0);
+    EXPECT_EQ(counts.rbegin()->first, 3);
+    for (const auto& [value, count] : counts)
+        EXPECT_NEAR(count, 10000, 500) << value;
+}
+
+TEST(CheckInstallation, DefaultSettingsUseTheBuiltInPasswordAndTheProcessFlag) {
+    FixtureDisc disc;
+    verify::WriteControlFile(disc.Root() / "registry.sig", *disc.Record());
+    auto sink = std::make_shared<platform::MemorySink>();
+    platform::DiagnosticChannel channel(sink);
+    verifytest::RecordingWindow window;
+    EXPECT_EQ(verify::VerifyDisc(disc.Root(), window, channel), VerificationOutcome::Valid);
+
+    disc.Write("rv.od", "altered");
+    EXPECT_EQ(verify::VerifyDisc(disc.Root(), window, channel), VerificationOutcome::Invalid);
+    EXPECT_TRUE(verify::DiscInvalid.load());
+}
+
+}  // namespace

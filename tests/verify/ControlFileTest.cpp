@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "VerifyTestSupport.h"
+#include "app/texts/UiTexts.h"
+#include "persist/ObjStream.h"
+#include "platform/CodePage.h"
+#include "platform/DiscFileSystem.h"
+#include "verify/ControlFile.h"
+#include "verify/LumoraCrypt.h"
+
+namespace {
+
+using verify::LumoraCrypt;
+using verify::VerificationOutcome;
+using verifytest::FixtureDisc;
+using verifytest::kTestPassword;
+
+std::string Sealed(const persist::TObject* object) {
+    persist::RegisterContainerClasses();
+    return LumoraCrypt::SealEnvelope(persist::WriteObjectToBytes(object), kTestPassword);
+}
+
+std::string ProgressLine(int progress, const std::u16string& text) {
+    return "progress " + std::to_string(progress) + " " + platform::ToSystemCodePage(text);
+}
+
+TEST(ControlFile, RoundTripThroughTheSealerAndTheReader) {
+    FixtureDisc disc;
+    const auto recorded = disc.Record();
+    disc.Seal(recorded.get());
+    const auto read = verify::ReadControlFile(platform::DiscFileSystem(disc.Root()), kTestPassword);
+    ASSERT_EQ(read->Size(), recorded->Size());
+    for (persist::DIterator a = read->Start(), b = recorded->Start(); !a.AtEnd();
+         a.Advance(), b.Advance()) {
+        EXPECT_EQ(a.Key(), b.Key());
+        EXPECT_EQ(a.Value(), b.Value());
+    }
+}
+
+TEST(ControlFile, SealRecordsFilesAndFoldersButNotTheSkippedNames) {
+    FixtureDisc disc;
+    disc.Seal();
+    const auto read = verify::ReadControlFile(platform::DiscFileSystem(disc.Root()), kTestPassword);
+    EXPECT_EQ(verifytest::ValueOf(*read, "Docs"), "0");
+    EXPECT_EQ(verifytest::ValueOf(*read, "Docs\\index.html"),
+              verifytest::Md5sumOf(disc.Native("Docs\\index.html")));
+    for (const char* skipped : {".hidden", "registry.raw", "Docs\\keyspace.dat", "registry.sig"})
+        EXPECT_EQ(verifytest::ValueOf(*read, skipped), "") << skipped;
+}
+
+// Each control file that cannot be used leaves the disc invalid with "Error while decrypting",
+// after the window showed 5 %, 50 % and 55 %, and runs no check.
+struct UnusableControlFile {
+    const char* name;
+    std::function<std::string(const FixtureDisc&)> bytes;
+};
+
+std::string Flipped(std::string bytes, size_t fromEnd) {
+    bytes[bytes.size() - fromEnd] ^= static_cast<char>(0x80);
+    return bytes;
+}
+
+const UnusableControlFile kUnusable[] = {
+    {"another password",
+     [](const FixtureDisc& disc) {
+         verify::ControlFilePassword other = kTestPassword;
+         other[23] ^= 0x20;
+         return verify::EncodeControlFile(*disc.Record(), other);
+     }},
+    {"truncated",
+     [](const FixtureDisc& disc) {
+         const std::string bytes = verify::EncodeControlFile(*disc.Record(), kTestPassword);
+         return bytes.substr(0, bytes.size() * 2 / 3);
+     }},
+    {"bit flipped",
+     [](const FixtureDisc& disc) {
+         return Flipped(verify::EncodeControlFile(*disc.Record(), kTestPassword), 17);
+     }},
+    {"empty file", [](const FixtureDisc&) { return std::string(); }},
+    {"a bare object stream, not an envelope",
+     [](const FixtureDisc& disc) {
+         persist::RegisterContainerClasses();
+         return persist::WriteObjectToBytes(disc.Record().get());
+     }},
+    {"a DSet",
+     [](const FixtureDisc&) {
+         persist::DSet set;
+         set.Add(persist::Atom::String("Docs\\index.html"));
+         return Sealed(&set);
+     }},
+    {"a DMultiMap",
+     [](const FixtureDisc& disc) {
+         persist::DMultiMap map;
+         const auto recorded = disc.Record();
+         for (persist::DIterator entry = recorded->Start(); !entry.AtEnd(); entry.Advance())
+             map.Put(entry.Key(), entry.Value());
+         return Sealed(&map);
+     }},
+    {"a DArray",
+     [](const FixtureDisc&) {
+         persist::DArray array;
+         array.Add(persist::Atom::String("rv.od"));
+         return Sealed(&array);
+     }},
+    {"the nil reference",
+     [](const FixtureDisc&) {
+         return LumoraCrypt::SealEnvelope(std::string(1, '\0'), kTestPassword);
+     }},
+    {"an empty object stream",
+     [](const FixtureDisc&) { return LumoraCrypt::SealEnvelope("", kTestPassword); }},
+    {"a map cut short",
+     [](const FixtureDisc& disc) {
+         persist::RegisterContainerClasses();
+         const std::string stream = persist::WriteObjectToBytes(disc.Record().get());
+         return LumoraCrypt::SealEnvelope(stream.substr(0, stream.size() - 3), kTestPassword);
+     }},
+};
+
+TEST(ControlFile, UnusableFilesLeaveTheDiscInvalidWithoutAnyCheck) {
+    const app::UiTexts& texts = app::Texts();
+    for (const UnusableControlFile& test : kUnusable) {
+        SCOPED_TRACE(test.name);
+        FixtureDisc disc;
+        disc.WriteControlFileBytes(test.bytes(disc));
+        verifytest::DiscRun run;
+        EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+        EXPECT_TRUE(run.invalid);
+
+        const auto lines = run.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("log Error while decrypting: ", 0), 0u) << lines[0];
+        EXPECT_GT(lines[0].size(), std::string("log Error while decrypting: ").size());
+
+        const std::vector<std::string> expected = {
+            ProgressLine(5, texts.txtStatusDecrypt), ProgressLine(50, texts.txtStatusReadInfo),
+            ProgressLine(55, texts.txtStatusCheck), "hidden"};
+        EXPECT_EQ(run.window.Calls(), expected);
+    }
+}
+
+TEST(ControlFile, EmptyMapPassesCompletenessAndFailsAtTheFirstImportantFile) {
+    FixtureDisc disc;
+    persist::DMap empty;
+    disc.Seal(&empty);
+    verifytest::DiscRun run;
+    EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+    const std::vector<std::string> expected = {
+        "enter CheckCompleteFiles", "leave CheckCompleteFiles", "enter CheckImportantFiles",
+        "log Datei Docs\\untranslated: Nicht in RecordedState enthalten!"};
+    EXPECT_EQ(run.Lines(), expected);
+    EXPECT_EQ(run.window.Calls().back(), "hidden");
+}
+
+TEST(ControlFile, DecodingRefusesWhatIsNotAMap) {
+    persist::DMultiSet set;
+    EXPECT_THROW(verify::DecodeControlFile(Sealed(&set), kTestPassword), persist::Exception);
+    persist::DMap map;
+    verifytest::Put(map, "rv.od", "0");
+    EXPECT_EQ(verify::DecodeControlFile(Sealed(&map), kTestPassword)->Size(), 1u);
+}
+
+}  // namespace

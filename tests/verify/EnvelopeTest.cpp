@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "VerifyTestSupport.h"
+#include "persist/Stream.h"
+#include "verify/LumoraCrypt.h"
+
+namespace {
+
+using verify::CryptError;
+using verify::LumoraCrypt;
+using verifytest::kTestPassword;
+using verifytest::TempFolder;
+
+std::string AllByteValues() {
+    std::string bytes;
+    for (int round = 0; round < 3; ++round) {
+        for (int value = 0; value < 256; ++value)
+            bytes += static_cast<char>(value);
+        bytes += "\r\n\n\r";  // line ends survive only in binary mode
+    }
+    return bytes;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+TEST(Envelope, RoundTripDeliversEveryByteWholeAndStandsAtTheEnd) {
+    for (const std::string& content :
+         {std::string(), AllByteValues(), std::string(3 * 1024 * 1024 + 5, '\x7f')}) {
+        const std::string envelope = LumoraCrypt::SealEnvelope(content, kTestPassword);
+        const auto opened = LumoraCrypt::OpenEnvelope(envelope, kTestPassword);
+        EXPECT_EQ(opened->Bytes(), content);
+        EXPECT_EQ(opened->Position(), opened->Size());
+    }
+}
+
+TEST(Envelope, OpensFromAFileStream) {
+    TempFolder folder;
+    const auto file = folder.Path() / "registry.sig";
+    verifytest::WriteFile(file, LumoraCrypt::SealEnvelope("payload", kTestPassword));
+    persist::TFileStream stream(file);
+    EXPECT_EQ(LumoraCrypt::OpenEnvelope(stream, kTestPassword)->Bytes(), "payload");
+}
+
+TEST(Envelope, EveryByteOfThePasswordCounts) {
+    const std::string envelope = LumoraCrypt::SealEnvelope("payload", kTestPassword);
+    // The test password holds a 00 byte at index 9: a reader that stopped there would accept
+    // a password that differs only after it.
+    for (size_t index : {size_t{0}, size_t{10}, size_t{23}}) {
+        verify::ControlFilePassword other = kTestPassword;
+        other[index] ^= 0x01;
+        EXPECT_THROW(LumoraCrypt::OpenEnvelope(envelope, other), CryptError) << index;
+    }
+}
+
+TEST(Envelope, DamagedOrForeignBytesRaiseCryptError) {
+    const std::string envelope = LumoraCrypt::SealEnvelope(AllByteValues(), kTestPassword);
+    std::string flippedPadding = envelope;
+    // The last byte of the next-to-last cipher block: it turns the padding byte into >= 0x80.
+    flippedPadding[flippedPadding.size() - 17] ^= static_cast<char>(0x80);
+    std::string flippedTag = envelope;
+    flippedTag[0] ^= 0x01;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "this is not an envelope\n"},
+        {"half", envelope.substr(0, envelope.size() / 2)},
+        {"one byte short", envelope.substr(0, envelope.size() - 1)},
+        {"flipped padding", flippedPadding},
+        {"flipped tag", flippedTag},
+    };
+    for (const auto& test : cases)
+        EXPECT_THROW(LumoraCrypt::OpenEnvelope(test.bytes, kTestPassword), CryptError) << test.name;
+}
+
+class EnvelopeWithOpenSslTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("openssl version > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "the openssl tool is not installed";
+    }
+    TempFolder folder;
+};
+
+TEST_F(EnvelopeWithOpenSslTool, ReadsAStreamedBerEnvelope) {
+    // A printable password, so that it can be handed to the tool.
+    const std::string text = "ber-password-0123456789!";
+    verify::ControlFilePassword password{};
+    std::copy(text.begin(), text.end(), password.begin());
+    const auto content = folder.Path() / "content.bin";
+    const auto envelope = folder.Path() / "envelope.ber";
+    verifytest::WriteFile(content, AllByteValues());
+    RunCommand("openssl cms -encrypt -pwri_password '" + text +
+               "' -aes256 -stream -binary -outform DER -in '" + content.string() + "' -out '" +
+               envelope.string() + "' 2>&1");
+    const std::string ber = verifytest::ReadFile(envelope);
+    ASSERT_GE(ber.size(), 2u);
+    ASSERT_EQ(static_cast<unsigned char>(ber[1]), 0x80) << "expected an indefinite length";
+    EXPECT_EQ(LumoraCrypt::OpenEnvelope(ber, password)->Bytes(), AllByteValues());
+}
+
+TEST_F(EnvelopeWithOpenSslTool, SealsAes256CbcWithPbkdf2OfAtMost20000IterationsAsDer) {
+    const auto envelope = folder.Path() / "envelope.der";
+    const std::string der = LumoraCrypt::SealEnvelope("payload", kTestPassword);
+    verifytest::WriteFile(envelope, der);
+    const std::string printed =
+        RunCommand("openssl cms -cmsout -print -inform DER -in '" + envelope.string() + "' 2>&1");
+    EXPECT_NE(printed.find("d.pwri:"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("algorithm: PBKDF2"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("contentEncryptionAlgorithm: \n        algorithm: aes-256-cbc"),
+              std::string::npos)
+        << printed;
+    std::smatch iterations;
+    ASSERT_TRUE(std::regex_search(printed, iterations, std::regex("INTEGER +:([0-9A-F]+)")));
+    const long count = std::strtol(iterations[1].str().c_str(), nullptr, 16);
+    EXPECT_GE(count, 1000);
+    EXPECT_LE(count, 20000);
+
+    // DER: re-encoding the parsed structure gives the same bytes.
+    const auto reencoded = folder.Path() / "reencoded.der";
+    RunCommand("openssl cms -cmsout -inform DER -outform DER -in '" + envelope.string() +
+               "' -out '" + reencoded.string() + "' 2>&1");
+    EXPECT_EQ(verifytest::ReadFile(reencoded), der);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "VerifyTestSupport.h"
+
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/CodePage.h"
+#include "platform/DiscFileSystem.h"
+#include "verify/ControlFile.h"
+#include "verify/DiscTree.h"
+#include "verify/ImportantFiles.h"
+
+namespace verifytest {
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "verify-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& content) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string Md5sumOf(const std::filesystem::path& file) {
+    const std::string command = "md5sum '" + file.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        throw std::runtime_error("cannot run md5sum");
+    std::array<char, 33> digest{};
+    const size_t got = std::fread(digest.data(), 1, 32, pipe);
+    pclose(pipe);
+    if (got != 32)
+        throw std::runtime_error("md5sum gave no digest for " + file.string());
+    return std::string(digest.data(), 32);
+}
+
+FixtureDisc::FixtureDisc() {
+    for (const std::string& path : verify::ImportantFiles())
+        Write(path, "content of " + path + "\n");
+    Write("A.txt", "first key\n");
+    Write("B.txt", "second key\n");
+    Write("zz.txt", "last key\n");
+    Write("Lumora\\HTML\\0\\0001.html", "<html>page 1</html>\n");
+    Write("Lumora\\HTML\\1\\1000.html", "<html>page 1000</html>\n");
+    // Names the walk passes over.
+    Write(".hidden", "not recorded\n");
+    Write("registry.raw", "not recorded\n");
+    Write("Docs\\keyspace.dat", "not recorded\n");
+}
+
+std::filesystem::path FixtureDisc::Native(const std::string& discPath) const {
+    std::string relative = discPath;
+    for (char& c : relative) {
+        if (c == '\\')
+            c = '/';
+    }
+    return Root() / relative;
+}
+
+void FixtureDisc::Write(const std::string& discPath, const std::string& content) const {
+    WriteFile(Native(discPath), content);
+}
+
+std::unique_ptr<persist::DMap> FixtureDisc::Record() const {
+    return verify::RecordDiscState(platform::DiscFileSystem(Root()));
+}
+
+void FixtureDisc::Seal(const persist::DMap* state,
+                       const verify::ControlFilePassword& password) const {
+    if (state != nullptr) {
+        verify::WriteControlFile(Root() / "registry.sig", *state, password);
+        return;
+    }
+    const auto recorded = Record();
+    verify::WriteControlFile(Root() / "registry.sig", *recorded, password);
+}
+
+void FixtureDisc::WriteControlFileBytes(const std::string& bytes) const {
+    WriteFile(Root() / "registry.sig", bytes);
+}
+
+void RecordingWindow::ShowStatus(const std::u16string& text, int progress) {
+    const std::string utf8 = platform::ToSystemCodePage(text);
+    std::lock_guard lock(mutex_);
+    calls_.push_back("progress " + std::to_string(progress) + " " + utf8);
+    progress_.push_back(progress);
+    ++callCount;
+}
+
+void RecordingWindow::HideStatusWindow() {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("hidden");
+    ++callCount;
+}
+
+std::vector<std::string> RecordingWindow::Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+std::vector<int> RecordingWindow::Progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+int RecordingWindow::HiddenCount() const {
+    std::lock_guard lock(mutex_);
+    int hidden = 0;
+    for (const std::string& call : calls_)
+        hidden += call == "hidden" ? 1 : 0;
+    return hidden;
+}
+
+int64_t ScriptedRandom::UniformInclusive(int64_t upper) {
+    if (uppers_ != nullptr)
+        uppers_->push_back(upper);
+    if (draws_.empty())
+        throw std::runtime_error("the scripted draws ran out");
+    const int64_t draw = draws_.front();
+    draws_.pop_front();
+    return draw;
+}
+
+verify::CheckSettings DiscRun::Settings(std::unique_ptr<verify::RandomSource> random,
+                                        const verify::ControlFilePassword& password) {
+    verify::CheckSettings settings;
+    settings.password = password;
+    settings.random = random ? std::move(random) : std::make_unique<verify::SeededRandom>(1);
+    settings.invalidFlag = &invalid;
+    return settings;
+}
+
+verify::VerificationOutcome DiscRun::Execute(const std::filesystem::path& root,
+                                             std::unique_ptr<verify::RandomSource> random,
+                                             const verify::ControlFilePassword& password) {
+    outcome = verify::VerifyDisc(root, window, channel, Settings(std::move(random), password));
+    return outcome;
+}
+
+std::vector<std::string> DiscRun::Lines() const {
+    std::vector<std::string> lines;
+    for (const platform::DiagnosticEvent& event : sink->Events())
+        lines.push_back(platform::FormatDiagnosticLine(event));
+    return lines;
+}
+
+bool DiscRun::HasLine(const std::string& line) const {
+    for (const std::string& candidate : Lines()) {
+        if (candidate == line)
+            return true;
+    }
+    return false;
+}
+
+void Put(persist::DMap& map, const std::string& key, const std::string& value) {
+    map.Put(persist::Atom::String(key), persist::Atom::String(value));
+}
+
+std::unique_ptr<persist::DMap> CopyWithout(const persist::DMap& map, const std::string& key) {
+    auto copy = std::make_unique<persist::DMap>();
+    for (persist::DIterator entry = map.Start(); !entry.AtEnd(); entry.Advance()) {
+        if (entry.Key().Type() == persist::AtomType::kString && entry.Key().AsString() == key)
+            continue;
+        copy->Put(entry.Key(), entry.Value());
+    }
+    return copy;
+}
+
+std::string ValueOf(const persist::DMap& map, const std::string& key) {
+    const persist::DIterator entry = map.Find(persist::Atom::String(key));
+    return entry.AtEnd() ? std::string() : entry.Value().AsString();
+}
+
+}  // namespace verifytest
