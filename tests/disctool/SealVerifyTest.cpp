@@ -1,0 +1,236 @@
+// disctool seal, verify and digest over fixture discs: the control file that seal writes is
+// read back by the program's own verification.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/texts/UiTexts.h"
+#include "platform/CodePage.h"
+#include "tests/disctool/FixtureDisc.h"
+#include "tests/disctool/ProcessRunner.h"
+
+namespace disctool_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The 20 distinct files the verification examines, as written below the fixture root.
+const char* const kImportantFiles[] = {
+    "Docs/untranslated",
+    "Docs/Introduction.pdf",
+    "Docs/OrderForm.HR.pdf",
+    "Lumora/HTML/themes_overview.html",
+    "Lumora/All Proclamations.pdf",
+    "Lumora/HTML/IMAGES/bottomleft.gif",
+    "Lumora/HTML/IMAGES/bottommiddle.gif",
+    "Lumora/HTML/IMAGES/bottomright.gif",
+    "Lumora/HTML/IMAGES/spacer.gif",
+    "Lumora/HTML/IMAGES/topleft.gif",
+    "Lumora/HTML/IMAGES/topmiddle.gif",
+    "Lumora/HTML/IMAGES/topright.gif",
+    "Lumora/HTML/default.css",
+    "rv.od",
+    "rvt.od",
+    "rvs.od",
+    "rvut.od",
+    "Docs/index.html",
+    "Docs/Images/rv_top01.gif",
+    "Docs/Images/rv_top02.gif",
+};
+
+Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Text(const std::u16string& text) {
+    return platform::ToSystemCodePage(text);
+}
+
+// The lines of a verification whose checks all pass.
+Lines PassingVerification() {
+    const app::UiTexts& texts = app::Texts();
+    Lines lines = {"progress 5 " + Text(texts.txtStatusDecrypt),
+                   "progress 50 " + Text(texts.txtStatusReadInfo),
+                   "progress 55 " + Text(texts.txtStatusCheck),
+                   "enter CheckCompleteFiles",
+                   "leave CheckCompleteFiles",
+                   "enter CheckImportantFiles",
+                   "leave CheckImportantFiles",
+                   "enter CheckRandomFiles"};
+    for (int progress = 56; progress <= 105; ++progress) {
+        lines.push_back("progress " + std::to_string(progress) + " " + Text(texts.txtStatusCheck));
+    }
+    lines.insert(lines.end(), {"leave CheckRandomFiles", "hidden", "disc valid"});
+    return lines;
+}
+
+// The lines of a verification that stops in the important-file step with `message`.
+Lines FailingImportantFiles(const std::string& message) {
+    const app::UiTexts& texts = app::Texts();
+    return {"progress 5 " + Text(texts.txtStatusDecrypt),
+            "progress 50 " + Text(texts.txtStatusReadInfo),
+            "progress 55 " + Text(texts.txtStatusCheck),
+            "enter CheckCompleteFiles",
+            "leave CheckCompleteFiles",
+            "enter CheckImportantFiles",
+            "log " + message,
+            "hidden",
+            "disc invalid"};
+}
+
+class SealVerifyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* path : kImportantFiles) {
+            disc_.Write(path, std::string("content of ") + path);
+        }
+        disc_.WritePage("0001", "Prva", "<p>tekst</p>");
+        disc_.Write("Lumora/data.zip", "not really a zip");
+        disc_.Write(".hidden/ignored", "the tree walk skips names beginning with a dot");
+        std::filesystem::create_directories(disc_.Root() / "Empty");
+    }
+
+    ProcessResult Seal(const Lines& extra = {}) {
+        Lines args = {"seal", disc_.RootString()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunDisctool(args);
+    }
+    ProcessResult Verify() { return RunDisctool({"verify", disc_.RootString()}); }
+
+    FixtureDisc disc_;
+};
+
+TEST_F(SealVerifyTest, ASealedDiscVerifies) {
+    const ProcessResult sealed = Seal();
+    ASSERT_EQ(sealed.exitCode, 0) << sealed.err;
+    // Every file and folder except the skipped ones: 20 important files, the page, data.zip,
+    // and the folders Docs, Docs\Images, Empty, Lumora, Lumora\HTML, Lumora\HTML\0,
+    // Lumora\HTML\IMAGES.
+    EXPECT_EQ(sealed.out, "29\n");
+
+    const ProcessResult verified = Verify();
+    EXPECT_EQ(verified.exitCode, 0);
+    EXPECT_EQ(SplitLines(verified.out), PassingVerification());
+
+    // Without DIR the current directory is the disc.
+    const ProcessResult inPlace = RunDisctool({"verify"}, disc_.Root());
+    EXPECT_EQ(inPlace.exitCode, 0);
+    EXPECT_EQ(SplitLines(inPlace.out), PassingVerification());
+}
+
+TEST_F(SealVerifyTest, ImportantFilesAreRecordedUnderTheListedSpelling) {
+    // On a disc that gives them another letter case the program still finds them; the
+    // control file must record the list's spelling, which the verification looks up exactly.
+    std::filesystem::rename(disc_.Root() / "Docs/index.html", disc_.Root() / "Docs/INDEX.HTML");
+    std::filesystem::rename(disc_.Root() / "Lumora/HTML/IMAGES",
+                            disc_.Root() / "Lumora/HTML/images");
+    ASSERT_EQ(Seal().exitCode, 0);
+    const ProcessResult verified = Verify();
+    EXPECT_EQ(verified.exitCode, 0);
+    EXPECT_EQ(SplitLines(verified.out), PassingVerification());
+}
+
+TEST_F(SealVerifyTest, AChangedImportantFileMakesTheDiscInvalid) {
+    ASSERT_EQ(Seal().exitCode, 0);
+    disc_.Write("Docs/index.html", "changed");
+    const ProcessResult verified = Verify();
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_EQ(SplitLines(verified.out), FailingImportantFiles("Datei Docs\\index.html: \xc3\x9c"
+                                                              "berpr\xc3\xbc"
+                                                              "fung fehlgeschlagen!"));
+}
+
+TEST_F(SealVerifyTest, AMissingRecordedFileMakesTheDiscInvalid) {
+    ASSERT_EQ(Seal().exitCode, 0);
+    std::filesystem::remove(disc_.Root() / "Lumora/HTML/0/0001.html");
+    const ProcessResult verified = Verify();
+    EXPECT_EQ(verified.exitCode, 1);
+    const Lines lines = SplitLines(verified.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+              (Lines{"log Missing File: Lumora\\HTML\\0\\0001.html", "hidden", "disc invalid"}));
+}
+
+TEST_F(SealVerifyTest, SealRefusesADiscWithoutAnImportantFileUnlessForced) {
+    std::filesystem::remove(disc_.Root() / "Docs/untranslated");
+    std::filesystem::remove(disc_.Root() / "rvut.od");
+    const ProcessResult refused = Seal();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("Docs\\untranslated"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("rvut.od"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(disc_.Root() / "registry.sig"));
+
+    const ProcessResult forced = Seal({"--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    const ProcessResult verified = Verify();
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_EQ(SplitLines(verified.out),
+              FailingImportantFiles("Datei Docs\\untranslated: Nicht in RecordedState enthalten!"));
+}
+
+TEST_F(SealVerifyTest, AnUnreadableControlFile) {
+    struct Case {
+        const char* name;
+        const char* contents;  // nullptr: no control file
+        Lines tail;
+    };
+    const Case cases[] = {
+        {"missing",
+         nullptr,
+         {"log Critical Error! registry.sig not found!", "hidden", "disc invalid"}},
+        {"not an envelope", "plain text", {"hidden", "disc invalid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(disc_.Root() / "registry.sig");
+        if (c.contents != nullptr) {
+            disc_.Write("registry.sig", c.contents);
+        }
+        const ProcessResult verified = Verify();
+        EXPECT_EQ(verified.exitCode, 1);
+        const Lines lines = SplitLines(verified.out);
+        ASSERT_GE(lines.size(), c.tail.size());
+        EXPECT_EQ(Lines(lines.end() - static_cast<long>(c.tail.size()), lines.end()), c.tail);
+        if (c.contents != nullptr) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.rfind("log Error while decrypting: ", 0) == 0;
+            })) << verified.out;
+        }
+    }
+}
+
+TEST(Digest, FilesFoldersAndMissingPaths) {
+    FixtureDisc disc;
+    disc.Write("Docs/abc.txt", "abc");
+    disc.Write("empty", "");
+    struct Case {
+        std::string path;
+        int exitCode;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"Docs/abc.txt", 0, "900150983cd24fb0d6963f7d28e17f72\n"},
+        // A disc path: backslashes, letter case resolved as on the disc.
+        {"docs\\ABC.TXT", 0, "900150983cd24fb0d6963f7d28e17f72\n"},
+        {"empty", 0, "d41d8cd98f00b204e9800998ecf8427e\n"},
+        {"Docs", 0, "0\n"},
+        {(disc.Root() / "Docs").string() + "/", 0, "0\n"},
+        {(disc.Root() / "Docs/abc.txt").string(), 0, "900150983cd24fb0d6963f7d28e17f72\n"},
+        {"Docs/absent.txt", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ProcessResult result = RunDisctool({"digest", c.path}, disc.Root());
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
+}  // namespace
+}  // namespace disctool_test
