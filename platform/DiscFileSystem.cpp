@@ -45,6 +45,9 @@ std::optional<std::vector<std::string>> DiscComponents(std::string_view discPath
     if (discPath.find(':') != std::string_view::npos) {
         return std::nullopt;  // a drive ("C:", "C:x"); no Windows name holds a colon
     }
+    if (discPath.find('\0') != std::string_view::npos) {
+        return std::nullopt;  // the system would cut the name there: "..\0x" is ".."
+    }
     std::vector<std::string> components;
     size_t start = 0;
     while (start <= discPath.size()) {

@@ -25,8 +25,8 @@ public:
     // The native path of an existing entry. A component that does not exist as spelled is
     // matched without regard to letter case (exact spelling preferred, then the first in byte
     // order). Empty components and "." are skipped, so "" is the root itself. nullopt when no
-    // entry matches, or when the path is absolute ("\x", "/x"), names a drive ("C:") or holds a
-    // ".." component.
+    // entry matches, or when the path is absolute ("\x", "/x"), names a drive ("C:"), holds a
+    // ".." component or a NUL byte.
     std::optional<std::filesystem::path> Resolve(std::string_view discPath) const;
 
     bool FileExists(std::string_view discPath) const;    // a regular file (links followed)

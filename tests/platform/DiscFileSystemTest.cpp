@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // A disc mastered with mixed letter case, and a file just outside it.
 class DiscFileSystemTest : public testing::Test {
@@ -81,6 +82,8 @@ TEST_F(DiscFileSystemTest, NoLookupLeavesTheRoot) {
         "C:secret.txt",
         "C:\\secret.txt",
         "..",
+        "..\0\0x"s,  // the system stops reading at the NUL
+        "Lumora\\..\0\\..\0\\secret.txt"s,
     };
     for (const std::string& path : escapes) {
         EXPECT_FALSE(disc_.Resolve(path)) << path;

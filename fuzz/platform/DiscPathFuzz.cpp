@@ -1,0 +1,53 @@
+// Whatever disc path the program is given, a resolved entry lies inside the disc root.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "platform/DiscFileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small disc, with a file just outside it, made once per process.
+const fs::path& DiscRoot() {
+    static const fs::path root = [] {
+        std::string templ = (fs::temp_directory_path() / "disc-path-fuzz-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr) {
+            abort();
+        }
+        const fs::path base = templ;
+        fs::create_directories(base / "disc/Lumora/HTML/IMAGES");
+        fs::create_directories(base / "disc/Docs");
+        std::ofstream(base / "outside.txt") << "outside";
+        std::ofstream(base / "disc/Lumora/data.zip") << "zip";
+        std::ofstream(base / "disc/Lumora/HTML/themen.tab") << "tab";
+        std::ofstream(base / "disc/rv.od") << "od";
+        return fs::canonical(base / "disc");
+    }();
+    return root;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view discPath(reinterpret_cast<const char*>(data), size);
+    static const platform::DiscFileSystem disc(DiscRoot());
+    const auto resolved = disc.Resolve(discPath);
+    if (resolved) {
+        const fs::path real = fs::weakly_canonical(*resolved);
+        const auto [rootEnd, unused] =
+            std::mismatch(DiscRoot().begin(), DiscRoot().end(), real.begin(), real.end());
+        if (rootEnd != DiscRoot().end()) {
+            abort();  // outside the root
+        }
+    }
+    disc.FileExists(discPath);
+    disc.ListFolder(discPath);
+    return 0;
+}
