@@ -1,7 +1,11 @@
 #include "platform/DiscFileSystem.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -16,7 +20,8 @@ bool EntryExists(const fs::path& path) {
 
 // The entry of `folder` named `component` as spelled, else the first in byte order whose name
 // folds to the same text.
-std::optional<fs::path> FindComponent(const fs::path& folder, const std::string& component) {
+std::optional<fs::path> FindComponentByListing(const fs::path& folder,
+                                               const std::string& component) {
     fs::path exact = folder / component;
     if (EntryExists(exact)) {
         return exact;
@@ -74,7 +79,82 @@ bool IsFolder(const fs::path& path) {
 
 }  // namespace
 
-DiscFileSystem::DiscFileSystem(fs::path root) : root_(std::move(root)) {}
+// For each folder read so far: its modification time and, for each folded name, the first name in
+// byte order that folds to it.
+class DiscFileSystem::FolderListings {
+public:
+    std::optional<std::string> Find(const fs::path& folder, const std::string& folded) {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            return std::nullopt;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        Listing& listing = listings_[folder.string()];
+        if (!listing.read || listing.modified.tv_sec != info.st_mtim.tv_sec ||
+            listing.modified.tv_nsec != info.st_mtim.tv_nsec) {
+            Read(folder, listing);
+            listing.modified = info.st_mtim;
+        }
+        const auto it = listing.names.find(folded);
+        if (it == listing.names.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+
+private:
+    struct Listing {
+        bool read = false;
+        timespec modified{};
+        std::unordered_map<std::string, std::string> names;
+    };
+
+    static void Read(const fs::path& folder, Listing& listing) {
+        listing.names.clear();
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            std::string name = it->path().filename().string();
+            auto [slot, added] = listing.names.try_emplace(FoldCase(name), name);
+            if (!added && name < slot->second) {
+                slot->second = std::move(name);
+            }
+        }
+        listing.read = true;
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, Listing> listings_;
+};
+
+DiscFileSystem::DiscFileSystem(fs::path root)
+    : root_(std::move(root)), listings_(std::make_shared<FolderListings>()) {}
+
+std::optional<fs::path> DiscFileSystem::FindComponent(const fs::path& folder,
+                                                      const std::string& component) const {
+    fs::path exact = folder / component;
+    if (EntryExists(exact)) {
+        return exact;
+    }
+    auto name = listings_->Find(folder, FoldCase(component));
+    if (!name) {
+        return std::nullopt;
+    }
+    return folder / *name;
+}
+
+// The native path as spelled, when the disc path stays inside the root.
+std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) const {
+    const auto components = DiscComponents(discPath);
+    if (!components) {
+        return std::nullopt;
+    }
+    fs::path path = root_;
+    for (const std::string& component : *components) {
+        path /= component;
+    }
+    return path;
+}
 
 std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const {
     const auto components = DiscComponents(discPath);
@@ -82,6 +162,13 @@ std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const
         return std::nullopt;
     }
     fs::path current = root_;
+    for (const std::string& component : *components) {
+        current /= component;
+    }
+    if (EntryExists(current)) {
+        return current;  // as spelled: one lookup
+    }
+    current = root_;
     for (size_t i = 0; i < components->size(); ++i) {
         if (!IsFolder(current)) {
             return std::nullopt;
@@ -99,13 +186,21 @@ std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const
 }
 
 bool DiscFileSystem::FileExists(std::string_view discPath) const {
-    const auto path = Resolve(discPath);
     std::error_code error;
+    const auto spelled = SpelledPath(discPath);
+    if (spelled && fs::is_regular_file(*spelled, error)) {
+        return true;  // the usual case, in one system call
+    }
+    const auto path = spelled ? Resolve(discPath) : std::nullopt;
     return path && fs::is_regular_file(*path, error);
 }
 
 bool DiscFileSystem::FolderExists(std::string_view discPath) const {
-    const auto path = Resolve(discPath);
+    const auto spelled = SpelledPath(discPath);
+    if (spelled && IsFolder(*spelled)) {
+        return true;
+    }
+    const auto path = spelled ? Resolve(discPath) : std::nullopt;
     return path && IsFolder(*path);
 }
 
@@ -139,7 +234,7 @@ std::optional<fs::path> ResolveLetterCase(const fs::path& path) {
         if (!current.empty() && !IsFolder(current)) {
             return std::nullopt;
         }
-        auto next = FindComponent(current, component);
+        auto next = FindComponentByListing(current, component);
         if (!next) {
             return std::nullopt;
         }

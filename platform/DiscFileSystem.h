@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct DiscEntry {
 
 // The disc as the program sees it: paths relative to the root, backslash-separated, letter case
 // resolved as Windows does. No lookup ever leaves the root. Never changes the current directory.
+// Safe from several threads at once; copies share the listings of folders that a lookup in
+// another letter case has read (each checked against the folder's modification time).
 class DiscFileSystem {
 public:
     explicit DiscFileSystem(std::filesystem::path root);
@@ -35,8 +38,15 @@ public:
     // The entries of a folder, sorted by name; empty when the folder does not exist.
     std::vector<DiscEntry> ListFolder(std::string_view discPath) const;
 
+    class FolderListings;
+
 private:
+    std::optional<std::filesystem::path> FindComponent(const std::filesystem::path& folder,
+                                                       const std::string& component) const;
+    std::optional<std::filesystem::path> SpelledPath(std::string_view discPath) const;
+
     std::filesystem::path root_;
+    std::shared_ptr<FolderListings> listings_;
 };
 
 // Resolves the letter case of an absolute or relative native path component by component, as

@@ -42,6 +42,18 @@ bool ReadUtf8Line(Source& source, std::u16string& line) {
             }
             return true;
         }
+        if (bytes[0] < 0x80) {
+            // A run of ASCII up to the next line end or sequence, taken at once.
+            size_t run = 1;
+            while (run < available && bytes[run] < 0x80 && bytes[run] != '\n' &&
+                   bytes[run] != '\r') {
+                ++run;
+            }
+            line.append(bytes, bytes + run);
+            source.Consume(run);
+            readSomething = true;
+            continue;
+        }
         const detail::Utf8Step step = detail::DecodeUtf8Step(bytes, available);
         switch (step.kind) {
             case detail::Utf8Step::Kind::CodePoint:

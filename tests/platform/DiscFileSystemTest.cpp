@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/platform/TempFolder.h"
 
 namespace platform {
@@ -101,6 +103,37 @@ TEST_F(DiscFileSystemTest, ListFolderGivesSortedEntriesWithKinds) {
     EXPECT_EQ(entries[2].name, "\xC5\xA0kola");
     EXPECT_TRUE(disc_.ListFolder("missing").empty());
     EXPECT_TRUE(disc_.ListFolder("..").empty());
+}
+
+// Folder listings read for a lookup in another letter case must not hide later changes.
+TEST_F(DiscFileSystemTest, SeesChangesAfterAnEarlierLookup) {
+    const DiscFileSystem copy = disc_;  // copies share what they have read
+    EXPECT_FALSE(disc_.FileExists("DOCS\\NOTES.TXT"));
+    test::WriteFile(root_ / "Docs/notes.txt", "new");
+    EXPECT_TRUE(copy.FileExists("DOCS\\NOTES.TXT"));
+    fs::rename(root_ / "Docs/notes.txt", root_ / "Docs/Notes.txt");
+    EXPECT_EQ(disc_.Resolve("docs\\NOTES.txt"), root_ / "Docs/Notes.txt");
+    fs::remove(root_ / "Docs/Notes.txt");
+    EXPECT_FALSE(disc_.Resolve("docs\\NOTES.txt"));
+}
+
+TEST_F(DiscFileSystemTest, TwoThreadsAtOnce) {
+    for (int i = 0; i < 200; ++i) {
+        test::WriteFile(root_ / "Lumora/HTML/0" / ("0" + std::to_string(100 + i) + ".html"), "p");
+    }
+    const DiscFileSystem copy = disc_;
+    auto work = [](const DiscFileSystem& disc, int* found) {
+        for (int i = 0; i < 200; ++i) {
+            *found += disc.FileExists("LUMORA\\HTML\\0\\0" + std::to_string(100 + i) + ".HTML");
+        }
+    };
+    int a = 0, b = 0;
+    std::thread first(work, std::cref(disc_), &a);
+    std::thread second(work, std::cref(copy), &b);
+    first.join();
+    second.join();
+    EXPECT_EQ(a, 200);
+    EXPECT_EQ(b, 200);
 }
 
 TEST_F(DiscFileSystemTest, NeverChangesTheCurrentDirectory) {
