@@ -77,10 +77,6 @@ Atom::Atom(const Atom& other) : integer_(0), type_(AtomType::kInteger) {
     CopyFrom(other);
 }
 
-Atom::Atom(Atom&& other) noexcept : integer_(0), type_(AtomType::kInteger) {
-    MoveFrom(other);
-}
-
 Atom& Atom::operator=(const Atom& other) {
     if (this != &other) {
         Atom copy(other);
@@ -88,29 +84,6 @@ Atom& Atom::operator=(const Atom& other) {
         MoveFrom(copy);
     }
     return *this;
-}
-
-Atom& Atom::operator=(Atom&& other) noexcept {
-    if (this != &other) {
-        Destroy();
-        MoveFrom(other);
-    }
-    return *this;
-}
-
-void Atom::Destroy() noexcept {
-    if (HoldsText()) {
-        text_.~basic_string();
-    } else if (type_ == AtomType::kWideString) {
-        wideText_.~basic_string();
-    }
-    type_ = AtomType::kInteger;
-    integer_ = 0;
-}
-
-// Scalars, references and the extended block: the raw bytes of the value storage.
-void Atom::CopyValueWord(const Atom& other) noexcept {
-    std::memcpy(raw_, other.raw_, sizeof(raw_));
 }
 
 // Precondition of both: this atom is empty (no string alive).
@@ -123,18 +96,6 @@ void Atom::CopyFrom(const Atom& other) {
         CopyValueWord(other);
     }
     type_ = other.type_;
-}
-
-void Atom::MoveFrom(Atom& other) noexcept {
-    if (other.HoldsText()) {
-        new (&text_) std::string(std::move(other.text_));
-    } else if (other.type_ == AtomType::kWideString) {
-        new (&wideText_) std::u16string(std::move(other.wideText_));
-    } else {
-        CopyValueWord(other);
-    }
-    type_ = other.type_;
-    other.Destroy();
 }
 
 void Atom::WrongType(uint8_t wanted) const {
@@ -213,13 +174,6 @@ Atom Atom::String(std::string value) {
 Atom Atom::Currency(int64_t value) {
     Atom a(AtomType::kCurrency);
     a.currency_ = value;
-    return a;
-}
-
-Atom Atom::WideString(std::u16string value) {
-    Atom a(AtomType::kInteger);
-    new (&a.wideText_) std::u16string(std::move(value));
-    a.type_ = AtomType::kWideString;
     return a;
 }
 
@@ -413,7 +367,14 @@ int CompareAtoms(const Atom& left, const Atom& right) {
         case AtomType::kWideChar:
             return Order(left.AsWideChar(), right.AsWideChar());
         case AtomType::kExtended: {
-            const long double difference = left.AsExtendedValue() - right.AsExtendedValue();
+            const long double l = left.AsExtendedValue();
+            const long double r = right.AsExtendedValue();
+            // A NaN has no sign of difference; placing NaNs after all numbers keeps the
+            // tree order consistent.
+            if (std::isnan(l) || std::isnan(r)) {
+                return Order<int>(std::isnan(l), std::isnan(r));
+            }
+            const long double difference = l - r;
             return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
         }
         case AtomType::kCurrency:

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace persist {
@@ -41,9 +43,15 @@ public:
     // The empty atom: integer 0.
     Atom() noexcept : integer_(0), type_(AtomType::kInteger) {}
     Atom(const Atom& other);
-    Atom(Atom&& other) noexcept;
+    Atom(Atom&& other) noexcept : integer_(0), type_(AtomType::kInteger) { MoveFrom(other); }
     Atom& operator=(const Atom& other);
-    Atom& operator=(Atom&& other) noexcept;
+    Atom& operator=(Atom&& other) noexcept {
+        if (this != &other) {
+            Destroy();
+            MoveFrom(other);
+        }
+        return *this;
+    }
     ~Atom() { Destroy(); }
 
     static Atom Integer(int32_t value);
@@ -59,7 +67,19 @@ public:
     static Atom WideChar(char16_t value);
     static Atom String(std::string value);
     static Atom Currency(int64_t value);
-    static Atom WideString(std::u16string value);
+    static Atom WideString(std::u16string value) {
+        Atom a;
+        new (&a.wideText_) std::u16string(std::move(value));
+        a.type_ = AtomType::kWideString;
+        return a;
+    }
+    // Makes this an atom of code 15 holding `units` zero code units, for the caller to fill.
+    std::u16string& ResetToWideString(size_t units) {
+        Destroy();
+        new (&wideText_) std::u16string(units, u'\0');
+        type_ = AtomType::kWideString;
+        return wideText_;
+    }
     // A reference kind that cannot be streamed: codes 5, 8, 10, 13 and 14.
     static Atom Reference(uint8_t type, const void* reference);
     // The empty value of any type code (codes 16 and above carry nothing).
@@ -112,10 +132,30 @@ private:
         return type_ == AtomType::kShortString || type_ == AtomType::kCString ||
                type_ == AtomType::kString;
     }
-    void Destroy() noexcept;
+    void Destroy() noexcept {
+        if (HoldsText()) {
+            text_.~basic_string();
+        } else if (type_ == AtomType::kWideString) {
+            wideText_.~basic_string();
+        }
+        type_ = AtomType::kInteger;
+        integer_ = 0;
+    }
     void CopyFrom(const Atom& other);
-    void MoveFrom(Atom& other) noexcept;
-    void CopyValueWord(const Atom& other) noexcept;
+    // Precondition: this atom holds no string.
+    void MoveFrom(Atom& other) noexcept {
+        if (other.HoldsText()) {
+            new (&text_) std::string(std::move(other.text_));
+        } else if (other.type_ == AtomType::kWideString) {
+            new (&wideText_) std::u16string(std::move(other.wideText_));
+        } else {
+            CopyValueWord(other);
+        }
+        type_ = other.type_;
+        other.Destroy();
+    }
+    // Scalars, references and the extended block: the raw bytes of the value storage.
+    void CopyValueWord(const Atom& other) noexcept { std::memcpy(raw_, other.raw_, sizeof(raw_)); }
     [[noreturn]] void WrongType(uint8_t wanted) const;
 
     union {

@@ -38,8 +38,10 @@ public:
         return ReadWithRefills(buffer, count);
     }
 
-private:
+    // Bytes read ahead and not yet delivered.
     int64_t BufferedLeft() const { return static_cast<int64_t>(bufferFill_ - bufferPosition_); }
+
+private:
     int64_t ReadWithRefills(void* buffer, int64_t count);
 
     std::vector<uint8_t> buffer_;

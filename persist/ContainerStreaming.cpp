@@ -13,19 +13,23 @@ namespace {
 constexpr int64_t kMinAtomBytes = 2;
 constexpr int64_t kMinEntryBytes = 2 * kMinAtomBytes;
 
+[[noreturn, gnu::noinline]] void NotA(const TObject& object, const char* what) {
+    throw TObjStreamException(std::string("Object of class ") + object.ClassType().Name() +
+                              " is not a " + what + ".");
+}
+
 template <class Container>
 Container& As(TObject& object, const char* what) {
     auto* container = dynamic_cast<Container*>(&object);
     if (container == nullptr) {
-        throw TObjStreamException(std::string("Object of class ") + object.ClassType().Name() +
-                                  " is not a " + what + ".");
+        NotA(object, what);
     }
     return *container;
 }
 
 // A level of another version carries no data we know; a container read without it would be
 // left unfilled, so the read stops here.
-[[noreturn]] void RejectVersion(const char* level, int32_t version) {
+[[noreturn, gnu::noinline]] void RejectVersion(const char* level, int32_t version) {
     throw TObjStreamException(std::string("Unsupported ") + level + " version (" +
                               std::to_string(version) + ").");
 }
@@ -79,7 +83,7 @@ void MapTransfer(TObject& object, TObjStream& stream, bool writing, int32_t vers
         Atom value;
         stream.TransferAtom(key, false);
         stream.TransferAtom(value, false);
-        map.Put(std::move(key), std::move(value));
+        map.Emplace(std::move(key), std::move(value));
     }
 }
 

@@ -109,7 +109,7 @@ DIterator DInternalMap::Start() const {
     return DIterator(this, entries_.begin(), isSet_);
 }
 
-void DInternalMap::Put(Atom key, Atom value) {
+void DInternalMap::Emplace(Atom&& key, Atom&& value) {
     if (isSet_ && !IsEmptyIntegerAtom(value)) {
         throw AssertionFailure("A set entry must carry the empty integer atom as its value.");
     }

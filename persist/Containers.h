@@ -134,7 +134,9 @@ public:
     // Unique keys: an equal key gets the new value and keeps its stored key. Repeated keys:
     // a new entry after the equal ones. On a set the value must be the empty integer atom
     // (AssertionFailure otherwise).
-    void Put(Atom key, Atom value);
+    void Put(Atom key, Atom value) { Emplace(std::move(key), std::move(value)); }
+    // Put for atoms the caller gives up (moved into the entry).
+    void Emplace(Atom&& key, Atom&& value);
     // The first entry whose key equals the given one, or a position at end.
     DIterator Find(const Atom& key) const;
 

@@ -30,13 +30,21 @@ const TStreamRegistration* FindRegistrationByName(std::string_view name) {
     return nullptr;
 }
 
+[[noreturn, gnu::noinline]] void TooDeep() {
+    throw TObjStreamException("Objects nested too deeply (more than " +
+                              std::to_string(kMaxObjectNesting) + " levels).");
+}
+
+[[noreturn, gnu::noinline]] void OddByteCount(int32_t count) {
+    throw TObjStreamException("Odd wide string byte count (" + std::to_string(count) + ").");
+}
+
 // Counts the nesting of objects inside objects while a stream walks them.
 class NestingGuard {
 public:
     explicit NestingGuard(int& depth) : depth_(depth) {
         if (depth_ >= kMaxObjectNesting) {
-            throw TObjStreamException("Objects nested too deeply (more than " +
-                                      std::to_string(kMaxObjectNesting) + " levels).");
+            TooDeep();
         }
         ++depth_;
     }
@@ -124,10 +132,6 @@ const TStreamRegistration* TObjStream::FindRegistration(const TClass& classType)
 
 // --- raw reads and writes -------------------------------------------------------------
 
-int64_t TObjStream::ReadSome(void* buffer, int64_t count) {
-    return buffered_ != nullptr ? buffered_->ReadBuffered(buffer, count) : Read(buffer, count);
-}
-
 void TObjStream::ReadFixed(void* buffer, int64_t count) {
     if (count <= 0) {
         return;
@@ -138,6 +142,9 @@ void TObjStream::ReadFixed(void* buffer, int64_t count) {
 }
 
 void TObjStream::RequireAvailable(int64_t count) const {
+    if (buffered_ != nullptr && count <= buffered_->BufferedLeft()) {
+        return;  // already read ahead
+    }
     if (count > Remaining()) {
         throw TObjStreamException(kFixedReadFailed);
     }
@@ -260,14 +267,16 @@ void TObjStream::WriteObject(const TObject* object) {
     WriteAncestorLevels(*object, &own, true);
 }
 
-TObject* TObjStream::ReadObjectRecord() {
+const TStreamRegistration* TObjStream::ReadRecordHead(TObject*& known) {
+    known = nullptr;
     if (options_.Has(TrackIdentity)) {
         const int32_t identity = ReadInt32();
         if (identity == kNoObjectIdentity) {
             return nullptr;
         }
         if (identity >= 0 && static_cast<size_t>(identity) < identities_->size()) {
-            return (*identities_)[static_cast<size_t>(identity)];
+            known = (*identities_)[static_cast<size_t>(identity)];
+            return nullptr;
         }
     }
     uint8_t length = 0;
@@ -281,13 +290,21 @@ TObject* TObjStream::ReadObjectRecord() {
     if (r == nullptr) {
         throw Exception("Cannot read - unregistered class (" + name + ").");
     }
-    std::unique_ptr<TObject> blank = r->classType->CreateBlank();
-    if (blank == nullptr) {
+    if (!r->classType->CanCreate()) {
         throw TObjStreamException("Cannot create an instance of class (" + name + ").");
     }
+    return r;
+}
+
+TObject* TObjStream::ReadObjectRecord() {
+    TObject* known;
+    const TStreamRegistration* r = ReadRecordHead(known);
+    if (r == nullptr) {
+        return known;
+    }
     NestingGuard nesting(depth_);
-    TObject* object = blank.get();
-    created_.push_back(std::move(blank));
+    created_.push_back(r->classType->CreateBlank());
+    TObject* object = created_.back().get();
     if (options_.Has(TrackIdentity)) {
         identities_->push_back(object);
     }
@@ -376,7 +393,11 @@ void TObjStream::ClearIdentities() {
 void TObjStream::WriteAtom(const Atom& atom) {
     const uint16_t word = atom.Type();
     WriteBytes(&word, sizeof word);
-    WriteValue(atom, nullptr, atom.Type());
+    if (word == AtomType::kObject) {
+        WriteObject(atom.AsObject());  // nests: stays out of WriteValue's large frame
+    } else {
+        WriteValue(atom, nullptr, atom.Type());
+    }
 }
 
 void TObjStream::TransferAtom(Atom& atom, bool writing) {
@@ -389,23 +410,25 @@ void TObjStream::TransferAtom(Atom& atom, bool writing) {
     if (ReadSome(&word, sizeof word) != sizeof word) {
         throw TObjStreamException(kFixedReadFailed);
     }
+    // Objects nest: keep this frame small and read the other kinds elsewhere.
+    if (word == AtomType::kWideString) {
+        const int32_t count = ReadByteCount();
+        if (count > 0 && count % 2 != 0) {
+            OddByteCount(count);
+        }
+        // Read straight into the atom's own string.
+        std::u16string& text = atom.ResetToWideString(static_cast<size_t>(std::max(count, 0)) / 2);
+        ReadFixed(text.data(), count);
+    } else if (word == AtomType::kObject) {
+        atom = Atom::Object(ReadReference());
+    } else {
+        ReadPlainAtom(atom, word);
+    }
+}
+
+void TObjStream::ReadPlainAtom(Atom& atom, int16_t word) {
     const auto type = static_cast<uint8_t>(word & 0xFF);
     switch (word) {
-        case AtomType::kWideString: {
-            const int32_t count = ReadByteCount();
-            if (count <= 0) {
-                atom = Atom::WideString({});
-                return;
-            }
-            if (count % 2 != 0) {
-                throw TObjStreamException("Odd wide string byte count (" + std::to_string(count) +
-                                          ").");
-            }
-            std::u16string text(static_cast<size_t>(count) / 2, u'\0');
-            ReadFixed(text.data(), count);
-            atom = Atom::WideString(std::move(text));
-            return;
-        }
         case AtomType::kString:
         case AtomType::kCString: {
             const int32_t count = ReadByteCount();
@@ -440,9 +463,6 @@ void TObjStream::TransferAtom(Atom& atom, bool writing) {
             atom = Atom::WideChar(c);
             return;
         }
-        case AtomType::kObject:
-            atom = Atom::Object(ReadReference());
-            return;
         case AtomType::kExtended: {
             ExtendedBytes block;
             ReadFixed(block.data(), block.size());
@@ -605,8 +625,7 @@ void TObjStream::ReadValue(void* target, int typeCode) {
         case AtomType::kWideString: {
             const int32_t count = std::max(ReadByteCount(), 0);
             if (count % 2 != 0) {
-                throw TObjStreamException("Odd wide string byte count (" + std::to_string(count) +
-                                          ").");
+                OddByteCount(count);
             }
             std::u16string text(static_cast<size_t>(count) / 2, u'\0');
             ReadFixed(text.data(), count);

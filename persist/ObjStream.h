@@ -125,6 +125,10 @@ public:
 
 private:
     TObject* ReadObjectRecord();
+    // Identity and class name of the next record: the registration of a full record, or
+    // nullptr with `known` set to the object meant (nil or one seen before).
+    const TStreamRegistration* ReadRecordHead(TObject*& known);
+    void ReadPlainAtom(Atom& atom, int16_t word);
     void WriteBytes(const void* data, int64_t count);
     void WriteClassName(const TClass& classType);
     std::string ReadClassName();
@@ -134,7 +138,9 @@ private:
     void WriteValue(const Atom& value, const void* source, int typeCode);
     void ReadValue(void* target, int typeCode);
     void TransferArray(const Atom& value, void* array, int typeCode, int32_t count, bool writing);
-    int64_t ReadSome(void* buffer, int64_t count);
+    int64_t ReadSome(void* buffer, int64_t count) {
+        return buffered_ != nullptr ? buffered_->ReadBuffered(buffer, count) : Read(buffer, count);
+    }
     int32_t ReadByteCount();
 
     TObjStreamOptions options_;

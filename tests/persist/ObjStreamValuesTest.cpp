@@ -228,7 +228,7 @@ TEST_F(ObjStreamValuesTest, ValueMessages) {
         ExpectThrowWith<TObjStreamException>(
             [&, code = code] { stream.TransferValue(value, &target, false, code); }, readMessage);
         ExpectThrowWith<TObjStreamException>(
-            [&, code = code] { stream.TransferArrayValues({value}, {&target}, {0}, true); },
+            [&] { stream.TransferArrayValues({value}, {&target}, {0}, true); },
             writeMessage);
     }
     ExpectThrowWith<TObjStreamException>(
