@@ -150,6 +150,26 @@ TEST_F(DumpTest, LoneSurrogatesAreEscaped) {
         << result.out;
 }
 
+// Objects nested as deep as the stream allows are dumped whole; the JSON is four levels
+// deeper per object.
+TEST_F(DumpTest, DeeplyNestedObjects) {
+    constexpr int kDepth = 1000;
+    StreamBytes stream;
+    for (int i = 0; i < kDepth; ++i) {
+        stream.Object("DList", 2).Int32(1).Word(7);
+    }
+    stream.Nil();
+    const ProcessResult result = Dump(stream.Bytes());
+    ASSERT_EQ(result.exitCode, 0) << result.err.substr(0, 2000);
+    const json document = json::parse(result.out);
+    int depth = 0;
+    for (const json* at = &document; !at->is_null(); at = &(*at)["items"][0]["value"]) {
+        ASSERT_EQ((*at)["class"], "DList");
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+}
+
 TEST_F(DumpTest, ReadErrorsPrintTheMessageAloneAndExitOne) {
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@
 #include "persist/ObjStream.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/JsonText.h"
+#include "tools/disctool/LargeStack.h"
 #include "tools/disctool/ObjectJson.h"
 
 namespace disctool {
@@ -16,7 +17,7 @@ int RunDump(const Arguments& args) {
     std::string document;
     try {
         const std::unique_ptr<persist::TObject> object = persist::ReadObjectFromFile(args[0]);
-        document = DumpJson(ObjectToJson(object.get()));
+        RunWithLargeStack([&] { document = DumpJson(ObjectToJson(object.get())); });
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return kExitFailure;
