@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -39,6 +42,40 @@ TEST(CheckInstallationThread, RunsInTheBackgroundAndReportsItsOutcome) {
     EXPECT_EQ(check.Progress(), 105);
     EXPECT_EQ(run.window.HiddenCount(), 1);
     EXPECT_FALSE(check.DiscTreeListing().empty());
+}
+
+int CurrentThreadNice() {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+}
+
+// Notes the nice value of the thread that calls the window.
+class PriorityWindow : public verify::StatusWindow {
+public:
+    void ShowStatus(const std::u16string&, int) override { nice.push_back(CurrentThreadNice()); }
+    void HideStatusWindow() override {}
+    std::vector<int> nice;
+};
+
+TEST(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
+    FixtureDisc disc;
+    disc.Seal();
+    verifytest::DiscRun run;
+    const int callerNice = CurrentThreadNice();
+    PriorityWindow window;
+    {
+        verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
+                                         run.Settings());
+        check.Start();
+        check.Join();
+    }
+    ASSERT_FALSE(window.nice.empty());
+    EXPECT_EQ(window.nice.front(), std::min(callerNice + 1, 19));
+
+    PriorityWindow synchronous;
+    verify::VerifyDisc(disc.Root(), synchronous, run.channel, run.Settings());
+    ASSERT_FALSE(synchronous.nice.empty());
+    EXPECT_EQ(synchronous.nice.front(), callerNice);
+    EXPECT_EQ(CurrentThreadNice(), callerNice);
 }
 
 TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) {
