@@ -26,9 +26,21 @@ namespace platform {
 
 #ifdef _WIN32
 
+namespace {
+
+std::wstring Wide(std::string_view text) {  // from the system code page
+    std::wstring out(text.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      out.data(), static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+}  // namespace
+
 void ShellExecute(std::string_view verb, std::string_view file, std::string_view directory) {
-    const std::string v(verb), f(file), d(directory);
-    ShellExecuteA(nullptr, v.c_str(), f.c_str(), nullptr, d.c_str(), SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, Wide(verb).c_str(), Wide(file).c_str(), nullptr, Wide(directory).c_str(),
+                  SW_SHOWNORMAL);
 }
 
 #else
