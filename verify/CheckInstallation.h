@@ -58,6 +58,9 @@ public:
     // Asks the thread to end (returns at once); Join() then waits for it.
     void RequestStop();
     void Join();
+    // The token a window implementation may watch to give up a hand-over that is still pending
+    // when the owner asks for the stop (see StatusWindow).
+    std::stop_token StopToken() const { return thread_.get_stop_token(); }
     // The outcome of the run; Stopped until a run has ended.
     VerificationOutcome Outcome() const { return outcome_.load(); }
 

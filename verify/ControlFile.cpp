@@ -40,7 +40,8 @@ std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& d
                                                const ControlFilePassword& password) {
     const auto native = disc.Resolve(kControlFileName);
     if (!native || !disc.FileExists(kControlFileName))
-        throw persist::Exception("Cannot open file \"" + std::string(kControlFileName) + "\".");
+        throw persist::Exception("Cannot open file \"" + std::string(kControlFileName) +
+                                 "\". No such file on the disc.");
     std::unique_ptr<persist::TMemoryStream> content;
     {
         persist::TFileStream file(*native);

@@ -27,7 +27,8 @@ std::string LowerHex(const unsigned char* bytes, unsigned int length) {
 
 // The path as the open error names it; a disc path that does not resolve is never opened.
 [[noreturn]] void ThrowOpenError(std::string_view discPath) {
-    throw persist::Exception("Cannot open file \"" + std::string(discPath) + "\".");
+    throw persist::Exception("Cannot open file \"" + std::string(discPath) +
+                             "\". No such file on the disc.");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace verify {
 // and returns once they have run. The thread makes no call after a stop has been requested,
 // but a call may be under way at that moment, so an owner that asks for the stop on the
 // interface thread and then waits must keep such a call from blocking on it (for instance:
-// let a hand-over that is still pending return without running).
+// let a hand-over that is still pending return without running once
+// TCheckInstallation::StopToken() is stopped).
 class StatusWindow {
 public:
     virtual ~StatusWindow() = default;
