@@ -39,19 +39,30 @@ std::optional<std::vector<std::u16string>> SplitFieldText(SearchData& data,
 RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16string>& words,
                               platform::DiagnosticChannel& channel) {
     static constexpr std::string_view kFoundPrefix = "Found Search Word in Item: ";
+    // Values lie scattered over the index; reading them a few entries ahead keeps several
+    // fetches from memory in flight.
+    static constexpr size_t kPrefetchDistance = 8;
     RevelationSet result;
     std::string message;
+    std::vector<uint32_t> matches;
     for (size_t w = 0; w < words.size(); ++w) {
         const std::u16string& word = words[w];
         channel.EnterSection("Processing Search Word " + platform::ToSystemCodePage(word) + ".");
+        matches.clear();
+        index.Keys().ForEachKeyContaining(
+            word, [&matches](size_t entry) { matches.push_back(static_cast<uint32_t>(entry)); });
         RevelationSet hits;
-        index.Keys().ForEachKeyContaining(word, [&](size_t entry) {
+        for (size_t m = 0; m < matches.size(); ++m) {
+            if (m + kPrefetchDistance < matches.size()) {
+                index.PrefetchValue(matches[m + kPrefetchDistance]);
+            }
+            const size_t entry = matches[m];
             message.assign(kFoundPrefix);
             message += platform::ToSystemCodePage(index.Key(entry));
             channel.LogMessage(message);
             ForEachRevelationNumber(index.Value(entry),
                                     [&hits](std::u16string_view number) { hits.Insert(number); });
-        });
+        }
         channel.LeaveSection("Search Word End.");
         if (w == 0) {
             result = std::move(hits);
@@ -67,8 +78,18 @@ std::vector<std::u16string> RevelationLines(const TitleIndex& titles,
     const std::u16string& notTranslated = app::Texts().txtNotTranslated;
     std::vector<std::u16string> lines;
     lines.reserve(numbers.size());
+    // The numbers usually come in ascending order, so each lookup starts where the last one
+    // ended.
+    size_t from = 0;
+    std::u16string_view previous;
     for (const std::u16string& number : numbers) {
-        const size_t entry = titles.Find(number);
+        if (number < previous) {
+            from = 0;
+        }
+        previous = number;
+        from = titles.Keys().LowerBound(number, from);
+        const size_t entry =
+            from < titles.Size() && titles.Key(from) == number ? from : titles.Size();
         const std::u16string_view title =
             entry < titles.Size() ? titles.Value(entry) : std::u16string_view(notTranslated);
         std::u16string line;

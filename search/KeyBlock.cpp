@@ -17,24 +17,35 @@ void KeyBlock::Reserve(size_t keys, size_t units) {
     units_.reserve(units);
 }
 
+void KeyBlock::Append(std::u16string_view key) {
+    if (units_.size() + key.size() > UINT32_MAX) {
+        throw std::length_error("key block too large");
+    }
+    units_.insert(units_.end(), key.begin(), key.end());
+    starts_.push_back(static_cast<uint32_t>(units_.size()));
+}
+
 char16_t* KeyBlock::AppendUninitialized(size_t units) {
     const size_t start = units_.size();
     if (start + units > UINT32_MAX) {
         throw std::length_error("key block too large");
     }
     units_.resize(start + units);
-    starts_.push_back(static_cast<uint32_t>(start + units));
+    starts_.push_back(static_cast<uint32_t>(units_.size()));
     return units_.data() + start;
 }
 
-void KeyBlock::Append(std::u16string_view key) {
-    char16_t* out = AppendUninitialized(key.size());
-    std::copy(key.begin(), key.end(), out);
-}
-
-size_t KeyBlock::Find(std::u16string_view key) const {
-    size_t low = 0;
-    size_t high = Size();
+size_t KeyBlock::LowerBound(std::u16string_view key, size_t from) const {
+    // Gallop from `from`, then halve: cheap when the key lies just after it.
+    size_t low = from;
+    size_t step = 1;
+    size_t high = from;
+    while (high < Size() && Key(high) < key) {
+        low = high + 1;
+        high = from + step;
+        step *= 2;
+    }
+    high = std::min(high, Size());
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
         if (Key(mid) < key) {
@@ -43,7 +54,12 @@ size_t KeyBlock::Find(std::u16string_view key) const {
             high = mid;
         }
     }
-    return (low < Size() && Key(low) == key) ? low : Size();
+    return low;
+}
+
+size_t KeyBlock::Find(std::u16string_view key) const {
+    const size_t at = LowerBound(key, 0);
+    return (at < Size() && Key(at) == key) ? at : Size();
 }
 
 size_t KeyBlock::FindIn(std::u16string_view needle, size_t from, size_t to) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ public:
 
     void Reserve(size_t keys, size_t units);
     void Append(std::u16string_view key);
-    // Appends the next key by its units, written by the caller into the returned space.
+    // Appends a key of `units` code units that the caller writes into the returned space.
     char16_t* AppendUninitialized(size_t units);
 
     size_t Size() const { return starts_.size() - 1; }
@@ -22,8 +23,12 @@ public:
         return std::u16string_view(units_.data() + starts_[index],
                                    starts_[index + 1] - starts_[index]);
     }
-    // Index of the key equal to key, or Size() when absent; the keys must be ascending.
+    // The keys must be ascending for these two.
+    // Index of the key equal to key, or Size() when absent.
     size_t Find(std::u16string_view key) const;
+    // Index of the first key not less than key, searched from index `from` onwards (all keys
+    // before it must be less than key); fast when that key lies shortly after `from`.
+    size_t LowerBound(std::u16string_view key, size_t from) const;
 
     // Calls visit(index) once for every key that contains needle, in key order.
     template <class Visit>
@@ -54,9 +59,17 @@ void KeyBlock::ForEachKeyContaining(std::u16string_view needle, Visit&& visit) c
         if (at == total) {
             return;
         }
-        // The key that holds the match start: starts_ is ascending, search onwards from key.
+        // The key that holds the match start, the last one starting at or before it (empty keys
+        // share their start with the next key): gallop from the current key, then halve.
         size_t low = key;
-        size_t high = keyCount;
+        size_t high = key + 1;
+        size_t step = 1;
+        while (high < keyCount && starts_[high] <= at) {
+            low = high;
+            high += step;
+            step *= 2;
+        }
+        high = std::min(high, keyCount);
         while (high - low > 1) {
             const size_t mid = low + (high - low) / 2;
             if (starts_[mid] <= at) {
@@ -66,7 +79,6 @@ void KeyBlock::ForEachKeyContaining(std::u16string_view needle, Visit&& visit) c
             }
         }
         key = low;
-        // Empty keys share a start with the next key; take the last key starting at or before.
         if (at + needle.size() <= starts_[key + 1]) {
             visit(key);
             from = starts_[key + 1];

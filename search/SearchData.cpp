@@ -1,5 +1,6 @@
 #include "search/SearchData.h"
 
+#include "persist/ObjStream.h"
 #include "platform/DiscFileSystem.h"
 
 namespace search {
@@ -15,7 +16,11 @@ LoadFailureHandler::~LoadFailureHandler() = default;
 
 SearchData::SearchData(const platform::DiscFileSystem& disc, platform::DiagnosticChannel& channel,
                        LoadFailureHandler& loadFailure)
-    : disc_(disc), channel_(channel), loadFailure_(loadFailure) {}
+    : disc_(disc), channel_(channel), loadFailure_(loadFailure) {
+    // The program registers the container classes at start-up; doing it here as well (it is
+    // done once) keeps a caller that forgot it from failing every load.
+    persist::RegisterContainerClasses();
+}
 
 SearchData::~SearchData() = default;
 

@@ -1,13 +1,14 @@
 #include "search/WideStringMap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <bit>
-#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "persist/Containers.h"
 #include "persist/Exception.h"
@@ -15,185 +16,206 @@
 
 namespace search {
 
+// A whole file read into char16_t storage, its first byte at byte offset 1. In the common layout
+// every string of the file then starts on a code-unit boundary: the strings begin at odd file
+// offsets (a 17-byte head, then 2-byte type words and 4-byte counts around strings of even
+// length), so the values can stay where they were read.
+//
+// A helper thread reads the file chunk by chunk while the parser works on what has arrived, so
+// that parsing costs hardly more than reading. The thread is joined before the storage is handed
+// out and whenever this object goes.
+class ShiftedFile {
+public:
+    ShiftedFile() = default;
+    ShiftedFile(const ShiftedFile&) = delete;
+    ShiftedFile& operator=(const ShiftedFile&) = delete;
+    ~ShiftedFile() {
+        StopReading();
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+
+    bool Open(const std::filesystem::path& path) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            return false;
+        }
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        if (error || size == 0 || size >= std::numeric_limits<uint32_t>::max()) {
+            return false;
+        }
+        file_ = std::fopen(path.c_str(), "rb");
+        if (file_ == nullptr) {
+            return false;
+        }
+        std::setvbuf(file_, nullptr, _IONBF, 0);  // read straight into the storage
+        size_ = static_cast<size_t>(size);
+        storage_.reset(new char16_t[size_ / 2 + 1]);
+        try {
+            reader_ = std::thread([this] { ReadAll(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    size_t Size() const { return size_; }
+    const unsigned char* Bytes() const {
+        return reinterpret_cast<const unsigned char*>(storage_.get()) + 1;
+    }
+    const char16_t* Units() const { return storage_.get(); }
+    std::unique_ptr<char16_t[]> TakeStorage() {
+        StopReading();
+        return std::move(storage_);
+    }
+
+    // Waits until the first `end` bytes are in; false when the file ends or fails sooner.
+    bool Ensure(size_t end) { return end <= seen_ || WaitFor(end); }
+
+private:
+    static constexpr size_t kChunk = 512 * 1024;
+
+    void ReadAll() {
+        char* bytes = reinterpret_cast<char*>(storage_.get()) + 1;
+        size_t done = 0;
+        while (done < size_ && !stop_.load(std::memory_order_relaxed)) {
+            const size_t got = std::fread(bytes + done, 1, std::min(kChunk, size_ - done), file_);
+            done += got;
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = done;
+            finished_ = got == 0 || done == size_;
+            arrived_.notify_one();
+            if (finished_) {
+                return;
+            }
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_ = true;
+        arrived_.notify_one();
+    }
+
+    bool WaitFor(size_t end) {
+        if (end > size_) {
+            return false;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait(lock, [&] { return done_ >= end || finished_; });
+        seen_ = done_;
+        return done_ >= end;
+    }
+
+    void StopReading() {
+        if (reader_.joinable()) {
+            stop_.store(true, std::memory_order_relaxed);
+            reader_.join();
+        }
+    }
+
+    std::FILE* file_ = nullptr;
+    size_t size_ = 0;
+    std::unique_ptr<char16_t[]> storage_;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    size_t done_ = 0;        // bytes read so far, guarded by mutex_
+    bool finished_ = false;  // no more bytes will come, guarded by mutex_
+    size_t seen_ = 0;        // the parser's copy of done_
+};
+
 namespace {
 
 constexpr int32_t kMapLevelVersion = 1;
 constexpr uint16_t kWideStringType = 15;
 
-// A whole file in char16_t storage, its first byte at byte offset 1. In the common layout every
-// string of the file then starts on a code-unit boundary: the strings begin at odd file offsets
-// (a 17-byte head, then 2-byte type words and 4-byte counts around strings of even length).
-struct ShiftedFile {
-    std::unique_ptr<char16_t[]> storage;
-    size_t byteCount = 0;
-};
-
-bool ReadShiftedFile(const std::filesystem::path& file, ShiftedFile& out) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = false;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        static_cast<uint64_t>(info.st_size) < std::numeric_limits<uint32_t>::max()) {
-        const size_t size = static_cast<size_t>(info.st_size);
-        out.storage.reset(new char16_t[size / 2 + 1]);
-        char* bytes = reinterpret_cast<char*>(out.storage.get()) + 1;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::read(fd, bytes + done, size - done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-        out.byteCount = done;
-        ok = done == size;
-    }
-    ::close(fd);
-    return ok;
+int32_t Int32At(const unsigned char* bytes) {
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+        (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
 }
 
-// Little-endian reads over the file's bytes with a bounds check.
-class ByteCursor {
-public:
-    ByteCursor(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size) {}
-
-    size_t Offset() const { return offset_; }
-    size_t Left() const { return size_ - offset_; }
-    bool Skip(size_t n) {
-        if (Left() < n) {
-            return false;
-        }
-        offset_ += n;
-        return true;
-    }
-    bool ReadUInt8(uint8_t& value) {
-        if (Left() < 1) {
-            return false;
-        }
-        value = bytes_[offset_++];
-        return true;
-    }
-    bool ReadUInt16(uint16_t& value) {
-        if (Left() < 2) {
-            return false;
-        }
-        value = static_cast<uint16_t>(bytes_[offset_] | (bytes_[offset_ + 1] << 8));
-        offset_ += 2;
-        return true;
-    }
-    bool ReadInt32(int32_t& value) {
-        if (Left() < 4) {
-            return false;
-        }
-        uint32_t u = 0;
-        for (int i = 3; i >= 0; --i) {
-            u = (u << 8) | bytes_[offset_ + static_cast<size_t>(i)];
-        }
-        value = static_cast<int32_t>(u);
-        offset_ += 4;
-        return true;
-    }
-    bool Matches(std::string_view text) {
-        if (Left() < text.size() || std::memcmp(bytes_ + offset_, text.data(), text.size()) != 0) {
-            return false;
-        }
-        offset_ += text.size();
-        return true;
-    }
-
-private:
-    const unsigned char* bytes_;
-    size_t size_;
-    size_t offset_ = 0;
-};
-
-// One wide-string atom whose type word and byte count are exactly as our writer makes them.
-// start is the file offset of its first code unit.
-bool ReadWideStringAtom(ByteCursor& cursor, size_t& start, size_t& units) {
-    uint16_t type = 0;
-    int32_t byteCount = 0;
-    if (!cursor.ReadUInt16(type) || type != kWideStringType || !cursor.ReadInt32(byteCount) ||
-        byteCount < 0 || byteCount % 2 != 0) {
+// A wide-string atom whose head is exactly as our writer makes it: type word 15, then an even,
+// non-negative byte count. offset moves past it; start is the file offset of its first unit.
+inline bool ReadWideStringAtom(ShiftedFile& file, size_t& offset, size_t& start, size_t& units) {
+    if (!file.Ensure(offset + 6)) {
         return false;
     }
-    start = cursor.Offset();
+    const unsigned char* head = file.Bytes() + offset;
+    const int32_t byteCount = Int32At(head + 2);
+    if (head[0] != kWideStringType || head[1] != 0 || byteCount < 0 || byteCount % 2 != 0) {
+        return false;
+    }
+    start = offset + 6;
     units = static_cast<size_t>(byteCount) / 2;
-    return cursor.Skip(static_cast<size_t>(byteCount));
+    offset = start + static_cast<size_t>(byteCount);
+    return file.Ensure(offset);
 }
 
 }  // namespace
 
-bool WideStringMap::TakeCommonLayout(std::unique_ptr<char16_t[]> storage, size_t byteCount) {
+bool WideStringMap::TakeCommonLayout(ShiftedFile& file) {
+    // The values are used as they lie in the file: UTF-16LE.
     if constexpr (std::endian::native != std::endian::little) {
         return false;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(storage.get()) + 1;
-    ByteCursor cursor(bytes, byteCount);
-    uint8_t nameLength = 0;
-    int32_t mapVersion = 0;
-    int32_t internalMapVersion = 0;
-    int32_t count = 0;
-    if (!cursor.ReadUInt8(nameLength) || nameLength != 4 || !cursor.Matches("DMap") ||
-        !cursor.ReadInt32(mapVersion) || mapVersion != kMapLevelVersion ||
-        !cursor.ReadInt32(internalMapVersion) || internalMapVersion != kMapLevelVersion ||
-        !cursor.ReadInt32(count) || count <= 0) {
+    constexpr size_t kHeadSize = 1 + 4 + 4 + 4 + 4;
+    if (!file.Ensure(kHeadSize)) {
         return false;
     }
-    // Each entry takes at least 12 bytes, which bounds what a damaged count can reserve.
-    const size_t entries = std::min(static_cast<size_t>(count), cursor.Left() / 12);
+    const unsigned char* head = file.Bytes();
+    const int32_t count = Int32At(head + 13);
+    if (head[0] != 4 || std::memcmp(head + 1, "DMap", 4) != 0 ||
+        Int32At(head + 5) != kMapLevelVersion || Int32At(head + 9) != kMapLevelVersion ||
+        count <= 0) {
+        return false;
+    }
+    // Each entry takes at least 12 bytes, and the keys at most the rest of the file: bounds
+    // that a damaged count cannot push further. Space reserved but not written costs nothing.
+    const size_t rest = file.Size() - kHeadSize;
+    const size_t entries = std::min(static_cast<size_t>(count), rest / 12);
     KeyBlock keys;
-    keys.Reserve(entries, cursor.Left() / 2);
-    std::vector<uint32_t> valueStart;
-    std::vector<uint32_t> valueLength;
-    valueStart.reserve(entries);
-    valueLength.reserve(entries);
-    const char16_t* units = storage.get();
+    keys.Reserve(entries, rest / 2);
+    std::vector<ValueSpan> values;
+    values.reserve(entries);
+    const char16_t* units = file.Units();
+    size_t offset = kHeadSize;
+    std::u16string_view previous;
     for (int32_t i = 0; i < count; ++i) {
         size_t keyStart = 0;
         size_t keyUnits = 0;
         size_t start = 0;
         size_t length = 0;
-        if (!ReadWideStringAtom(cursor, keyStart, keyUnits) ||
-            !ReadWideStringAtom(cursor, start, length)) {
+        if (!ReadWideStringAtom(file, offset, keyStart, keyUnits) ||
+            !ReadWideStringAtom(file, offset, start, length)) {
             return false;
         }
-        // File offset o lies at storage unit (o + 1) / 2; strings start at odd offsets here.
-        if (keyStart % 2 != 1 || start % 2 != 1) {
-            return false;
-        }
+        // File offset o (odd here) lies at storage unit (o + 1) / 2.
         const std::u16string_view key(units + (keyStart + 1) / 2, keyUnits);
         // Strictly ascending keys make the stream's map the map itself: nothing repeated,
         // nothing to reorder.
-        if (i > 0 && !(keys.Key(keys.Size() - 1) < key)) {
+        if (i > 0 && !(previous < key)) {
             return false;
         }
+        previous = key;
         keys.Append(key);
-        valueStart.push_back(static_cast<uint32_t>((start + 1) / 2));
-        valueLength.push_back(static_cast<uint32_t>(length));
+        values.push_back({static_cast<uint32_t>((start + 1) / 2), static_cast<uint32_t>(length)});
     }
     keys_ = std::move(keys);
-    storage_ = std::move(storage);
-    valueStart_ = std::move(valueStart);
-    valueLength_ = std::move(valueLength);
+    storage_ = file.TakeStorage();
+    values_ = std::move(values);
     readDirectly_ = true;
     return true;
 }
 
 WideStringMap WideStringMap::ReadFile(const std::filesystem::path& file) {
-    ShiftedFile shifted;
-    if (ReadShiftedFile(file, shifted)) {
+    {
+        ShiftedFile reader;
         WideStringMap direct;
-        if (direct.TakeCommonLayout(std::move(shifted.storage), shifted.byteCount)) {
+        if (reader.Open(file) && direct.TakeCommonLayout(reader)) {
             return direct;
         }
     }
-    shifted.storage.reset();
     std::unique_ptr<persist::TObject> object = persist::ReadObjectFromFile(file);
     const auto* map = dynamic_cast<const persist::DMap*>(object.get());
     if (map == nullptr) {
@@ -215,15 +237,14 @@ WideStringMap WideStringMap::FromMap(const persist::DMap& map) {
     WideStringMap result;
     result.keys_.Reserve(map.Size(), keyUnits);
     result.storage_.reset(new char16_t[valueUnits + 1]);
-    result.valueStart_.reserve(map.Size());
-    result.valueLength_.reserve(map.Size());
+    result.values_.reserve(map.Size());
     size_t next = 0;
     for (persist::DIterator it = map.Start(); !it.AtEnd(); it.Advance()) {
         const std::u16string& value = it.Value().AsWideString();
         result.keys_.Append(it.Key().AsWideString());
         std::copy(value.begin(), value.end(), result.storage_.get() + next);
-        result.valueStart_.push_back(static_cast<uint32_t>(next));
-        result.valueLength_.push_back(static_cast<uint32_t>(value.size()));
+        result.values_.push_back(
+            {static_cast<uint32_t>(next), static_cast<uint32_t>(value.size())});
         next += value.size();
     }
     return result;

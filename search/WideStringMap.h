@@ -14,6 +14,8 @@ class DMap;
 
 namespace search {
 
+class ShiftedFile;
+
 // A read-only map of UTF-16 keys to UTF-16 values with the contents and order of the DMap
 // stored in an object-stream file: unique keys in ascending code-unit order. The keys lie end
 // to end in one block (for scanning all of them); the values stay where the file put them.
@@ -37,7 +39,13 @@ public:
     size_t Size() const { return keys_.Size(); }
     std::u16string_view Key(size_t index) const { return keys_.Key(index); }
     std::u16string_view Value(size_t index) const {
-        return std::u16string_view(storage_.get() + valueStart_[index], valueLength_[index]);
+        return std::u16string_view(storage_.get() + values_[index].start, values_[index].length);
+    }
+    // A hint for reading the value of an entry soon.
+    void PrefetchValue(size_t index) const {
+        const char16_t* value = storage_.get() + values_[index].start;
+        __builtin_prefetch(value);
+        __builtin_prefetch(value + 32);
     }
     // Index of the entry with this key, or Size() when there is none.
     size_t Find(std::u16string_view key) const { return keys_.Find(key); }
@@ -47,13 +55,17 @@ public:
     bool ReadDirectly() const { return readDirectly_; }
 
 private:
-    // False when bytes (a whole file) are not in the common layout; the map is then unchanged.
-    bool TakeCommonLayout(std::unique_ptr<char16_t[]> storage, size_t byteCount);
+    struct ValueSpan {
+        uint32_t start;  // in code units from storage_
+        uint32_t length;
+    };
+
+    // False when the file is not in the common layout; the map is then unchanged.
+    bool TakeCommonLayout(ShiftedFile& file);
 
     KeyBlock keys_;
     std::unique_ptr<char16_t[]> storage_;
-    std::vector<uint32_t> valueStart_;  // in code units from storage_
-    std::vector<uint32_t> valueLength_;
+    std::vector<ValueSpan> values_;
     bool readDirectly_ = false;
 };
 

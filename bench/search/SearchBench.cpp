@@ -32,28 +32,6 @@ platform::DiagnosticChannel& NullChannel() {
     return channel;
 }
 
-struct NamedQuery {
-    const char* name;
-    std::u16string text;
-};
-
-std::vector<NamedQuery> Queries() {
-    auto named = EditionQueries();
-    const std::u16string frequent = EditionStat("largest_value_key");
-    return {
-        {"rare", named["rare"]},
-        {"stem", named["stem_most_keys"]},
-        {"frequent", frequent},
-        {"two_words", named["and2"]},
-        {"first_word_unmatched", u"QXQXQ " + frequent},
-    };
-}
-
-// The search words as SplitQuery gives them, without stop words (the queries hold none).
-std::vector<std::u16string> WordsOf(const std::u16string& query) {
-    return SplitQuery(TrimBlanks(query), nullptr);
-}
-
 // The fast search data, loaded once for the per-query benchmarks.
 struct LoadedData {
     LoadedData() : disc(EditionRoot()), data(disc, NullChannel(), handler) {
@@ -70,6 +48,44 @@ struct LoadedData {
 LoadedData& Loaded() {
     static LoadedData loaded;
     return loaded;
+}
+
+struct NamedQuery {
+    const char* name;
+    std::u16string text;
+};
+
+// The index word with the longest revelation list that a query may use (not a stop word).
+std::u16string FrequentWord() {
+    SearchData& data = Loaded().data;
+    const WordIndex& index = *data.GetWordIndex();
+    const StopWordSet& stopWords = *data.GetStopWordSet();
+    size_t best = index.Size();
+    for (size_t i = 0; i < index.Size(); ++i) {
+        const std::u16string_view key = index.Key(i);
+        if (key.size() >= kMinimumSearchWordLength && !stopWords.Contains(key) &&
+            (best == index.Size() || index.Value(i).size() > index.Value(best).size())) {
+            best = i;
+        }
+    }
+    return std::u16string(index.Key(best));
+}
+
+std::vector<NamedQuery> Queries() {
+    auto named = EditionQueries();
+    static const std::u16string frequent = FrequentWord();
+    return {
+        {"rare", named["rare"]},
+        {"stem", named["stem_most_keys"]},
+        {"frequent", frequent},
+        {"two_words", named["and2"]},
+        {"first_word_unmatched", u"QXQXQ " + frequent},
+    };
+}
+
+// The search words as SplitQuery gives them, without stop words (the queries hold none).
+std::vector<std::u16string> WordsOf(const std::u16string& query) {
+    return SplitQuery(TrimBlanks(query), nullptr);
 }
 
 const persist::DMap& GenericIndex() {
