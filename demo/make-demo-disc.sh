@@ -12,6 +12,7 @@ disctool="${2:-$here/../build/normal/bin/disctool}"
 
 rm -rf "$out"
 mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 cp -r "$here/disc/." "$out/"
 
 # A one-page PDF showing one line of ASCII text, with a correct cross-reference table.
