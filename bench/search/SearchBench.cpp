@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "LiteralSearch.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
+#include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "search/FulltextSearch.h"
@@ -210,6 +212,30 @@ void MemmemScan(benchmark::State& state, const std::u16string& query) {
     }
 }
 
+// Before anything is timed: every benchmark query gives the same numbers and the same
+// diagnostics as the literal search over the generic map.
+bool SameResultsAsLiteral() {
+    const WordIndex& index = *Loaded().data.GetWordIndex();
+    bool same = true;
+    for (const NamedQuery& q : Queries()) {
+        const auto words = WordsOf(q.text);
+        auto fastSink = std::make_shared<platform::MemorySink>();
+        auto literalSink = std::make_shared<platform::MemorySink>();
+        platform::DiagnosticChannel fastChannel(fastSink);
+        platform::DiagnosticChannel literalChannel(literalSink);
+        const auto fast = FindRevelations(index, words, fastChannel).Numbers();
+        const auto literal = testing::LiteralFulltextSearch(GenericIndex(), words, literalChannel);
+        const bool agree = fast == std::vector<std::u16string>(literal.begin(), literal.end()) &&
+                           fastSink->Events() == literalSink->Events();
+        std::fprintf(stderr, "%s (%s): %zu revelations, %zu diagnostic events, %s\n", q.name,
+                     platform::ToSystemCodePage(q.text).c_str(), fast.size(),
+                     fastSink->Events().size(),
+                     agree ? "same as the literal search" : "DIFFERENT from the literal search");
+        same = same && agree;
+    }
+    return same;
+}
+
 void RegisterAll() {
     benchmark::RegisterBenchmark("FirstSearch", FirstSearch)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ReadFilesWhole", ReadFilesWhole)->Unit(benchmark::kMillisecond);
@@ -234,6 +260,9 @@ void RegisterAll() {
 }  // namespace search::bench
 
 int main(int argc, char** argv) {
+    if (!search::bench::SameResultsAsLiteral()) {
+        return 1;
+    }
     search::bench::RegisterAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

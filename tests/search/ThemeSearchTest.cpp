@@ -82,6 +82,11 @@ TEST_F(ThemeTest, TableReadsFieldsByTheLineRules) {
     EXPECT_EQ(FieldsOf(data_.GetThemeTable()), expected);
 }
 
+TEST_F(ThemeTest, TableIsFoundWithoutRegardToLetterCase) {
+    testing::WriteBytes(disc_.Root() / "LUMORA" / "html" / "Themen.TAB", "a\tBOG\n");
+    EXPECT_EQ(data_.GetThemeTable().size(), 1u);
+}
+
 TEST_F(ThemeTest, MissingFileThrowsOnceAndLeavesAnEmptyTable) {
     EXPECT_THROW(data_.GetThemeTable(), platform::Error);
     disc_.WriteThemeFile("a\tBOG\t\t0001a\n");

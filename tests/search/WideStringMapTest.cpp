@@ -138,6 +138,28 @@ TEST(WideStringMap, RepeatedKeysKeepTheLastValueInKeyOrder) {
     EXPECT_EQ(FastPairs(file).pairs, (WidePairs{{u"a", u"2"}, {u"b", u"3"}}));
 }
 
+// Large enough to be read in several chunks; cut inside a later chunk it must fail as a whole.
+TEST(WideStringMap, LargeFileAcrossChunks) {
+    WidePairs pairs;
+    for (int i = 0; i < 40000; ++i) {
+        std::string digits = std::to_string(1000000 + i);
+        pairs.emplace_back(std::u16string(u"K") + std::u16string(digits.begin(), digits.end()),
+                           u"0001 0002a " + std::u16string(digits.begin(), digits.begin() + 4));
+    }
+    const std::string bytes = MapStreamBytes("DMap", pairs);
+    ASSERT_GT(bytes.size(), 1500000u);
+    TempFolder folder;
+    const auto file = folder.Path() / "map.od";
+    testing::WriteBytes(file, bytes);
+    const Read whole = FastPairs(file);
+    EXPECT_TRUE(whole.direct);
+    EXPECT_EQ(whole.pairs, pairs);
+    testing::WriteBytes(file, bytes.substr(0, 1200001));
+    const Read cut = FastPairs(file);
+    EXPECT_EQ(cut.pairs, std::nullopt);
+    EXPECT_EQ(cut.pairs, GenericPairs(file));
+}
+
 TEST(WideStringMap, MissingFileFails) {
     TempFolder folder;
     EXPECT_ANY_THROW(WideStringMap::ReadFile(folder.Path() / "absent.od"));
