@@ -53,6 +53,9 @@ RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16
             word, [&matches](size_t entry) { matches.push_back(static_cast<uint32_t>(entry)); });
         RevelationSet hits;
         for (size_t m = 0; m < matches.size(); ++m) {
+            if (m + 2 * kPrefetchDistance < matches.size()) {
+                index.PrefetchValueSpan(matches[m + 2 * kPrefetchDistance]);
+            }
             if (m + kPrefetchDistance < matches.size()) {
                 index.PrefetchValue(matches[m + kPrefetchDistance]);
             }

@@ -41,7 +41,8 @@ public:
     std::u16string_view Value(size_t index) const {
         return std::u16string_view(storage_.get() + values_[index].start, values_[index].length);
     }
-    // A hint for reading the value of an entry soon.
+    // Hints for reading the value of an entry soon: first where it lies, then the value itself.
+    void PrefetchValueSpan(size_t index) const { __builtin_prefetch(&values_[index]); }
     void PrefetchValue(size_t index) const {
         const char16_t* value = storage_.get() + values_[index].start;
         __builtin_prefetch(value);

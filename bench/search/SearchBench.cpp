@@ -260,7 +260,13 @@ void RegisterAll() {
 }  // namespace search::bench
 
 int main(int argc, char** argv) {
-    if (!search::bench::SameResultsAsLiteral()) {
+    // --skip_check leaves out the comparison with the literal search (for profiling).
+    bool check = true;
+    if (argc > 1 && std::strcmp(argv[argc - 1], "--skip_check") == 0) {
+        check = false;
+        --argc;
+    }
+    if (check && !search::bench::SameResultsAsLiteral()) {
         return 1;
     }
     search::bench::RegisterAll();

@@ -47,8 +47,7 @@ std::string MapStreamBytes(const std::string& className, const WidePairs& pairs)
 TempFolder::TempFolder() {
     std::random_device seed;
     std::mt19937_64 random(seed());
-    path_ = std::filesystem::temp_directory_path() /
-            ("search-test-" + std::to_string(random()));
+    path_ = std::filesystem::temp_directory_path() / ("search-test-" + std::to_string(random()));
     std::filesystem::create_directories(path_);
 }
 
