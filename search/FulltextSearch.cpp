@@ -24,6 +24,20 @@ SearchOutcome LoadFailed() {
     return outcome;
 }
 
+// Every system code page agrees with ASCII, so ASCII text is appended as it is; anything else
+// goes through the platform's conversion.
+void AppendInSystemCodePage(std::string& out, std::u16string_view text) {
+    for (char16_t c : text) {
+        if (c >= 0x80) {
+            out += platform::ToSystemCodePage(text);
+            return;
+        }
+    }
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c));
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<std::u16string>> SplitFieldText(SearchData& data,
@@ -61,7 +75,7 @@ RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16
             }
             const size_t entry = matches[m];
             message.assign(kFoundPrefix);
-            message += platform::ToSystemCodePage(index.Key(entry));
+            AppendInSystemCodePage(message, index.Key(entry));
             channel.LogMessage(message);
             ForEachRevelationNumber(index.Value(entry),
                                     [&hits](std::u16string_view number) { hits.Insert(number); });

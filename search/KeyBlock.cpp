@@ -72,20 +72,31 @@ size_t KeyBlock::FindIn(std::u16string_view needle, size_t from, size_t to) cons
     const char16_t last = needle[n - 1];
     const size_t lastStart = to - n;  // the last position where a match can begin
     size_t pos = from;
+    // Needles are mostly short: a plain loop beats a call to memcmp.
     auto matchesAt = [&](size_t at) {
-        return std::memcmp(base + at + 1, needle.data() + 1, (n - 1) * sizeof(char16_t)) == 0;
+        for (size_t k = 1; k + 1 < n; ++k) {
+            if (base[at + k] != needle[k]) {
+                return false;
+            }
+        }
+        return true;
     };
 #if defined(__SSE2__)
-    // Eight candidate positions at a time: those whose first and last code units agree with
-    // the needle's are compared in full.
+    // Eight candidate positions at a time: those whose first, middle and last code units agree
+    // with the needle's are compared in full.
+    const size_t middle = n / 2;
     const __m128i firstUnits = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i middleUnits = _mm_set1_epi16(static_cast<short>(needle[middle]));
     const __m128i lastUnits = _mm_set1_epi16(static_cast<short>(last));
     while (pos + 8 <= lastStart + 1) {
         const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos));
+        const __m128i atMiddle =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + middle));
         const __m128i atLast =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + n - 1));
-        const __m128i both =
-            _mm_and_si128(_mm_cmpeq_epi16(atFirst, firstUnits), _mm_cmpeq_epi16(atLast, lastUnits));
+        const __m128i both = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(atFirst, firstUnits),
+                                                         _mm_cmpeq_epi16(atMiddle, middleUnits)),
+                                           _mm_cmpeq_epi16(atLast, lastUnits));
         // Two mask bits per code unit; keep one of each pair.
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both)) & 0x5555u;
         while (mask != 0) {

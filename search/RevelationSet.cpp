@@ -27,37 +27,8 @@ std::u16string UsualNumberText(size_t index) {
 
 RevelationSet::RevelationSet() : usual_((kUsualNumbers + kWordBits - 1) / kWordBits, 0) {}
 
-int RevelationSet::UsualNumberIndex(std::u16string_view number) {
-    if (number.size() != 4 && number.size() != 5) {
-        return -1;
-    }
-    int digits = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const char16_t c = number[i];
-        if (c < u'0' || c > u'9') {
-            return -1;
-        }
-        digits = digits * 10 + (c - u'0');
-    }
-    int suffix = 0;
-    if (number.size() == 5) {
-        if (number[4] == u'a') {
-            suffix = 1;
-        } else if (number[4] == u'b') {
-            suffix = 2;
-        } else {
-            return -1;
-        }
-    }
-    // "dddd" < "dddda" < "ddddb" < the next digits: index order is code-unit order.
-    return digits * 3 + suffix;
-}
-
-void RevelationSet::Insert(std::u16string_view number) {
-    const int index = UsualNumberIndex(number);
-    if (index >= 0) {
-        usual_[static_cast<size_t>(index) / kWordBits] |= uint64_t{1} << (index % kWordBits);
-    } else if (other_.find(number) == other_.end()) {
+void RevelationSet::InsertOther(std::u16string_view number) {
+    if (other_.find(number) == other_.end()) {
         other_.emplace(number);
     }
 }

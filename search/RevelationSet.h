@@ -16,7 +16,14 @@ class RevelationSet {
 public:
     RevelationSet();
 
-    void Insert(std::u16string_view number);
+    void Insert(std::u16string_view number) {
+        const int index = UsualNumberIndex(number);
+        if (index >= 0) {
+            usual_[static_cast<size_t>(index) / kWordBits] |= uint64_t{1} << (index % kWordBits);
+        } else {
+            InsertOther(number);
+        }
+    }
     // Keeps only the numbers that are also in other.
     void IntersectWith(const RevelationSet& other);
     bool Empty() const;
@@ -24,10 +31,36 @@ public:
     // All numbers in ascending code-unit order.
     std::vector<std::u16string> Numbers() const;
 
-    // Index of a usual number in the bitset, or -1 for any other text.
-    static int UsualNumberIndex(std::u16string_view number);
+    // Index of a usual number in the bitset, or -1 for any other text. "dddd" < "dddda" <
+    // "ddddb" < the next digits: index order is code-unit order.
+    static int UsualNumberIndex(std::u16string_view number) {
+        if (number.size() != 4 && number.size() != 5) {
+            return -1;
+        }
+        int digits = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const unsigned digit = static_cast<unsigned>(number[i]) - u'0';
+            if (digit > 9) {
+                return -1;
+            }
+            digits = digits * 10 + static_cast<int>(digit);
+        }
+        int suffix = 0;
+        if (number.size() == 5) {
+            if (number[4] == u'a') {
+                suffix = 1;
+            } else if (number[4] == u'b') {
+                suffix = 2;
+            } else {
+                return -1;
+            }
+        }
+        return digits * 3 + suffix;
+    }
 
 private:
+    void InsertOther(std::u16string_view number);
+
     static constexpr size_t kUsualNumbers = 10000 * 3;
     static constexpr size_t kWordBits = 64;
     std::vector<uint64_t> usual_;
