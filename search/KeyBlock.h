@@ -30,6 +30,12 @@ public:
     // before it must be less than key); fast when that key lies shortly after `from`.
     size_t LowerBound(std::u16string_view key, size_t from) const;
 
+    // The substring scan: the widest the processor offers, or one chosen (for tests). An
+    // unavailable choice scans code unit by code unit.
+    enum class Scan { Best, Scalar, Sse2, Avx2 };
+    static bool HasScan(Scan scan);
+    void UseScan(Scan scan) { scan_ = scan; }
+
     // Calls visit(index) once for every key that contains needle, in key order.
     template <class Visit>
     void ForEachKeyContaining(std::u16string_view needle, Visit&& visit) const;
@@ -39,6 +45,7 @@ private:
     size_t FindIn(std::u16string_view needle, size_t from, size_t to) const;
 
     std::vector<char16_t> units_;
+    Scan scan_ = Scan::Best;
     std::vector<uint32_t> starts_;  // Size() + 1 entries; key i is units_[starts_[i], starts_[i+1])
 };
 

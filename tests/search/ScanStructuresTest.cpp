@@ -76,16 +76,22 @@ KeyBlock BlockOf(const Words& keys) {
     return block;
 }
 
+const KeyBlock::Scan kScans[] = {KeyBlock::Scan::Best, KeyBlock::Scan::Scalar, KeyBlock::Scan::Sse2,
+                                 KeyBlock::Scan::Avx2};
+
 TEST(KeyBlock, MatchesNeverSpanTwoKeys) {
     // "ABC" spans the boundaries of the first keys; only the last key holds it.
     const Words keys = {u"", u"XA", u"BC", u"", u"AB", u"CABX", u"ZZZZZZZZZZZZZZZZZZZABC"};
-    const KeyBlock block = BlockOf(keys);
-    for (const std::u16string needle : {u"ABC", u"A", u"AB", u"BCA", u"Z", u"ZZZZZZZZZZ", u"X",
-                                        u"ZZZZZZZZZZZZZZZZZZZABC", u"QQ", u"CABXZ"}) {
-        EXPECT_EQ(BlockMatches(block, needle), NaiveMatches(keys, needle))
-            << std::string(needle.begin(), needle.end());
+    KeyBlock block = BlockOf(keys);
+    for (const KeyBlock::Scan scan : kScans) {
+        block.UseScan(scan);
+        for (const std::u16string needle : {u"ABC", u"A", u"AB", u"BCA", u"Z", u"ZZZZZZZZZZ", u"X",
+                                            u"ZZZZZZZZZZZZZZZZZZZABC", u"QQ", u"CABXZ"}) {
+            EXPECT_EQ(BlockMatches(block, needle), NaiveMatches(keys, needle))
+                << std::string(needle.begin(), needle.end()) << " scan " << int(scan);
+        }
+        EXPECT_EQ(BlockMatches(block, u"").size(), keys.size());
     }
-    EXPECT_EQ(BlockMatches(block, u"").size(), keys.size());
 }
 
 TEST(KeyBlock, ScanAgreesWithFindOnRandomKeys) {
@@ -98,13 +104,17 @@ TEST(KeyBlock, ScanAgreesWithFindOnRandomKeys) {
             c = alphabet[random() % alphabet.size()];
         }
     }
-    const KeyBlock block = BlockOf(keys);
+    KeyBlock block = BlockOf(keys);
     for (int round = 0; round < 300; ++round) {
         std::u16string needle(1 + random() % 4, u' ');
         for (char16_t& c : needle) {
             c = alphabet[random() % alphabet.size()];
         }
-        ASSERT_EQ(BlockMatches(block, needle), NaiveMatches(keys, needle)) << round;
+        const std::vector<size_t> expected = NaiveMatches(keys, needle);
+        for (const KeyBlock::Scan scan : kScans) {
+            block.UseScan(scan);
+            ASSERT_EQ(BlockMatches(block, needle), expected) << round << " scan " << int(scan);
+        }
     }
 }
 
