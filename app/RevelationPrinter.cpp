@@ -6,6 +6,7 @@
 #include "app/RevelationNumber.h"
 #include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
+#include "platform/Error.h"
 #include "platform/Paths.h"
 
 namespace app {
@@ -41,8 +42,13 @@ bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
     std::error_code failure;
     std::filesystem::rename(platform::NativePath(extracted), platform::NativePath(printFile),
                             failure);
-    if (failure)
+    if (failure) {
+        // Whatever lies under that name is not this extraction (or nothing at all): printing it
+        // would print the wrong thing, so this fails like the extraction itself.
         platform::DeleteFile(extracted);
+        throw platform::Error("The print file " + printFile +
+                              " cannot be made: " + failure.message());
+    }
 
     shell_.Execute("print", printFile, dir);
     return true;

@@ -22,7 +22,8 @@ public:
                       std::string tempDir);
 
     // False, after telling the user, when the archive holds no such revelation. An archive
-    // failure while extracting throws platform::Error, and nothing is printed.
+    // failure while extracting, or a print file that cannot take the extraction's place, throws
+    // platform::Error, and nothing is printed.
     bool PrintRevelation(std::u16string_view number);
 
 private:

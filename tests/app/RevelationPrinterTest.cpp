@@ -118,9 +118,12 @@ TEST_F(RevelationPrinterTest, PrintFileThatIsALinkIsReplacedNotFollowed) {
 
 TEST_F(RevelationPrinterTest, PrintFileNameTakenByAFolderLeavesNoExtraction) {
     fs::create_directories(tempDir_ / "rv0182.pdf" / "inside");
-    EXPECT_TRUE(Print(u"182"));
+    // What lies under the print file's name is not this extraction: nothing may be sent to the
+    // printer, and the failure must not pass for a print.
+    EXPECT_THROW(Print(u"182"), platform::Error);
+    EXPECT_TRUE(shell_.calls.empty());
     EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
-    EXPECT_TRUE(fs::is_directory(tempDir_ / "rv0182.pdf"));
+    EXPECT_TRUE(fs::is_directory(tempDir_ / "rv0182.pdf" / "inside"));
 }
 
 TEST_F(RevelationPrinterTest, ExtractionFailureThrowsAndPrintsNothing) {
