@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 using apptest::ShellCall;
 
 const std::string kPdf0182 = "%PDF-1.4 revelation 0182";
+// The stored name "0\u017E12" in UTF-8, the system code page.
+const std::string kNonAsciiEntry = std::string("0\xC5\xBE") + "12";
 
 // A disc whose archive holds a few revelations, opened as the main window opens it, with a
 // private temporary directory of the test's own.
@@ -23,6 +25,8 @@ protected:
         tempProgramPath_ = platform::WithBackslash(platform::ProgramPath(tempDir_));
         MakeArchive({{"0182", kPdf0182},
                      {"012A", "%PDF 012A"},
+                     {"0012b", "%PDF 0012b"},
+                     {kNonAsciiEntry, "%PDF non-ASCII"},
                      {"..\\x", "%PDF dots"},
                      {"0a/b", "%PDF slash"},
                      {"0c:x", "%PDF colon"}});
@@ -70,6 +74,15 @@ TEST_F(RevelationPrinterTest, FindsTheEntryInAnyLetterCaseAndNamesTheFileAsTyped
     EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv012a.pdf"), "%PDF 012A");
 }
 
+TEST_F(RevelationPrinterTest, NonAsciiNumberIsLookedUpAndNamedInTheSystemCodePage) {
+    EXPECT_TRUE(Print(u"\u017E12"));
+    const std::string printFile = "rv" + kNonAsciiEntry + ".pdf";
+    EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed(printFile)});
+    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{printFile});
+    EXPECT_EQ(apptest::ReadFile(tempDir_ / printFile), "%PDF non-ASCII");
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
 TEST_F(RevelationPrinterTest, MissingEntryShowsThePaddedNumberTrimmed) {
     const std::pair<std::u16string, std::u16string> cases[] = {
         // Padded, unlike the page lookup, which would show "12".
@@ -79,6 +92,12 @@ TEST_F(RevelationPrinterTest, MissingEntryShowsThePaddedNumberTrimmed) {
         // No pattern matching: "*" is no wildcard.
         {u"*", u"000*"},
         {u"018?", u"018?"},
+        // Padded first, then trimmed for the message only.
+        {u"", u"0000"},
+        {u"  ", u"00"},
+        // No suffix rule: "12b" is looked up as "012b", so the stored "0012b" is not found.
+        {u"12b", u"012b"},
+        {u"\u017E99", u"0\u017E99"},
         // Numbers that spell a path have no entry, even where one is stored under that name.
         {u"..\\x", u"..\\x"},
         {u"a/b", u"0a/b"},
