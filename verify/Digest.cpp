@@ -34,6 +34,7 @@ std::string LowerHex(const unsigned char* bytes, unsigned int length) {
 }  // namespace
 
 std::string LumoraCrypt::FileDigest(persist::TStream& stream, std::stop_token stop) {
+    const OpenSslErrorScope errors;
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
         throw CryptError(TakeOpenSslError("MD5 is not available"));

@@ -1,7 +1,6 @@
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>
-#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include <cstring>
@@ -53,7 +52,7 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
 
 std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     std::string_view envelope, const ControlFilePassword& password) {
-    ERR_clear_error();
+    const OpenSslErrorScope errors;
     BioPtr in = ReadOnlyBio(envelope);
     // d2i reads definite (DER) and indefinite (BER) lengths alike.
     CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));
@@ -83,7 +82,7 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
 
 std::string LumoraCrypt::SealEnvelope(std::string_view content, const ControlFilePassword& password,
                                       int iterations) {
-    ERR_clear_error();
+    const OpenSslErrorScope errors;
     if (iterations < 1)
         throw CryptError("The iteration count must be positive.");
     BioPtr in = ReadOnlyBio(content);

@@ -21,3 +21,15 @@ std::string TakeOpenSslError(std::string_view what) {
 }
 
 }  // namespace verify
+
+namespace verify {
+
+OpenSslErrorScope::OpenSslErrorScope() {
+    ERR_clear_error();
+}
+
+OpenSslErrorScope::~OpenSslErrorScope() {
+    ERR_clear_error();
+}
+
+}  // namespace verify

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "VerifyTestSupport.h"
 #include "persist/Stream.h"
@@ -88,6 +97,71 @@ TEST(Envelope, DamagedOrForeignBytesRaiseCryptError) {
     };
     for (const auto& test : cases)
         EXPECT_THROW(LumoraCrypt::OpenEnvelope(test.bytes, kTestPassword), CryptError) << test.name;
+}
+
+// An envelope with one password recipient per password, in the order given: a control file of
+// another writer may carry several.
+std::string SealForRecipients(std::string_view content,
+                              const std::vector<verify::ControlFilePassword>& passwords) {
+    BIO* in = BIO_new_mem_buf(content.data(), static_cast<int>(content.size()));
+    constexpr unsigned flags = CMS_BINARY | CMS_PARTIAL;
+    CMS_ContentInfo* cms = CMS_encrypt(nullptr, in, EVP_aes_256_cbc(), flags);
+    for (const verify::ControlFilePassword& password : passwords) {
+        auto* key = static_cast<unsigned char*>(OPENSSL_malloc(password.size()));
+        std::memcpy(key, password.data(), password.size());
+        CMS_add0_recipient_password(cms, 1000, NID_undef, NID_undef, key,
+                                    static_cast<ossl_ssize_t>(password.size()), nullptr);
+    }
+    CMS_final(cms, in, nullptr, flags);
+    BIO* out = BIO_new(BIO_s_mem());
+    i2d_CMS_bio(out, cms);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out, &data);
+    std::string bytes(data, static_cast<size_t>(size));
+    BIO_free(out);
+    CMS_ContentInfo_free(cms);
+    BIO_free(in);
+    return bytes;
+}
+
+// What OpenSSL queued while one of our calls ran must not be left for the thread's next caller
+// to find: OpenSSL and its users read the queue to tell why a later call failed.
+TEST(Envelope, LeavesNoErrorOnTheQueueOfTheThread) {
+    verify::ControlFilePassword other = kTestPassword;
+    other[0] ^= 0x01;
+    const std::string twoRecipients = SealForRecipients("payload", {other, kTestPassword});
+    const std::string sealed = LumoraCrypt::SealEnvelope("payload", kTestPassword);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"opened by its second recipient",
+         [&] {
+             EXPECT_EQ(LumoraCrypt::OpenEnvelope(twoRecipients, kTestPassword)->Bytes(), "payload");
+         }},
+        {"opened", [&] { LumoraCrypt::OpenEnvelope(sealed, kTestPassword); }},
+        {"sealed", [&] { LumoraCrypt::SealEnvelope("payload", kTestPassword); }},
+        {"refused",
+         [&] { EXPECT_THROW(LumoraCrypt::OpenEnvelope("no", kTestPassword), CryptError); }},
+        {"wrong password",
+         [&] { EXPECT_THROW(LumoraCrypt::OpenEnvelope(sealed, other), CryptError); }},
+        {"digest",
+         [&] {
+             persist::TMemoryStream stream(std::string("abc"));
+             LumoraCrypt::FileDigest(stream);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ERR_clear_error();
+        test.call();
+        char reason[256] = "";
+        const unsigned long left = ERR_peek_error();
+        if (left != 0)
+            ERR_error_string_n(left, reason, sizeof reason);
+        EXPECT_EQ(left, 0u) << reason;
+    }
+    ERR_clear_error();
 }
 
 class EnvelopeWithOpenSslTool : public ::testing::Test {
