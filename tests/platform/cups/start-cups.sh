@@ -7,15 +7,21 @@
 #   CUPS_QUEUE=<name>               (optional) the queue, also written to STATE/queue
 # Usage: start-cups.sh STATE   (STATE: a folder of its own, made afresh).
 # Needs root (cups-pdf's backend runs as root and reads its per-queue settings from /etc/cups).
+# The scheduler's own folders (configuration, PPDs, spool, temporary files) lie in a fresh folder
+# under /tmp, named in STATE/run: its filters run as user lp, which cannot reach STATE when a
+# parent folder is private (a clone under /root, say).
 set -eu
+export LC_ALL=C  # lpstat's messages are matched below
 
 state=${1:?usage: start-cups.sh STATE}
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/stop-cups.sh" "$state" 2>/dev/null || true
 rm -rf "$state"
-mkdir -p "$state/etc/ppd" "$state/spool/tmp" "$state/cache" "$state/state" "$state/log" \
-    "$state/out" "$state/cups-pdf-spool"
+mkdir -p "$state/log" "$state/out" "$state/cups-pdf-spool"
 state=$(cd "$state" && pwd)
+run=$(mktemp -d /tmp/autorun-cups.XXXXXX)
+printf '%s\n' "$run" > "$state/run"
+mkdir -p "$run/etc/ppd" "$run/spool/tmp" "$run/cache" "$run/state"
 
 # One queue name per state folder, so that two build trees never share cups-pdf's settings.
 queue="autorun_$(printf '%s' "$state" | md5sum | cut -c1-10)"
@@ -23,12 +29,12 @@ printf '%s\n' "$queue" > "$state/queue"
 
 # The scheduler's spool and its temporary folder belong to group lp, or the filters (run as lp)
 # cannot write their files and the queue stops; the temporary folder needs mode 1770.
-chgrp lp "$state/spool" "$state/spool/tmp"
-chmod 0710 "$state/spool"
-chmod 1770 "$state/spool/tmp"
-chmod 0755 "$state" "$state/out"
+chgrp lp "$run/spool" "$run/spool/tmp"
+chmod 0710 "$run/spool"
+chmod 1770 "$run/spool/tmp"
+chmod 0755 "$run" "$run/etc" "$run/etc/ppd" "$state" "$state/out"
 
-cat > "$state/etc/cupsd.conf" <<CONF
+cat > "$run/etc/cupsd.conf" <<CONF
 LogLevel warn
 Listen $state/cups.sock
 Browsing No
@@ -46,15 +52,15 @@ PreserveJobFiles No
   </Limit>
 </Policy>
 CONF
-cat > "$state/etc/cups-files.conf" <<CONF
+cat > "$run/etc/cups-files.conf" <<CONF
 SystemGroup root
 User lp
 Group lp
-ServerRoot $state/etc
-RequestRoot $state/spool
-TempDir $state/spool/tmp
-CacheDir $state/cache
-StateDir $state/state
+ServerRoot $run/etc
+RequestRoot $run/spool
+TempDir $run/spool/tmp
+CacheDir $run/cache
+StateDir $run/state
 ServerBin /usr/lib/cups
 DataDir /usr/share/cups
 DocumentRoot /usr/share/cups/doc-root
@@ -62,7 +68,7 @@ AccessLog $state/log/access_log
 ErrorLog $state/log/error_log
 PageLog $state/log/page_log
 FileDevice No
-Printcap $state/state/printcap
+Printcap $run/state/printcap
 CONF
 
 # cups-pdf looks for cups-pdf-<queue>.conf in /etc/cups, whatever the scheduler's folder.
@@ -74,7 +80,7 @@ Log $state/log
 LogType 3
 CONF
 
-setsid /usr/sbin/cupsd -f -c "$state/etc/cupsd.conf" -s "$state/etc/cups-files.conf" \
+setsid /usr/sbin/cupsd -f -c "$run/etc/cupsd.conf" -s "$run/etc/cups-files.conf" \
     < /dev/null > "$state/log/cupsd.out" 2>&1 &
 echo $! > "$state/cupsd.pid"
 
