@@ -127,8 +127,10 @@ private:
     std::unordered_map<std::string, Listing> listings_;
 };
 
+// An empty root is the current directory: "." lets its folders be listed like any other.
 DiscFileSystem::DiscFileSystem(fs::path root)
-    : root_(std::move(root)), listings_(std::make_shared<FolderListings>()) {}
+    : root_(root.empty() ? fs::path(".") : std::move(root)),
+      listings_(std::make_shared<FolderListings>()) {}
 
 std::optional<fs::path> DiscFileSystem::FindComponent(const fs::path& folder,
                                                       const std::string& component) const {

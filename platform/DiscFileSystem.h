@@ -21,6 +21,7 @@ struct DiscEntry {
 // another letter case has read (each checked against the folder's modification time).
 class DiscFileSystem {
 public:
+    // An empty root stands for the current directory (Root() is then ".").
     explicit DiscFileSystem(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return root_; }

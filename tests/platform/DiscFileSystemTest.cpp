@@ -143,6 +143,27 @@ TEST_F(DiscFileSystemTest, NeverChangesTheCurrentDirectory) {
     EXPECT_EQ(fs::current_path(), before);
 }
 
+// The program's disc is the current directory; an empty or relative root resolves letter case as
+// an absolute one does.
+TEST_F(DiscFileSystemTest, RootGivenRelativeToTheCurrentDirectory) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    for (const char* root : {"", ".", "Lumora"}) {
+        const DiscFileSystem disc{fs::path(root)};
+        const std::string prefix = *root == 'L' ? "" : "Lumora\\";
+        for (const std::string& path :
+             {prefix + "HTML\\0\\0182.html", prefix + "html\\0\\0182.HTML"}) {
+            const auto resolved = disc.Resolve(path);
+            EXPECT_TRUE(resolved && fs::equivalent(*resolved, root_ / "Lumora/HTML/0/0182.html"))
+                << "root '" << root << "', " << path;
+            EXPECT_TRUE(disc.FileExists(path)) << "root '" << root << "', " << path;
+        }
+        EXPECT_TRUE(disc.FolderExists("")) << "root '" << root << "'";
+        EXPECT_FALSE(disc.Resolve("..\\secret.txt")) << "root '" << root << "'";
+    }
+    fs::current_path(before);
+}
+
 TEST(ResolveLetterCaseTest, ResolvesAbsolutePaths) {
     test::TempFolder folder;
     test::WriteFile(folder / "Disc/Lumora/data.zip", "zip");
