@@ -720,8 +720,10 @@ void TObjStream::TransferArray(const Atom& value, void* array, int typeCode, int
         case AtomType::kBoolean: {
             auto* flags = static_cast<bool*>(array);
             for (size_t i = 0; i < n; ++i) {
-                uint8_t b = flags[i] ? 1 : 0;
+                // A read target holds no value yet: never look at it.
+                uint8_t b = 0;
                 if (writing) {
+                    b = flags[i] ? 1 : 0;
                     WriteBytes(&b, 1);
                 } else {
                     ReadFixed(&b, 1);

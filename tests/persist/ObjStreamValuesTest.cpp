@@ -228,8 +228,7 @@ TEST_F(ObjStreamValuesTest, ValueMessages) {
         ExpectThrowWith<TObjStreamException>(
             [&, code = code] { stream.TransferValue(value, &target, false, code); }, readMessage);
         ExpectThrowWith<TObjStreamException>(
-            [&] { stream.TransferArrayValues({value}, {&target}, {0}, true); },
-            writeMessage);
+            [&] { stream.TransferArrayValues({value}, {&target}, {0}, true); }, writeMessage);
     }
     ExpectThrowWith<TObjStreamException>(
         [&] { stream.TransferArrayValues({Atom::WideString(u"")}, {&target}, {0}, false); },
@@ -287,6 +286,19 @@ TEST_F(ObjStreamValuesTest, ArraysCarryTheirCount) {
     ExpectThrowWith<TObjStreamException>(
         [&] { reader.TransferArrayValues({Atom::Integer(0)}, {rints}, {3}, false); },
         "object count differs from expected.");
+}
+
+// Reading fills storage that holds no values yet; only the stream's bytes may decide them,
+// and any byte but 0 reads as true.
+TEST_F(ObjStreamValuesTest, BooleanArraysReadIntoFreshStorage) {
+    alignas(bool) unsigned char storage[3];
+    std::memset(storage, 0x5A, sizeof storage);  // not a valid bool value
+    auto* flags = reinterpret_cast<bool*>(storage);
+    TMemoryStream memory(StreamBytes().I32(3).U8(2).U8(0).U8(1).Bytes());
+    TObjStream in(&memory, false);
+    in.TransferArrayValues({Atom::Boolean(false)}, {flags}, {3}, false);
+    EXPECT_EQ(std::vector<unsigned char>(storage, storage + 3),
+              (std::vector<unsigned char>{1, 0, 1}));
 }
 
 TEST_F(ObjStreamValuesTest, BlocksAndFixedReads) {
