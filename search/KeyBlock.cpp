@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 

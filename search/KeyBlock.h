@@ -34,7 +34,8 @@ public:
     // unavailable choice scans code unit by code unit.
     enum class Scan { Best, Scalar, Sse2, Avx2 };
     static bool HasScan(Scan scan);
-    void UseScan(Scan scan) { scan_ = scan; }
+    // A scan this processor lacks (AVX2 instructions would fault) becomes the unit-by-unit one.
+    void UseScan(Scan scan) { scan_ = HasScan(scan) ? scan : Scan::Scalar; }
 
     // Calls visit(index) once for every key that contains needle, in key order.
     template <class Visit>
