@@ -227,8 +227,11 @@ TEST_F(ObjStreamValuesTest, ValueMessages) {
             [&, code = code] { stream.TransferValue(value, &target, true, code); }, writeMessage);
         ExpectThrowWith<TObjStreamException>(
             [&, code = code] { stream.TransferValue(value, &target, false, code); }, readMessage);
-        ExpectThrowWith<TObjStreamException>(
-            [&] { stream.TransferArrayValues({value}, {&target}, {0}, true); }, writeMessage);
+        for (bool writing : {true, false}) {  // arrays refuse with one message both ways
+            ExpectThrowWith<TObjStreamException>(
+                [&] { stream.TransferArrayValues({value}, {&target}, {0}, writing); },
+                writeMessage);
+        }
     }
     ExpectThrowWith<TObjStreamException>(
         [&] { stream.TransferArrayValues({Atom::WideString(u"")}, {&target}, {0}, false); },
@@ -286,6 +289,117 @@ TEST_F(ObjStreamValuesTest, ArraysCarryTheirCount) {
     ExpectThrowWith<TObjStreamException>(
         [&] { reader.TransferArrayValues({Atom::Integer(0)}, {rints}, {3}, false); },
         "object count differs from expected.");
+}
+
+TEST_F(ObjStreamValuesTest, OverridesApplyWhereTheListHasAnEntry) {
+    std::string text;
+    int32_t second = 0, third = 0;
+    TMemoryStream memory(StreamBytes().I32(2).Text("hi").I32(5).I32(6).Bytes());
+    TObjStream in(&memory, false);
+    in.TransferValuesAs({Atom::Integer(0), Atom::Integer(0), Atom::Integer(0)},
+                        {&text, &second, &third}, {AtomType::kString, AtomType::kNoOverride},
+                        false);
+    EXPECT_EQ(text, "hi");
+    EXPECT_EQ(second, 5);
+    EXPECT_EQ(third, 6);
+    EXPECT_EQ(in.Remaining(), 0);
+}
+
+// Short strings lie in 256-byte slots of which only the used characters are streamed,
+// extended reals in 10-byte slots; the raw kinds are overrides.
+TEST_F(ObjStreamValuesTest, ArraysOfSlotsAndFixedWidths) {
+    uint8_t shortStrings[2][256] = {};
+    shortStrings[0][0] = 2;
+    std::memcpy(&shortStrings[0][1], "ab", 2);
+    shortStrings[1][0] = 1;
+    shortStrings[1][1] = 'c';
+    const ExtendedBytes reals[2] = {Atom::Extended(1.0L).AsExtended(),
+                                    Atom::Extended(-0.5L).AsExtended()};
+    const int64_t currency[2] = {-1, INT64_C(1) << 40};
+    const uint64_t raw8[1] = {0x0102030405060708ULL};
+    const uint32_t raw4[2] = {7, 0xFFFFFFFF};
+    const uint8_t chars[3] = {'x', 0, 0xFF};
+    const std::vector<Atom> kinds = {
+        Atom::ShortString(""), Atom::Extended(ExtendedBytes{}), Atom::Currency(0), Atom(), Atom(),
+        Atom::Char(0)};
+    // No override entry for the last array: it keeps its own code.
+    const std::vector<int> overrides = {-1, -1, -1, AtomType::kRaw8, AtomType::kRaw4};
+    const std::vector<int32_t> counts = {2, 2, 2, 1, 2, 3};
+
+    TMemoryStream memory;
+    {
+        TObjStream out(&memory, false);
+        out.TransferArrayValuesAs(
+            kinds,
+            {shortStrings, const_cast<ExtendedBytes*>(reals), const_cast<int64_t*>(currency),
+             const_cast<uint64_t*>(raw8), const_cast<uint32_t*>(raw4), const_cast<uint8_t*>(chars)},
+            overrides, counts, true);
+    }
+    const std::string expected = StreamBytes()
+                                     .I32(2)
+                                     .U8(2)
+                                     .Text("ab")
+                                     .U8(1)
+                                     .Text("c")
+                                     .I32(2)
+                                     .Raw(reals, 20)
+                                     .I32(2)
+                                     .I64(-1)
+                                     .I64(INT64_C(1) << 40)
+                                     .I32(1)
+                                     .Raw(raw8, 8)
+                                     .I32(2)
+                                     .I32(7)
+                                     .I32(-1)
+                                     .I32(3)
+                                     .U8('x')
+                                     .U8(0)
+                                     .U8(0xFF);
+    EXPECT_EQ(memory.Bytes(), expected);
+
+    uint8_t rShort[2][256] = {};
+    ExtendedBytes rReals[2] = {};
+    int64_t rCurrency[2] = {};
+    uint64_t rRaw8[1] = {};
+    uint32_t rRaw4[2] = {};
+    uint8_t rChars[3] = {};
+    memory.Seek(0, SeekOrigin::Begin);
+    TObjStream in(&memory, false);
+    in.TransferArrayValuesAs(kinds, {rShort, rReals, rCurrency, rRaw8, rRaw4, rChars}, overrides,
+                             counts, false);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&rShort[0][0]), 3),
+              "\x02"
+              "ab");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&rShort[1][0]), 2),
+              "\x01"
+              "c");
+    EXPECT_EQ(rReals[1], reals[1]);
+    EXPECT_EQ(rCurrency[1], currency[1]);
+    EXPECT_EQ(rRaw8[0], raw8[0]);
+    EXPECT_EQ(rRaw4[1], raw4[1]);
+    EXPECT_EQ(rChars[2], 0xFF);
+    EXPECT_EQ(in.Remaining(), 0);
+}
+
+TEST_F(ObjStreamValuesTest, ObjectArraysHoldObjectRecords) {
+    DMap map;
+    map.Put(Atom::String("k"), Atom::String("v"));
+    TObject* objects[2] = {&map, nullptr};
+    TMemoryStream memory;
+    {
+        TObjStream out(&memory, false);
+        out.TransferArrayValues({Atom::Object(nullptr)}, {objects}, {2}, true);
+    }
+    EXPECT_EQ(memory.Bytes(), StreamBytes().I32(2).Text(WriteObjectToBytes(&map)).U8(0).Bytes());
+
+    TObject* read[2] = {};
+    memory.Seek(0, SeekOrigin::Begin);
+    TObjStream in(&memory, false);  // the objects read belong to it
+    in.TransferArrayValues({Atom::Object(nullptr)}, {read}, {2}, false);
+    auto* readMap = dynamic_cast<DMap*>(read[0]);
+    ASSERT_NE(readMap, nullptr);
+    EXPECT_EQ(readMap->Find(Atom::String("k")).CurrentAsString(), "v");
+    EXPECT_EQ(read[1], nullptr);
 }
 
 // Reading fills storage that holds no values yet; only the stream's bytes may decide them,
