@@ -29,7 +29,7 @@ constexpr size_t kFileBufferSize = 64 * 1024;
 
 }  // namespace
 
-TFileStream::TFileStream(const std::filesystem::path& file, Mode mode) : path_(file) {
+TFileStream::TFileStream(const std::filesystem::path& file, Mode mode) : path_(file), mode_(mode) {
     file_ = std::fopen(file.c_str(), mode == Mode::Read ? "rb" : "w+b");
     if (file_ == nullptr) {
         const int error = errno;
@@ -77,6 +77,11 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
+    // Refused before stdio sees it: a failed write would leave the handle's error flag set
+    // and fail every later short read.
+    if (mode_ == Mode::Read) {
+        throw Exception("Cannot write to file \"" + path_.string() + "\". It is open for reading.");
+    }
     if (count <= 0) {
         return 0;
     }
@@ -99,6 +104,11 @@ int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 void TFileStream::SetSize(int64_t size) {
+    // The size is changed through the file's name: the read-only handle would not stop it.
+    if (mode_ == Mode::Read) {
+        throw Exception("Cannot set the size of file \"" + path_.string() +
+                        "\". It is open for reading.");
+    }
     std::fflush(file_);
     std::error_code ec;
     std::filesystem::resize_file(path_, static_cast<uintmax_t>(std::max<int64_t>(size, 0)), ec);

@@ -52,6 +52,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    Mode mode_;
     std::FILE* file_ = nullptr;
     int64_t size_ = 0;
     int64_t position_ = 0;
