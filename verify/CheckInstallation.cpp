@@ -54,17 +54,21 @@ TCheckInstallation::~TCheckInstallation() {
 }
 
 void TCheckInstallation::Start() {
-    if (thread_.joinable())
+    const std::lock_guard lock(threadMutex_);
+    if (started_)
         return;
+    started_ = true;
     onOwnThread_ = true;
-    thread_ = std::jthread([this](std::stop_token stop) { outcome_ = Execute(std::move(stop)); });
+    thread_ = std::thread([this, stop = stopSource_.get_token()] { outcome_ = Execute(stop); });
 }
 
 void TCheckInstallation::RequestStop() {
-    thread_.request_stop();
+    stopSource_.request_stop();
 }
 
 void TCheckInstallation::Join() {
+    // A second caller waits here until the first has joined.
+    const std::lock_guard lock(threadMutex_);
     if (thread_.joinable())
         thread_.join();
 }

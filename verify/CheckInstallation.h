@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -55,12 +56,14 @@ public:
 
     // Runs Execute on a thread of its own; once.
     void Start();
-    // Asks the thread to end (returns at once); Join() then waits for it.
+    // Asks the thread to end (returns at once; also before Start, which then touches nothing);
+    // Join() then waits for it. Both may be called from any thread but the verification thread.
     void RequestStop();
     void Join();
-    // The token a window implementation may watch to give up a hand-over that is still pending
-    // when the owner asks for the stop (see StatusWindow).
-    std::stop_token StopToken() const { return thread_.get_stop_token(); }
+    // The token that RequestStop stops, the same from construction on: a window implementation
+    // may take it before Start and watch it to give up a hand-over that is still pending when
+    // the owner asks for the stop (see StatusWindow).
+    std::stop_token StopToken() const { return stopSource_.get_token(); }
     // The outcome of the run; Stopped until a run has ended.
     VerificationOutcome Outcome() const { return outcome_.load(); }
 
@@ -109,7 +112,11 @@ private:
     int32_t progress_ = 0;
     std::vector<std::string> discTreeListing_;
     std::atomic<VerificationOutcome> outcome_{VerificationOutcome::Stopped};
-    std::jthread thread_;
+    // Never reassigned, so that RequestStop and StopToken need no lock.
+    std::stop_source stopSource_;
+    std::mutex threadMutex_;  // Start and Join
+    bool started_ = false;
+    std::thread thread_;
 };
 
 // The synchronous form: the verification of the disc whose root is `root`.

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "VerifyTestSupport.h"
 #include "platform/DiscFileSystem.h"
@@ -119,6 +123,111 @@ TEST(CheckInstallationThread, StopBeforeAnyWorkTouchesNothing) {
     EXPECT_EQ(check.Execute(stop.get_token()), VerificationOutcome::Stopped);
     EXPECT_EQ(run.window.callCount, 0);
     EXPECT_TRUE(run.Lines().empty());
+}
+
+TEST(CheckInstallationThread, StopRequestedBeforeStartTouchesNothing) {
+    FixtureDisc disc;
+    disc.Seal();
+    verifytest::DiscRun run;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
+                                     run.Settings());
+    check.RequestStop();
+    check.Start();
+    check.Join();
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Stopped);
+    EXPECT_EQ(run.window.callCount, 0);
+    EXPECT_TRUE(run.Lines().empty());
+}
+
+// A window whose calls wait for the interface thread, as a real hand-over does: until the test
+// releases them, or give up once the token it was handed is stopped (or after a long while, so
+// that a fault shows as a failure rather than a hang).
+class HandOverWindow : public verify::StatusWindow {
+public:
+    void Watch(std::stop_token token) { token_ = std::move(token); }
+    void ShowStatus(const std::u16string&, int) override { Wait(); }
+    void HideStatusWindow() override { Wait(); }
+
+    bool WaitUntilPending(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return pending_; });
+    }
+    void Release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool GaveUpOnStop() {
+        const std::lock_guard lock(mutex_);
+        return gaveUpOnStop_;
+    }
+
+private:
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        pending_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, token_, std::chrono::seconds(5), [&] { return released_; });
+        gaveUpOnStop_ = token_.stop_requested();
+    }
+
+    std::stop_token token_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool pending_ = false;
+    bool released_ = false;
+    bool gaveUpOnStop_ = false;
+};
+
+TEST(CheckInstallationThread, AWindowWatchingTheStopTokenFromBeforeStartLetsTheOwnerEnd) {
+    FixtureDisc disc;
+    disc.Seal();
+    verifytest::DiscRun run;
+    HandOverWindow window;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
+                                     run.Settings());
+    window.Watch(check.StopToken());
+    check.Start();
+    ASSERT_TRUE(window.WaitUntilPending(5s));
+
+    const auto asked = std::chrono::steady_clock::now();
+    check.RequestStop();
+    check.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_TRUE(window.GaveUpOnStop());
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Stopped);
+}
+
+TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
+    FixtureDisc disc;
+    disc.Seal();
+    verifytest::DiscRun run;
+    HandOverWindow window;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
+                                     run.Settings());
+    check.Start();
+    ASSERT_TRUE(window.WaitUntilPending(5s));
+
+    std::atomic<int> joined{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> joiners;
+    for (int i = 0; i < 3; ++i) {
+        joiners.emplace_back([&] {
+            try {
+                check.Join();
+                ++joined;
+            } catch (...) {
+                ++failed;
+            }
+        });
+    }
+    std::this_thread::sleep_for(50ms);
+    window.Release();
+    for (std::thread& joiner : joiners)
+        joiner.join();
+    EXPECT_EQ(joined, 3);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
 }
 
 }  // namespace
