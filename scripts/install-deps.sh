@@ -11,7 +11,7 @@ packages=(
     libssl-dev libicu-dev libzip-dev libxml2-dev nlohmann-json3-dev libgumbo-dev
     qt6-base-dev qt6-base-dev-tools
     # real parts the tests drive
-    zip unzip xdg-utils cups cups-client printer-driver-cups-pdf poppler-utils
+    zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
     xvfb xauth
 )
 
