@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -22,9 +23,16 @@ struct CmsFree {
 using BioPtr = std::unique_ptr<BIO, BioFree>;
 using CmsPtr = std::unique_ptr<CMS_ContentInfo, CmsFree>;
 
+// OpenSSL takes a memory buffer's length as an int.
+constexpr int64_t kLargestEnvelope = std::numeric_limits<int>::max();
+
+[[noreturn]] void ThrowTooLarge() {
+    throw CryptError("The control file is too large to be an envelope.");
+}
+
 BioPtr ReadOnlyBio(std::string_view bytes) {
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
-        throw CryptError("The control file is too large to be an envelope.");
+    if (bytes.size() > static_cast<size_t>(kLargestEnvelope))
+        ThrowTooLarge();
     BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
     if (!bio)
         throw CryptError(TakeOpenSslError("Out of memory"));
@@ -41,8 +49,12 @@ std::string BioContent(BIO* bio) {
 
 std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     persist::TStream& stream, const ControlFilePassword& password) {
+    // Refused before it is read: a damaged disc must not make the thread exhaust memory.
+    if (stream.Size() > kLargestEnvelope)
+        ThrowTooLarge();
     stream.Seek(0, persist::SeekOrigin::Begin);
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
     char chunk[64 * 1024];
     int64_t delivered = 0;
     while ((delivered = stream.Read(chunk, sizeof chunk)) > 0)

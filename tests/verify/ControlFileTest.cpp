@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -152,6 +154,27 @@ TEST(ControlFile, EmptyMapPassesCompletenessAndFailsAtTheFirstImportantFile) {
         "log Datei Docs\\untranslated: Nicht in RecordedState enthalten!"};
     EXPECT_EQ(run.Lines(), expected);
     EXPECT_EQ(run.window.Calls().back(), "hidden");
+}
+
+int64_t PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A control file is a few megabytes at most; one too large to be an envelope is refused before
+// any of it is read into memory.
+TEST(ControlFile, OneTooLargeToBeAnEnvelopeIsRefusedWithoutReadingIt) {
+    FixtureDisc disc;
+    disc.WriteControlFileBytes("");
+    ASSERT_EQ(truncate((disc.Root() / "registry.sig").c_str(), int64_t{3} << 30), 0);
+    const int64_t peakBefore = PeakResidentKiB();
+    verifytest::DiscRun run;
+    EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+    EXPECT_EQ(run.Lines(), std::vector<std::string>{
+                               "log Error while decrypting: The control file is too large to be an "
+                               "envelope."});
+    EXPECT_LT(PeakResidentKiB() - peakBefore, 64 * 1024);
 }
 
 TEST(ControlFile, DecodingRefusesWhatIsNotAMap) {
