@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/Error.h"
 #include "tests/platform/TempFolder.h"
 
 namespace platform {
@@ -39,6 +40,27 @@ TEST(PathsTest, CurrentDirPathIsTheWorkingDirectory) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), '\\');
     EXPECT_EQ(NativePath(path), fs::path(fs::current_path().string() + "/").lexically_normal());
+}
+
+// A working directory removed under the program has no path: an error, not an empty or a stale
+// text that callers would build disc paths on. Run in a child, which may change its directory.
+TEST(PathsTest, CurrentDirPathOfARemovedDirectoryIsAnError) {
+    TempFolder folder;
+    const fs::path gone = folder / "gone";
+    fs::create_directory(gone);
+    EXPECT_EXIT(
+        {
+            if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) {
+                _exit(2);
+            }
+            try {
+                CurrentDirPath();
+            } catch (const Error&) {
+                _exit(0);
+            }
+            _exit(1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(PathsTest, ProgramAndNativeFormsMapSlashes) {
