@@ -29,6 +29,19 @@ std::string ProgressLine(int progress, const std::u16string& text) {
     return "progress " + std::to_string(progress) + " " + platform::ToSystemCodePage(text);
 }
 
+// The window's calls of a run whose control file was read: 5, 50 and 55, then one call per file
+// that passed the random check, then the hiding.
+std::vector<std::string> WindowCalls(int randomPasses) {
+    const app::UiTexts& texts = app::Texts();
+    std::vector<std::string> calls = {ProgressLine(5, texts.txtStatusDecrypt),
+                                      ProgressLine(50, texts.txtStatusReadInfo),
+                                      ProgressLine(55, texts.txtStatusCheck)};
+    for (int i = 1; i <= randomPasses; ++i)
+        calls.push_back(ProgressLine(55 + i, texts.txtStatusCheck));
+    calls.push_back("hidden");
+    return calls;
+}
+
 TEST(CheckInstallation, SoundDiscPassesWithProgressUpTo105AndOnlySectionMessages) {
     FixtureDisc disc;
     disc.Seal();
@@ -79,7 +92,7 @@ TEST(CheckInstallation, FirstMissingRecordedPathInKeyOrderEndsTheChecks) {
     const std::vector<std::string> expected = {"enter CheckCompleteFiles",
                                                "log Missing File: B.txt"};
     EXPECT_EQ(run.Lines(), expected);
-    EXPECT_EQ(run.window.Calls().back(), "hidden");
+    EXPECT_EQ(run.window.Calls(), WindowCalls(0));
 }
 
 TEST(CheckInstallation, RecordedFoldersAndSkippedKeysPassCompleteness) {
@@ -149,12 +162,12 @@ TEST(CheckInstallation, ImportantFileFaultsFailWithTheirMessageAndSkipTheRandomC
         DiscRun run;
         EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
         EXPECT_TRUE(run.invalid);
-        const auto lines = run.Lines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), test.line);
-        EXPECT_FALSE(run.HasLine("enter CheckRandomFiles"));
-        EXPECT_EQ(run.window.Calls().back(), "hidden");
-        EXPECT_EQ(run.window.Progress().back(), 55);
+        // The failed step is not left: only the random check leaves its section on a failure.
+        const std::vector<std::string> lines = {"enter CheckCompleteFiles",
+                                                "leave CheckCompleteFiles",
+                                                "enter CheckImportantFiles", test.line};
+        EXPECT_EQ(run.Lines(), lines);
+        EXPECT_EQ(run.window.Calls(), WindowCalls(0));
     }
 }
 
@@ -254,15 +267,19 @@ TEST_F(RandomCheck, DrawsFromZeroToTheEntryCountAndZeroAndOneBothSelectTheFirst)
         DiscRun run;
         EXPECT_EQ(run.Execute(fresh.Root(), std::make_unique<ScriptedRandom>(test.draws, &uppers)),
                   VerificationOutcome::Invalid);
-        const std::vector<std::string> tail = {
+        // The mismatch is logged before the section is left.
+        const std::vector<std::string> lines = {
+            "enter CheckCompleteFiles",
+            "leave CheckCompleteFiles",
+            "enter CheckImportantFiles",
+            "leave CheckImportantFiles",
+            "enter CheckRandomFiles",
             "log Datei " + std::string(test.changed) + ": Überprüfung fehlgeschlagen!",
             "leave CheckRandomFiles"};
-        const auto lines = run.Lines();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), tail);
+        EXPECT_EQ(run.Lines(), lines);
         EXPECT_EQ(RandomPasses(run), test.passesBefore);
         EXPECT_EQ(uppers, std::vector<int64_t>(test.draws.size(), c));
-        EXPECT_EQ(run.window.Calls().back(), "hidden");
+        EXPECT_EQ(run.window.Calls(), WindowCalls(test.passesBefore));
     }
 }
 

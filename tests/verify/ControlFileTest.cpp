@@ -58,6 +58,7 @@ TEST(ControlFile, SealRecordsFilesAndFoldersButNotTheSkippedNames) {
 struct UnusableControlFile {
     const char* name;
     std::function<std::string(const FixtureDisc&)> bytes;
+    std::string message = "";  // the value of the diagnostic line, where it is ours
 };
 
 std::string Flipped(std::string bytes, size_t fromEnd) {
@@ -110,7 +111,8 @@ const UnusableControlFile kUnusable[] = {
     {"the nil reference",
      [](const FixtureDisc&) {
          return LumoraCrypt::SealEnvelope(std::string(1, '\0'), kTestPassword);
-     }},
+     },
+     "The control file records nothing (its stream holds no object)."},
     {"an empty object stream",
      [](const FixtureDisc&) { return LumoraCrypt::SealEnvelope("", kTestPassword); }},
     {"a map cut short",
@@ -135,6 +137,12 @@ TEST(ControlFile, UnusableFilesLeaveTheDiscInvalidWithoutAnyCheck) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("log Error while decrypting: ", 0), 0u) << lines[0];
         EXPECT_GT(lines[0].size(), std::string("log Error while decrypting: ").size());
+        if (!test.message.empty()) {
+            const platform::DiagnosticEvent event = run.sink->Events().front();
+            EXPECT_EQ(event.kind, platform::DiagnosticEvent::Kind::Value);
+            EXPECT_EQ(event.text, "Error while decrypting");
+            EXPECT_EQ(event.value, test.message);
+        }
 
         const std::vector<std::string> expected = {
             ProgressLine(5, texts.txtStatusDecrypt), ProgressLine(50, texts.txtStatusReadInfo),

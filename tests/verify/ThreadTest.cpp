@@ -56,9 +56,24 @@ int CurrentThreadNice() {
 class PriorityWindow : public verify::StatusWindow {
 public:
     void ShowStatus(const std::u16string&, int) override { nice.push_back(CurrentThreadNice()); }
-    void HideStatusWindow() override {}
+    void HideStatusWindow() override { hiddenNice.push_back(CurrentThreadNice()); }
     std::vector<int> nice;
+    std::vector<int> hiddenNice;
 };
+
+TEST(CheckInstallationThread, WithoutAControlFileItHidesTheWindowAtTheUsualPriority) {
+    FixtureDisc disc;
+    verifytest::DiscRun run;
+    const int callerNice = CurrentThreadNice();
+    PriorityWindow window;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
+                                     run.Settings());
+    check.Start();
+    check.Join();
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Invalid);
+    EXPECT_TRUE(window.nice.empty());
+    EXPECT_EQ(window.hiddenNice, std::vector<int>{callerNice});
+}
 
 TEST(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
     FixtureDisc disc;
