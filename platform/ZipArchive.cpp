@@ -137,8 +137,10 @@ std::string ZipArchive::ExtractToNewFile(int index) {
         throw Error("No archive is open.");
     }
     const std::string storedName = EntryName(index);
-    const fs::path base = NativePath(baseDirectory_.empty() ? "." : baseDirectory_);
-    const fs::path folder = ResolveLetterCase(base).value_or(base);
+    // The base directory exactly as spelled: it is the private temporary directory, made under
+    // that name; a look-alike in another letter case (after the private one went away) may
+    // belong to someone else.
+    const fs::path folder = NativePath(baseDirectory_.empty() ? "." : baseDirectory_);
 
     std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0));

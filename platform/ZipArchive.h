@@ -16,7 +16,7 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // Where extracted files go (program form).
+    // Where extracted files go (program form, used as spelled).
     void SetBaseDirectory(std::string programDir);
     const std::string& BaseDirectory() const { return baseDirectory_; }
 

@@ -193,6 +193,18 @@ TEST_F(ZipArchiveTest, MissingBaseDirectoryIsAnError) {
     EXPECT_THROW(archive_.ExtractToNewFile(0), Error);
 }
 
+// The private directory has gone and a folder spelled in another letter case stands beside it
+// (anyone may make one in the shared temporary directory): nothing is written there.
+TEST_F(ZipArchiveTest, BaseDirectoryIsNeverALookAlikeInAnotherLetterCase) {
+    const fs::path lookAlike = folder_ / "tmp" / "PRIVATE";
+    fs::remove(base_);
+    fs::create_directory(lookAlike);
+    archive_.SetFileName(DiscArchive());
+    EXPECT_THROW(archive_.ExtractToNewFile(archive_.FindEntry("0182")), Error);
+    EXPECT_THROW(archive_.Extract(archive_.FindEntry("0182")), Error);
+    EXPECT_TRUE(fs::is_empty(lookAlike));
+}
+
 TEST_F(ZipArchiveTest, NeverChangesTheCurrentDirectory) {
     const fs::path before = fs::current_path();
     archive_.SetFileName(DiscArchive());
