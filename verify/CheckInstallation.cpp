@@ -107,6 +107,7 @@ VerificationOutcome TCheckInstallation::Run() {
 }
 
 void TCheckInstallation::ReadRecordedState() {
+    recordedState_.reset();  // unset until this run has read it
     try {
         recordedState_ = settings_.password ? ReadControlFile(disc_, *settings_.password)
                                             : ReadControlFile(disc_);

@@ -10,6 +10,7 @@
 #include "persist/ObjStream.h"
 #include "platform/CodePage.h"
 #include "platform/DiscFileSystem.h"
+#include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/LumoraCrypt.h"
 
@@ -183,6 +184,25 @@ TEST(ControlFile, OneTooLargeToBeAnEnvelopeIsRefusedWithoutReadingIt) {
                                "log Error while decrypting: The control file is too large to be an "
                                "envelope."});
     EXPECT_LT(PeakResidentKiB() - peakBefore, 64 * 1024);
+}
+
+// A second run on the same check reads the control file afresh: the map of the first run does
+// not stand in for one that cannot be read now.
+TEST(ControlFile, ASecondRunDoesNotCheckAgainstTheMapOfTheFirst) {
+    FixtureDisc disc;
+    disc.Seal();
+    verifytest::DiscRun run;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
+                                     run.Settings());
+    ASSERT_EQ(check.Execute(), VerificationOutcome::Valid);
+    const size_t firstRun = run.Lines().size();
+
+    disc.WriteControlFileBytes("not an envelope");
+    EXPECT_EQ(check.Execute(), VerificationOutcome::Invalid);
+    EXPECT_EQ(check.RecordedState(), nullptr);
+    const auto lines = run.Lines();
+    ASSERT_EQ(lines.size(), firstRun + 1);
+    EXPECT_EQ(lines.back().rfind("log Error while decrypting: ", 0), 0u) << lines.back();
 }
 
 TEST(ControlFile, DecodingRefusesWhatIsNotAMap) {
