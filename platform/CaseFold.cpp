@@ -1,30 +1,9 @@
 #include <unicode/uchar.h>
 
 #include "platform/DiscFileSystem.h"
-#include "platform/Utf8Decoding.h"
+#include "platform/Utf8.h"
 
 namespace platform {
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-}  // namespace
 
 std::string FoldCase(std::string_view name) {
     std::string out;
@@ -44,8 +23,8 @@ std::string FoldCase(std::string_view name) {
             ++i;
             continue;
         }
-        AppendUtf8(out, static_cast<char32_t>(
-                            u_foldCase(static_cast<UChar32>(step.codePoint), U_FOLD_CASE_DEFAULT)));
+        detail::AppendUtf8(out, static_cast<char32_t>(u_foldCase(
+                                    static_cast<UChar32>(step.codePoint), U_FOLD_CASE_DEFAULT)));
         i += static_cast<size_t>(step.length);
     }
     return out;

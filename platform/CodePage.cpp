@@ -1,12 +1,15 @@
 #include "platform/CodePage.h"
 
-#include "platform/Utf8Decoding.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 
-std::string ToSystemCodePage(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+namespace {
+
+// Calls emit(code point) for each character of the UTF-16 text; a lone surrogate, which has no
+// UTF-8 form, comes out as '?'.
+template <typename Emit>
+void ForEachCodePoint(std::u16string_view text, Emit emit) {
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -14,25 +17,21 @@ std::string ToSystemCodePage(std::u16string_view text) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            out.push_back('?');  // a lone surrogate has no UTF-8 form
-            continue;
+            c = U'?';
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        emit(c);
     }
+}
+
+}  // namespace
+
+std::string ToSystemCodePage(std::u16string_view text) {
+    // Sized exactly first: Croatian text would otherwise grow the string several times.
+    size_t length = 0;
+    ForEachCodePoint(text, [&](char32_t c) { length += detail::Utf8Length(c); });
+    std::string out;
+    out.reserve(length);
+    ForEachCodePoint(text, [&](char32_t c) { detail::AppendUtf8(out, c); });
     return out;
 }
 

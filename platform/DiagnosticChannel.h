@@ -51,6 +51,13 @@ private:
     std::mutex mutex_;
 };
 
+#ifdef _WIN32
+// The debugger's output (OutputDebugString), one line per event in the LineSink form.
+class DebugOutputSink : public DiagnosticSink {
+public:
+    void Write(const DiagnosticEvent& event) override;
+};
+#else
 // The system log: ident "autorun_hr", debug priority, one entry per event in the LineSink form.
 class SyslogSink : public DiagnosticSink {
 public:
@@ -58,6 +65,11 @@ public:
     ~SyslogSink() override;
     void Write(const DiagnosticEvent& event) override;
 };
+#endif
+
+// Where the program's diagnostics go for an external viewer: the system log on Linux, the
+// debugger's output on Windows.
+std::shared_ptr<DiagnosticSink> MakeSystemSink();
 
 // One flushed line per event: "log TEXT", "log TEXT: VALUE", "enter TEXT", "leave TEXT".
 class LineSink : public DiagnosticSink {

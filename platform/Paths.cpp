@@ -10,7 +10,7 @@
 
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
-#include "platform/Utf8Decoding.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/Error.h"
-#include "platform/Utf8Decoding.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 namespace {

@@ -78,8 +78,8 @@ TEST(DiagnosticChannelTest, TwoThreadsAtOnce) {
     EXPECT_EQ(count, 2 * kPerThread);
 }
 
-TEST(DiagnosticChannelTest, SyslogAndNullSinksAcceptEvents) {
-    DiagnosticChannel syslogChannel(std::make_shared<SyslogSink>());
+TEST(DiagnosticChannelTest, SystemAndNullSinksAcceptEvents) {
+    DiagnosticChannel syslogChannel(MakeSystemSink());
     EXPECT_TRUE(syslogChannel.LogMessage("autorun_hr platform test %s %n"));
     DiagnosticChannel nullChannel(std::make_shared<NullSink>());
     EXPECT_TRUE(nullChannel.LogValue("a", "b"));
