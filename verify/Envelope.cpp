@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "verify/KeyDerivationLimit.h"
 #include "verify/LumoraCrypt.h"
 #include "verify/OpenSslError.h"
 
@@ -65,6 +66,8 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
 std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     std::string_view envelope, const ControlFilePassword& password) {
     const OpenSslErrorScope errors;
+    if (LargestKeyDerivationIterations(envelope) > kLargestKeyDerivationIterations)
+        throw CryptError("The envelope asks for more key derivation iterations than allowed.");
     BioPtr in = ReadOnlyBio(envelope);
     // d2i reads definite (DER) and indefinite (BER) lengths alike.
     CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));

@@ -16,6 +16,7 @@
 
 #include "VerifyTestSupport.h"
 #include "persist/Stream.h"
+#include "verify/KeyDerivationLimit.h"
 #include "verify/LumoraCrypt.h"
 
 namespace {
@@ -212,6 +213,69 @@ TEST_F(EnvelopeWithOpenSslTool, SealsAes256CbcWithPbkdf2OfAtMost20000IterationsA
     RunCommand("openssl cms -cmsout -inform DER -outform DER -in '" + envelope.string() +
                "' -out '" + reencoded.string() + "' 2>&1");
     EXPECT_EQ(verifytest::ReadFile(reencoded), der);
+}
+
+}  // namespace
+
+namespace {
+
+using verify::LargestKeyDerivationIterations;
+
+// The envelope with the DER integer `from` of its iteration count replaced by `to`, of the
+// same length, so that no enclosing length changes.
+std::string WithIterationBytes(std::string envelope, std::string_view from, std::string_view to) {
+    const size_t at = envelope.find(from);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(envelope.find(from, at + 1), std::string::npos);
+    if (at != std::string::npos)
+        envelope.replace(at, from.size(), to);
+    return envelope;
+}
+
+TEST(EnvelopeKeyDerivation, ReadsTheIterationCountOfOurEnvelopes) {
+    EXPECT_EQ(LargestKeyDerivationIterations(LumoraCrypt::SealEnvelope("x", kTestPassword)),
+              20000u);
+    EXPECT_EQ(LargestKeyDerivationIterations("no key derivation in here"), 0u);
+}
+
+// The count is the envelope's own: a file that asks for billions of iterations must be
+// refused before the derivation starts, or the verification never ends.
+TEST(EnvelopeKeyDerivation, RefusesAnEnvelopeThatAsksForTooManyIterations) {
+    // 65536 iterations are written as the integer 02 03 01 00 00.
+    const std::string sealed = LumoraCrypt::SealEnvelope("content", kTestPassword, 65536);
+    ASSERT_EQ(LumoraCrypt::OpenEnvelope(sealed, kTestPassword)->Size(), 7);
+
+    const std::string huge = WithIterationBytes(sealed, std::string("\x02\x03\x01\x00\x00", 5),
+                                                std::string("\x02\x03\x7f\xff\xff", 5));
+    EXPECT_EQ(LargestKeyDerivationIterations(huge), 0x7fffffu);
+    try {
+        LumoraCrypt::OpenEnvelope(huge, kTestPassword);
+        FAIL() << "an envelope asking for 8388607 iterations was opened";
+    } catch (const CryptError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The envelope asks for more key derivation iterations than allowed.");
+    }
+}
+
+TEST(EnvelopeKeyDerivation, UnreadableParametersAfterTheIdentifierAreRefused) {
+    const std::string oid = "\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x05\x0C";
+    const struct {
+        const char* name;
+        std::string after;
+    } cases[] = {
+        {"nothing", ""},
+        {"not a sequence", std::string("\x04\x01\x00", 3)},
+        {"salt cut short", std::string("\x30\x0a\x04\x08\x01\x02", 6)},
+        {"no integer", std::string("\x30\x05\x04\x01\x00\x05\x00", 7)},
+        {"negative count", std::string("\x30\x06\x04\x01\x00\x02\x01\x80", 8)},
+        {"length of 9 digits", std::string("\x30\x89\x01\x01\x01\x01\x01\x01\x01\x01\x01", 11)},
+    };
+    for (const auto& test : cases)
+        EXPECT_THROW(LargestKeyDerivationIterations(oid + test.after), CryptError) << test.name;
+    // A count wider than 64 bits is more than any limit, not an overflow.
+    EXPECT_EQ(LargestKeyDerivationIterations(
+                  oid + std::string("\x30\x0e\x04\x01\x00\x02\x09\x01", 8) + std::string(8, '\0')),
+              UINT64_MAX);
 }
 
 }  // namespace
