@@ -4,6 +4,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
@@ -32,6 +33,21 @@ std::string Joined(const Lines& lines) {
     return text;
 }
 
+// The entries of a map of wide strings, through disctool dump.
+std::map<std::string, std::string> DumpedMap(const std::filesystem::path& file) {
+    const ProcessResult dump = RunDisctool({"dump", file.string()});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    const json document = json::parse(dump.out);
+    EXPECT_EQ(document["class"], "DMap");
+    std::map<std::string, std::string> entries;
+    for (const json& entry : document["entries"]) {
+        EXPECT_EQ(entry[0]["type"], 15);
+        EXPECT_EQ(entry[1]["type"], 15);
+        entries[entry[0]["value"]] = entry[1]["value"];
+    }
+    return entries;
+}
+
 class IndexSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,6 +68,7 @@ protected:
         disc_.Write("Lumora/HTML/0/0001x.html", "<p>krivo</p>");
         disc_.Write("Lumora/HTML/1/0002.html", "<p>krivo</p>");
         disc_.Write("Lumora/HTML/themes_overview.html", "<p>krivo</p>");
+        disc_.Write("Lumora/HTML/0/..\\0004.html", "<p>krivo</p>");
     }
 
     // The search data: rv.od and rvt.od from the pages, rvs.od from an empty stop-word list.
@@ -66,19 +83,8 @@ protected:
         return RunDisctool({"search", disc_.RootString(), query});
     }
 
-    // The entries of a map of wide strings, through disctool dump.
     std::map<std::string, std::string> DumpedMap(const std::string& file) {
-        const ProcessResult dump = RunDisctool({"dump", (disc_.Root() / file).string()});
-        EXPECT_EQ(dump.exitCode, 0) << dump.err;
-        const json document = json::parse(dump.out);
-        EXPECT_EQ(document["class"], "DMap");
-        std::map<std::string, std::string> entries;
-        for (const json& entry : document["entries"]) {
-            EXPECT_EQ(entry[0]["type"], 15);
-            EXPECT_EQ(entry[1]["type"], 15);
-            entries[entry[0]["value"]] = entry[1]["value"];
-        }
-        return entries;
+        return disctool_test::DumpedMap(disc_.Root() / file);
     }
 
     FixtureDisc disc_;
@@ -214,6 +220,51 @@ TEST(IndexErrors, MissingFoldersAreNamed) {
         EXPECT_NE(result.exitCode, 0);
         EXPECT_NE(result.exitCode, 2);
         EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    }
+}
+
+// Pages that a parser may choke on: the index holds their words and titles all the same, in
+// little time and memory.
+TEST(IndexOfOddPages, WordsAndTitles) {
+    using Map = std::map<std::string, std::string>;
+    auto repeated = [](std::string_view text, size_t times) {
+        std::string result;
+        result.reserve(text.size() * times);
+        for (size_t i = 0; i < times; ++i) {
+            result += text;
+        }
+        return result;
+    };
+    struct Case {
+        const char* name;
+        std::string page;
+        Map words;
+        Map titles;
+    };
+    const Case cases[] = {
+        {"elements nested half a million deep",
+         "<title>Duboko</title><p>dubina " + repeated("<span>", 500000) + "kraj",
+         {{"DUBINA", "0001"}, {"DUBOKO", "0001"}, {"KRAJ", "0001"}},
+         {{"0001", "Duboko"}}},
+        // Each nesting mistake is a parse error; a parser that kept a record of each would
+        // need memory by the square of the depth.
+        {"a small page of nesting mistakes",
+         "<title>Greške</title><p>dubina " + repeated("<q>", 20000) + "kraj",
+         {{"DUBINA", "0001"}, {"GREŠKE", "0001"}, {"KRAJ", "0001"}},
+         {{"0001", "Greške"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureDisc disc;
+        disc.Write("Lumora/HTML/0/0001.html", c.page);
+        const ProcessResult result =
+            RunDisctoolWithMemoryLimit({"index", disc.RootString()}, size_t{1} << 30);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        if (result.exitCode != 0) {
+            continue;
+        }
+        EXPECT_EQ(DumpedMap(disc.Root() / "rv.od"), c.words);
+        EXPECT_EQ(DumpedMap(disc.Root() / "rvt.od"), c.titles);
     }
 }
 

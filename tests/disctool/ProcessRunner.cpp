@@ -1,6 +1,7 @@
 #include "tests/disctool/ProcessRunner.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,10 +35,20 @@ void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
     }
 }
 
-}  // namespace
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
-ProcessResult RunDisctool(const std::vector<std::string>& args,
-                          const std::filesystem::path& workingDirectory) {
+ProcessResult Run(const std::vector<std::string>& args,
+                  const std::filesystem::path& workingDirectory, size_t addressSpaceLimit) {
     std::vector<std::string> argv{DISCTOOL_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
@@ -65,6 +76,12 @@ ProcessResult RunDisctool(const std::vector<std::string>& args,
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) {
             _exit(127);
         }
+        if (addressSpaceLimit != 0) {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) {
+                _exit(127);
+            }
+        }
         execv(pointers[0], pointers.data());
         _exit(127);
     }
@@ -76,6 +93,17 @@ ProcessResult RunDisctool(const std::vector<std::string>& args,
     waitpid(child, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+}  // namespace
+
+ProcessResult RunDisctool(const std::vector<std::string>& args,
+                          const std::filesystem::path& workingDirectory) {
+    return Run(args, workingDirectory, 0);
+}
+
+ProcessResult RunDisctoolWithMemoryLimit(const std::vector<std::string>& args, size_t bytes) {
+    return Run(args, {}, kUnderAddressSanitizer ? 0 : bytes);
 }
 
 }  // namespace disctool_test

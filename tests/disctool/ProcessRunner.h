@@ -17,4 +17,9 @@ struct ProcessResult {
 ProcessResult RunDisctool(const std::vector<std::string>& args,
                           const std::filesystem::path& workingDirectory = {});
 
+// Runs disctool with its address space limited to `bytes`, so that a run that would take
+// far more memory than it needs fails instead. Under AddressSanitizer, which reserves a vast
+// address space of its own, it runs without the limit.
+ProcessResult RunDisctoolWithMemoryLimit(const std::vector<std::string>& args, size_t bytes);
+
 }  // namespace disctool_test

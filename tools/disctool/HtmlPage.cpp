@@ -5,8 +5,10 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -14,17 +16,84 @@
 namespace disctool {
 namespace {
 
-struct GumboOutputDeleter {
-    void operator()(GumboOutput* output) const {
-        gumbo_destroy_output(&kGumboDefaultOptions, output);
+// The memory of one parse: every block the parser allocates, released together. The parser's
+// own release of a tree recurses once per level of nesting and overflows the stack on a deeply
+// nested page.
+class ParseArena {
+public:
+    ParseArena() = default;
+    ~ParseArena() {
+        while (blocks_ != nullptr) {
+            Block* next = blocks_->next;
+            std::free(blocks_);
+            blocks_ = next;
+        }
     }
-};
-using ParsedDocument = std::unique_ptr<GumboOutput, GumboOutputDeleter>;
+    ParseArena(const ParseArena&) = delete;
+    ParseArena& operator=(const ParseArena&) = delete;
 
-ParsedDocument ParseUtf8(std::string_view utf8) {
-    return ParsedDocument(
-        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size()));
-}
+    static void* Allocate(void* arena, size_t size) {
+        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (block == nullptr) {
+            // The parser does not check for it; nothing can be unwound through its frames.
+            std::fputs("disctool: out of memory while parsing a page\n", stderr);
+            std::abort();
+        }
+        static_cast<ParseArena*>(arena)->Link(block);
+        return block + 1;
+    }
+    static void Deallocate(void* arena, void* memory) {
+        if (memory != nullptr) {
+            Block* block = static_cast<Block*>(memory) - 1;
+            static_cast<ParseArena*>(arena)->Unlink(block);
+            std::free(block);
+        }
+    }
+
+private:
+    struct alignas(std::max_align_t) Block {
+        Block* previous;
+        Block* next;
+    };
+
+    void Link(Block* block) {
+        block->previous = nullptr;
+        block->next = blocks_;
+        if (blocks_ != nullptr) {
+            blocks_->previous = block;
+        }
+        blocks_ = block;
+    }
+    void Unlink(Block* block) {
+        (block->previous != nullptr ? block->previous->next : blocks_) = block->next;
+        if (block->next != nullptr) {
+            block->next->previous = block->previous;
+        }
+    }
+
+    Block* blocks_ = nullptr;
+};
+
+// A parsed page; its tree lives as long as this object.
+class ParsedDocument {
+public:
+    explicit ParsedDocument(std::string_view utf8) {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &ParseArena::Allocate;
+        options.deallocator = &ParseArena::Deallocate;
+        options.userdata = &arena_;
+        // Parse errors are never looked at; each one recorded holds a copy of the stack of open
+        // elements, which makes a deeply nested page cost memory by the square of its depth.
+        options.max_errors = 0;
+        output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+    }
+    const GumboOutput& operator*() const { return *output_; }
+    const GumboOutput* operator->() const { return output_; }
+
+private:
+    ParseArena arena_;  // owns everything output_ points to
+    GumboOutput* output_ = nullptr;
+};
 
 bool IsAsciiWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -307,22 +376,22 @@ PageText TextOfDocument(const GumboOutput& document) {
 PageText ParsePage(std::string_view bytes) {
     // A byte-order mark decides the encoding before any declaration.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        return TextOfDocument(*ParseUtf8(bytes.substr(3)));
+        return TextOfDocument(*ParsedDocument(bytes.substr(3)));
     }
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
         const std::string utf8 =
             ConvertToUtf8(bytes.substr(2), bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE");
-        return TextOfDocument(*ParseUtf8(utf8));
+        return TextOfDocument(*ParsedDocument(utf8));
     }
     // The parser takes UTF-8 (ill-formed bytes become U+FFFD); a page that declares another
     // encoding is converted and parsed again.
-    ParsedDocument document = ParseUtf8(bytes);
+    const ParsedDocument document(bytes);
     const std::string charset = DeclaredCharset(document->document);
     if (charset.empty() || IsUtf8Name(charset)) {
         return TextOfDocument(*document);
     }
     const std::string utf8 = ConvertToUtf8(bytes, charset);
-    return TextOfDocument(*ParseUtf8(utf8));
+    return TextOfDocument(*ParsedDocument(utf8));
 }
 
 PageText ReadPage(const std::filesystem::path& file) {
