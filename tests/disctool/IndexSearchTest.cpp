@@ -252,6 +252,11 @@ TEST(IndexOfOddPages, WordsAndTitles) {
          "<title>Greške</title><p>dubina " + repeated("<q>", 20000) + "kraj",
          {{"DUBINA", "0001"}, {"GREŠKE", "0001"}, {"KRAJ", "0001"}},
          {{"0001", "Greške"}}},
+        // A declaration read through ASCII cannot be true of UTF-16: such a page is UTF-8.
+        {"a page declaring UTF-16 in a meta element",
+         "<meta charset=\"utf-16\"><title>Naslov</title><p>riječ",
+         {{"NASLOV", "0001"}, {"RIJEČ", "0001"}},
+         {{"0001", "Naslov"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -227,6 +227,30 @@ bool IsUtf8Name(const std::string& charset) {
            ucnv_compareNames(charset.c_str(), "utf8") == 0;
 }
 
+// True for the names of UTF-16 and UTF-32. A declaration that could be read from the page's
+// bytes as ASCII cannot be true of those encodings, so such a page is read as UTF-8, as
+// browsers do.
+bool IsWideUnicodeName(const std::string& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(charset.c_str(), &status);
+    if (U_FAILURE(status)) {
+        return false;
+    }
+    const UConverterType type = ucnv_getType(converter);
+    ucnv_close(converter);
+    switch (type) {
+        case UCNV_UTF16:
+        case UCNV_UTF16_BigEndian:
+        case UCNV_UTF16_LittleEndian:
+        case UCNV_UTF32:
+        case UCNV_UTF32_BigEndian:
+        case UCNV_UTF32_LittleEndian:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Elements whose boundaries do not end a word: text inside them runs on with its neighbours.
 bool IsPhrasing(GumboTag tag) {
     switch (tag) {
@@ -387,7 +411,7 @@ PageText ParsePage(std::string_view bytes) {
     // encoding is converted and parsed again.
     const ParsedDocument document(bytes);
     const std::string charset = DeclaredCharset(document->document);
-    if (charset.empty() || IsUtf8Name(charset)) {
+    if (charset.empty() || IsUtf8Name(charset) || IsWideUnicodeName(charset)) {
         return TextOfDocument(*document);
     }
     const std::string utf8 = ConvertToUtf8(bytes, charset);
