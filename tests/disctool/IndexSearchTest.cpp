@@ -257,6 +257,15 @@ TEST(IndexOfOddPages, WordsAndTitles) {
          "<meta charset=\"utf-16\"><title>Naslov</title><p>riječ",
          {{"NASLOV", "0001"}, {"RIJEČ", "0001"}},
          {{"0001", "Naslov"}}},
+        // The title of an inline drawing is not the page's.
+        {"a drawing's title only",
+         "<p>slika <svg><title>Crtež</title></svg>",
+         {{"CRTEŽ", "0001"}, {"SLIKA", "0001"}},
+         {}},
+        {"a drawing's title before the page's",
+         "<svg><title>Crtež</title></svg><title>Pravi</title>",
+         {{"CRTEŽ", "0001"}, {"PRAVI", "0001"}},
+         {{"0001", "Pravi"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

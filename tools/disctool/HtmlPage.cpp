@@ -330,7 +330,9 @@ void CollectText(const GumboNode* root, std::string& out, std::optional<std::str
         }
         const GumboVector& children =
             isElement ? node.v.element.children : node.v.document.children;
-        if (tag == GUMBO_TAG_TITLE && !title) {
+        // The page's title is the first title element of HTML, not that of an inline drawing.
+        if (tag == GUMBO_TAG_TITLE && node.v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+            !title) {
             std::string titleText;
             for (unsigned i = 0; i < children.length; ++i) {
                 const auto* child = static_cast<const GumboNode*>(children.data[i]);
