@@ -9,25 +9,14 @@
 #include "app/ApplicationControl.h"
 #include "app/MessageSink.h"
 #include "app/Shell.h"
+#include "common/TestFiles.h"
 
 namespace apptest {
 
-// A fresh, empty folder for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::string& content);
-std::string ReadFile(const std::filesystem::path& file);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 

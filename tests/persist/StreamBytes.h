@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/TestFiles.h"
 #include "persist/ObjStream.h"
 
 namespace persist::test {
@@ -89,29 +90,13 @@ void ExpectThrowWith(F&& action, const std::string& message) {
 inline const std::string kFixedReadFailed = "Fixed read failed -- incorrect number of bytes read.";
 
 // A fresh directory per test, removed afterwards.
-class TempDir {
+class TempDir : public testsupport::TempFolder {
 public:
-    TempDir() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("persist-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
     std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-        const auto file = path_ / name;
-        std::ofstream(file, std::ios::binary) << bytes;
+        const auto file = Path() / name;
+        testsupport::WriteFile(file, bytes);
         return file;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 }  // namespace persist::test

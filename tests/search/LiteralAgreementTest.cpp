@@ -69,9 +69,9 @@ TEST(LiteralAgreement, OddIndexFilesGiveTheSameNumbersLinesAndEvents) {
     for (int round = 0; round < 300; ++round) {
         const bool sorted = round % 2 == 0;
         testing::TempFolder folder;
-        testing::WriteBytes(folder.Path() / "rv.od",
+        testing::WriteFile(folder.Path() / "rv.od",
                             testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 6, 30)));
-        testing::WriteBytes(folder.Path() / "rvt.od",
+        testing::WriteFile(folder.Path() / "rvt.od",
                             testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 5, 8)));
         const auto genericIndex = persist::ReadObjectFromFile(folder.Path() / "rv.od");
         const auto genericTitles = persist::ReadObjectFromFile(folder.Path() / "rvt.od");

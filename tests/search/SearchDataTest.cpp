@@ -97,7 +97,7 @@ TEST(SearchDataLoadFailure, MissingDamagedOrWrongClassFiles) {
             if (bytes.empty()) {
                 std::filesystem::remove(disc.Root() / target);
             } else {
-                testing::WriteBytes(disc.Root() / target, bytes);
+                testing::WriteFile(disc.Root() / target, bytes);
             }
             platform::DiscFileSystem fileSystem(disc.Root());
             platform::DiagnosticChannel channel(std::make_shared<platform::NullSink>());
@@ -123,7 +123,7 @@ TEST(SearchDataLoadFailure, StopWordThatIsNoWideStringFails) {
     std::string bytes = std::string("\x04") + "DSet" +
                         std::string("\x01\0\0\0\x01\0\0\0\x01\0\0\0", 12) +
                         std::string("\x0B\0\x03\0\0\0", 6) + "UND" + std::string(6, '\0');
-    testing::WriteBytes(disc.Root() / "rvs.od", bytes);
+    testing::WriteFile(disc.Root() / "rvs.od", bytes);
     platform::DiscFileSystem fileSystem(disc.Root());
     platform::DiagnosticChannel channel(std::make_shared<platform::NullSink>());
     CountingHandler handler;

@@ -83,7 +83,7 @@ TEST_F(ThemeTest, TableReadsFieldsByTheLineRules) {
 }
 
 TEST_F(ThemeTest, TableIsFoundWithoutRegardToLetterCase) {
-    testing::WriteBytes(disc_.Root() / "LUMORA" / "html" / "Themen.TAB", "a\tBOG\n");
+    testing::WriteFile(disc_.Root() / "LUMORA" / "html" / "Themen.TAB", "a\tBOG\n");
     EXPECT_EQ(data_.GetThemeTable().size(), 1u);
 }
 

@@ -124,7 +124,7 @@ TEST(WideStringMap, SameMapOrFailureAsTheGenericReader) {
     for (const FileCase& c : cases) {
         TempFolder folder;
         const auto file = folder.Path() / "map.od";
-        testing::WriteBytes(file, c.bytes);
+        testing::WriteFile(file, c.bytes);
         const Read fast = FastPairs(file);
         EXPECT_EQ(fast.pairs, GenericPairs(file)) << c.name;
         EXPECT_EQ(fast.direct, c.direct) << c.name;
@@ -134,7 +134,7 @@ TEST(WideStringMap, SameMapOrFailureAsTheGenericReader) {
 TEST(WideStringMap, RepeatedKeysKeepTheLastValueInKeyOrder) {
     TempFolder folder;
     const auto file = folder.Path() / "map.od";
-    testing::WriteBytes(file, MapStreamBytes("DMap", {{u"b", u"1"}, {u"a", u"2"}, {u"b", u"3"}}));
+    testing::WriteFile(file, MapStreamBytes("DMap", {{u"b", u"1"}, {u"a", u"2"}, {u"b", u"3"}}));
     EXPECT_EQ(FastPairs(file).pairs, (WidePairs{{u"a", u"2"}, {u"b", u"3"}}));
 }
 
@@ -150,11 +150,11 @@ TEST(WideStringMap, LargeFileAcrossChunks) {
     ASSERT_GT(bytes.size(), 1500000u);
     TempFolder folder;
     const auto file = folder.Path() / "map.od";
-    testing::WriteBytes(file, bytes);
+    testing::WriteFile(file, bytes);
     const Read whole = FastPairs(file);
     EXPECT_TRUE(whole.direct);
     EXPECT_EQ(whole.pairs, pairs);
-    testing::WriteBytes(file, bytes.substr(0, 1200001));
+    testing::WriteFile(file, bytes.substr(0, 1200001));
     const Read cut = FastPairs(file);
     EXPECT_EQ(cut.pairs, std::nullopt);
     EXPECT_EQ(cut.pairs, GenericPairs(file));

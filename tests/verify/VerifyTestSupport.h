@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestFiles.h"
 #include "persist/Containers.h"
 #include "platform/DiagnosticChannel.h"
 #include "verify/CheckInstallation.h"
@@ -18,27 +19,16 @@
 
 namespace verifytest {
 
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
 // A password of the tests' own, with a 00 byte inside so that a reader that stops at the first
 // zero is caught.
 inline constexpr verify::ControlFilePassword kTestPassword = {
     't', 'e', 's', 't',  '-',  'p', 'a', 's', 's', 0x00, 'w', 'o',
     'r', 'd', '-', 0xff, 0x01, '7', '8', '9', 'A', 'B',  'C', 'D'};
 
-// A fresh, empty folder for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::string& content);
-std::string ReadFile(const std::filesystem::path& file);
 // The digest `md5sum` prints for a file: an independent reference.
 std::string Md5sumOf(const std::filesystem::path& file);
 

@@ -44,27 +44,6 @@ std::string MapStreamBytes(const std::string& className, const WidePairs& pairs)
     return out;
 }
 
-TempFolder::TempFolder() {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    path_ = std::filesystem::temp_directory_path() / ("search-test-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
-}
-
 void WriteWideMap(const std::filesystem::path& file, const WidePairs& pairs) {
     persist::RegisterContainerClasses();
     persist::DMap map;
@@ -91,7 +70,7 @@ FixtureDisc::FixtureDisc(const WidePairs& index, const WidePairs& titles,
 }
 
 void FixtureDisc::WriteThemeFile(const std::string& utf8Bytes) const {
-    WriteBytes(Root() / "Lumora" / "HTML" / "themen.tab", utf8Bytes);
+    WriteFile(Root() / "Lumora" / "HTML" / "themen.tab", utf8Bytes);
 }
 
 }  // namespace search::testing

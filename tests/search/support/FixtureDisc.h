@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/TestFiles.h"
+
 namespace search::testing {
 
 using WidePairs = std::vector<std::pair<std::u16string, std::u16string>>;
@@ -15,20 +17,8 @@ using WidePairs = std::vector<std::pair<std::u16string, std::u16string>>;
 // of that layout would put them.
 std::string MapStreamBytes(const std::string& className, const WidePairs& pairs);
 
-// A fresh temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 // Writes a DMap of the pairs with persist's writer (so in key order, last value of a key kept).
 void WriteWideMap(const std::filesystem::path& file, const WidePairs& pairs);
