@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "BaselineLoader.h"
+#include "BenchEditionRoot.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 
 namespace {
 
-std::string gFile = "/work/bench-edition/rv.od";
+std::string gFile = (bench::BenchEditionRoot() / "rv.od").string();
 
 size_t LoadGeneric() {
     std::unique_ptr<persist::TObject> object = persist::ReadObjectFromFile(gFile);

@@ -1,5 +1,5 @@
 // Benchmarks of the platform layer over the full-size edition (AUTORUN_BENCH_EDITION, default
-// /work/bench-edition), each beside its baseline measured in the same run:
+// bench-edition beside the repository), each beside its baseline measured in the same run:
 // - resolving every revelation page as spelled and in another letter case, against a bare
 //   stat() of each native path;
 // - reading a large UTF-8 text line by line, against reading it whole and splitting at LF;
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchEditionRoot.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Utf8LineReader.h"
@@ -28,8 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path EditionRoot() {
-    const char* root = getenv("AUTORUN_BENCH_EDITION");
-    return root != nullptr && *root != '\0' ? fs::path(root) : fs::path("/work/bench-edition");
+    return ::bench::BenchEditionRoot();
 }
 
 // Disc paths of every revelation page, as mastered.

@@ -6,14 +6,14 @@
 #include <map>
 #include <string>
 
+#include "BenchEditionRoot.h"
 #include "platform/CodePage.h"
 
 namespace search::bench {
 
 // The full-size edition the benchmarks read: AUTORUN_BENCH_EDITION, or the usual place.
 inline std::filesystem::path EditionRoot() {
-    const char* root = std::getenv("AUTORUN_BENCH_EDITION");
-    return root != nullptr ? root : "/work/bench-edition";
+    return ::bench::BenchEditionRoot();
 }
 
 // bench/queries.txt: one "name TAB query" a line, UTF-8.

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchEditionRoot.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/LumoraCrypt.h"
 
@@ -164,7 +165,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path edition = "/work/bench-edition";
+    fs::path edition = bench::BenchEditionRoot();
     fs::path temp = fs::temp_directory_path();
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
