@@ -223,6 +223,20 @@ TEST(IndexErrors, MissingFoldersAreNamed) {
     }
 }
 
+TEST(IndexErrors, APageTooLargeToReadIsNamed) {
+    FixtureDisc disc;
+    disc.WritePage("0001", "Prva", "<p>tekst</p>");
+    disc.Write("Lumora/HTML/0/0002.html", "");
+    std::filesystem::resize_file(disc.Root() / "Lumora/HTML/0/0002.html",
+                                 (std::uintmax_t{512} << 20) + 1);  // sparse
+    const ProcessResult result =
+        RunDisctoolWithMemoryLimit({"index", disc.RootString()}, size_t{1} << 30);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("0002.html: the page is larger than 512 MiB"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(disc.Root() / "rv.od"));
+}
+
 // Pages that a parser may choke on: the index holds their words and titles all the same, in
 // little time and memory.
 TEST(IndexOfOddPages, WordsAndTitles) {

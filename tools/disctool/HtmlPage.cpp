@@ -400,6 +400,9 @@ PageText TextOfDocument(const GumboOutput& document) {
 }  // namespace
 
 PageText ParsePage(std::string_view bytes) {
+    if (bytes.size() > kLargestPage) {
+        throw std::runtime_error("the page is larger than 512 MiB");
+    }
     // A byte-order mark decides the encoding before any declaration.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return TextOfDocument(*ParsedDocument(bytes.substr(3)));
@@ -421,6 +424,11 @@ PageText ParsePage(std::string_view bytes) {
 }
 
 PageText ReadPage(const std::filesystem::path& file) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && size > kLargestPage) {
+        throw std::runtime_error(file.string() + ": the page is larger than 512 MiB");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot open " + file.string());

@@ -18,9 +18,14 @@ struct PageText {
     std::optional<std::u16string> title;
 };
 
+// The largest page read. The text conversions take 32-bit lengths, and a page's text may grow
+// threefold on its way to UTF-8.
+inline constexpr size_t kLargestPage = size_t{512} << 20;
+
 // Parses a page held in memory. It is read in its declared encoding (a byte-order mark, else
 // the charset of a meta element), UTF-8 when none is declared; ill-formed bytes become U+FFFD.
-// Throws std::runtime_error for an encoding that is declared but unknown.
+// Throws std::runtime_error for an encoding that is declared but unknown, and for a page larger
+// than kLargestPage.
 PageText ParsePage(std::string_view bytes);
 
 // Reads and parses a page file; throws std::runtime_error naming the file when it cannot be
