@@ -8,11 +8,9 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     # libraries
     libgtest-dev libgmock-dev libbenchmark-dev
-    libssl-dev libicu-dev libzip-dev libxml2-dev nlohmann-json3-dev libgumbo-dev
-    qt6-base-dev qt6-base-dev-tools
+    libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
     # real parts the tests drive
     zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
-    xvfb xauth
 )
 
 missing=()
