@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
     # real parts the tests drive
-    zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
+    openssl zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
 )
 
 missing=()
