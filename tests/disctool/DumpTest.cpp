@@ -201,6 +201,15 @@ TEST_F(DumpTest, MissingFileNamesTheFile) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
 }
 
+// Output lost on a full device is no success.
+TEST_F(DumpTest, OutputThatCannotBeWrittenFails) {
+    disc_.Write("data.od", std::string(1, '\0'));
+    const ProcessResult result =
+        RunDisctoolWithStdout({"dump", (disc_.Root() / "data.od").string()}, "/dev/full");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot write the output"), std::string::npos) << result.err;
+}
+
 TEST(DisctoolUsage, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},

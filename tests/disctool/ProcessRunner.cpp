@@ -1,5 +1,6 @@
 #include "tests/disctool/ProcessRunner.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -48,7 +49,8 @@ constexpr bool kUnderAddressSanitizer = false;
 #endif
 
 ProcessResult Run(const std::vector<std::string>& args,
-                  const std::filesystem::path& workingDirectory, size_t addressSpaceLimit) {
+                  const std::filesystem::path& workingDirectory, size_t addressSpaceLimit,
+                  const std::filesystem::path& stdoutFile = {}) {
     std::vector<std::string> argv{DISCTOOL_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
@@ -76,6 +78,13 @@ ProcessResult Run(const std::vector<std::string>& args,
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) {
             _exit(127);
         }
+        if (!stdoutFile.empty()) {
+            const int file = open(stdoutFile.c_str(), O_WRONLY);
+            if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
+                _exit(127);
+            }
+            close(file);
+        }
         if (addressSpaceLimit != 0) {
             const rlimit limit{addressSpaceLimit, addressSpaceLimit};
             if (setrlimit(RLIMIT_AS, &limit) != 0) {
@@ -100,6 +109,11 @@ ProcessResult Run(const std::vector<std::string>& args,
 ProcessResult RunDisctool(const std::vector<std::string>& args,
                           const std::filesystem::path& workingDirectory) {
     return Run(args, workingDirectory, 0);
+}
+
+ProcessResult RunDisctoolWithStdout(const std::vector<std::string>& args,
+                                    const std::filesystem::path& stdoutFile) {
+    return Run(args, {}, 0, stdoutFile);
 }
 
 ProcessResult RunDisctoolWithMemoryLimit(const std::vector<std::string>& args, size_t bytes) {

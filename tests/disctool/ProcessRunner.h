@@ -17,6 +17,10 @@ struct ProcessResult {
 ProcessResult RunDisctool(const std::vector<std::string>& args,
                           const std::filesystem::path& workingDirectory = {});
 
+// Runs disctool with its standard output going to `stdoutFile` (opened for writing).
+ProcessResult RunDisctoolWithStdout(const std::vector<std::string>& args,
+                                    const std::filesystem::path& stdoutFile);
+
 // Runs disctool with its address space limited to `bytes`, so that a run that would take
 // far more memory than it needs fails instead. Under AddressSanitizer, which reserves a vast
 // address space of its own, it runs without the limit.

@@ -76,7 +76,13 @@ int main(int argc, char** argv) {
     try {
         // As at the program's start-up: before any object stream is read.
         persist::RegisterContainerClasses();
-        return command->run(disctool::Arguments(argv + 2, argv + argc));
+        const int exitCode = command->run(disctool::Arguments(argv + 2, argv + argc));
+        // Output that did not arrive (a full disk, a closed pipe) is no success.
+        if (!std::cout.flush()) {
+            std::cerr << "disctool " << name << ": cannot write the output\n";
+            return disctool::kExitFailure;
+        }
+        return exitCode;
     } catch (const disctool::UsageError& error) {
         std::cerr << "disctool " << name << ": " << error.what() << '\n';
         PrintUsage(std::cerr);
