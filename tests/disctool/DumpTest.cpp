@@ -221,7 +221,11 @@ TEST(DisctoolUsage, UsageErrorsExitTwo) {
         {"search", "dir"},
         {"search", "--themes", "dir"},
         {"themes"},
+        {"seal"},
+        {"seal", "a", "b"},
+        {"verify", "a", "b"},
         {"digest"},
+        {"digest", "a", "b"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? std::string("(none)") : args[0]);
