@@ -353,7 +353,7 @@ int CompareAtoms(const Atom& left, const Atom& right) {
     }
     switch (type) {
         case AtomType::kWideString:
-            return Sign(left.AsWideString().compare(right.AsWideString()));
+            return CompareCodeUnits(left.AsWideString(), right.AsWideString());
         case AtomType::kString:
             return Sign(left.AsString().compare(right.AsString()));
         case AtomType::kShortString:

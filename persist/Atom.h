@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace persist {
 
@@ -179,10 +180,30 @@ private:
 // A variant (code 13) throws persist::Exception.
 int CompareAtoms(const Atom& left, const Atom& right);
 
+// UTF-16 texts compared code unit by code unit as unsigned numbers, a prefix first: the order
+// of wide-string keys. Compares four units at a time, since neighbouring keys of a sorted
+// index share long prefixes.
+inline int CompareCodeUnits(std::u16string_view left, std::u16string_view right) {
+    const size_t common = left.size() < right.size() ? left.size() : right.size();
+    size_t i = 0;
+    for (; i + 4 <= common; i += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, left.data() + i, sizeof a);
+        std::memcpy(&b, right.data() + i, sizeof b);
+        if (a != b)
+            break;
+    }
+    for (; i < common; ++i) {
+        if (left[i] != right[i])
+            return left[i] < right[i] ? -1 : 1;
+    }
+    return left.size() < right.size() ? -1 : left.size() > right.size() ? 1 : 0;
+}
+
 struct AtomLess {
     bool operator()(const Atom& left, const Atom& right) const {
         if (left.Type() == AtomType::kWideString && right.Type() == AtomType::kWideString) {
-            return left.AsWideString() < right.AsWideString();
+            return CompareCodeUnits(left.AsWideString(), right.AsWideString()) < 0;
         }
         return CompareAtoms(left, right) < 0;
     }

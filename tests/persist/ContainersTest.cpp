@@ -140,6 +140,31 @@ TEST(ContainersTest, WideKeysOrderByCodeUnits) {
     EXPECT_EQ(Elements(set), (Texts{u"", u"Ab", u"ab", u"abc"}));
 }
 
+// Long keys: the first difference may lie in any unit of a group of four, past several equal
+// groups, and units above U+7FFF are larger than every ASCII unit.
+TEST(ContainersTest, LongWideKeysOrderByTheirFirstDifferingUnit) {
+    const Texts ordered = {
+        u"PREFIXPREFIX",
+        u"PREFIXPREFIX\u0001",
+        u"PREFIXPREFIXA",
+        u"PREFIXPREFIXAAAAAAAB",
+        u"PREFIXPREFIXAAAAAAB",
+        u"PREFIXPREFIXZ",
+        u"PREFIXPREFI\u017D",
+        u"PREFIXPREFI\uFFFF",
+        u"PREFIXPREFJ",
+        u"PREFIXPRF",
+        std::u16string(1, char16_t{0xD800}) + u"PREFIX",
+        u"\uFFFF",
+    };
+    DSet set;
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        set.Add(Atom::WideString(*it));
+    }
+    set.Add(W(u"PREFIXPREFIXZ"));  // an equal long key adds nothing
+    EXPECT_EQ(Elements(set), ordered);
+}
+
 TEST(ContainersTest, FindIsExactAndCaseSensitive) {
     DMap map;
     map.Put(W(u"abc"), W(u"1"));
