@@ -70,9 +70,9 @@ TEST(LiteralAgreement, OddIndexFilesGiveTheSameNumbersLinesAndEvents) {
         const bool sorted = round % 2 == 0;
         testing::TempFolder folder;
         testing::WriteFile(folder.Path() / "rv.od",
-                            testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 6, 30)));
+                           testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 6, 30)));
         testing::WriteFile(folder.Path() / "rvt.od",
-                            testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 5, 8)));
+                           testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 5, 8)));
         const auto genericIndex = persist::ReadObjectFromFile(folder.Path() / "rv.od");
         const auto genericTitles = persist::ReadObjectFromFile(folder.Path() / "rvt.od");
         const WideStringMap index = WideStringMap::ReadFile(folder.Path() / "rv.od");

@@ -8,14 +8,10 @@
 namespace search {
 namespace {
 
+using testing::CountingHandler;
+
 using testing::FixtureDisc;
 using testing::MapStreamBytes;
-
-class CountingHandler : public LoadFailureHandler {
-public:
-    void ReportLoadError() override { ++reports; }
-    int reports = 0;
-};
 
 class SearchDataTest : public ::testing::Test {
 protected:

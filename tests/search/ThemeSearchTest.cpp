@@ -11,16 +11,12 @@
 namespace search {
 namespace {
 
+using testing::CountingHandler;
+
 using Kind = SearchOutcome::Kind;
 using Event = platform::DiagnosticEvent;
 using Lines = std::vector<std::u16string>;
 using testing::FixtureDisc;
-
-class CountingHandler : public LoadFailureHandler {
-public:
-    void ReportLoadError() override { ++reports; }
-    int reports = 0;
-};
 
 struct ThemeFields {
     std::string key;

@@ -7,8 +7,16 @@
 #include <vector>
 
 #include "common/TestFiles.h"
+#include "search/SearchData.h"
 
 namespace search::testing {
+
+// Counts the load failures the search data report.
+class CountingHandler : public LoadFailureHandler {
+public:
+    void ReportLoadError() override { ++reports; }
+    int reports = 0;
+};
 
 using WidePairs = std::vector<std::pair<std::u16string, std::u16string>>;
 
