@@ -30,12 +30,13 @@ constexpr size_t kFileBufferSize = 64 * 1024;
 }  // namespace
 
 TFileStream::TFileStream(const std::filesystem::path& file, Mode mode) : path_(file), mode_(mode) {
+    buffer_ = std::make_unique<char[]>(kFileBufferSize);
     file_ = std::fopen(file.c_str(), mode == Mode::Read ? "rb" : "w+b");
     if (file_ == nullptr) {
         const int error = errno;
         throw Exception("Cannot open file \"" + file.string() + "\". " + std::strerror(error));
     }
-    std::setvbuf(file_, nullptr, _IOFBF, kFileBufferSize);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kFileBufferSize);
     if (mode == Mode::Read) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(file, ec);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace persist {
@@ -53,6 +54,9 @@ public:
 private:
     std::filesystem::path path_;
     Mode mode_;
+    // stdio's buffer; it must outlive file_. stdio ignores a buffer size without a buffer of
+    // ours and reads in blocks of 4 KiB, one system call for every refill of the reader.
+    std::unique_ptr<char[]> buffer_;
     std::FILE* file_ = nullptr;
     int64_t size_ = 0;
     int64_t position_ = 0;
