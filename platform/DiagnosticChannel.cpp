@@ -13,28 +13,34 @@ DiagnosticChannel::DiagnosticChannel(std::shared_ptr<DiagnosticSink> sink, std::
       category_(std::move(category)),
       description_(std::move(description)) {}
 
-void DiagnosticChannel::Send(DiagnosticEvent event) {
+void DiagnosticChannel::Send(DiagnosticEvent::Kind kind, std::string_view text,
+                             std::string_view value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    sink_->Write(event);
+    // One event, refilled under the lock: a search sends thousands of messages, and assigning
+    // into the kept strings allocates nothing once they have grown.
+    event_.kind = kind;
+    event_.text.assign(text);
+    event_.value.assign(value);
+    sink_->Write(event_);
 }
 
 bool DiagnosticChannel::LogMessage(std::string_view text) {
-    Send({DiagnosticEvent::Kind::Message, std::string(text), {}});
+    Send(DiagnosticEvent::Kind::Message, text, {});
     return true;
 }
 
 bool DiagnosticChannel::LogValue(std::string_view text, std::string_view value) {
-    Send({DiagnosticEvent::Kind::Value, std::string(text), std::string(value)});
+    Send(DiagnosticEvent::Kind::Value, text, value);
     return true;
 }
 
 bool DiagnosticChannel::EnterSection(std::string_view text) {
-    Send({DiagnosticEvent::Kind::EnterSection, std::string(text), {}});
+    Send(DiagnosticEvent::Kind::EnterSection, text, {});
     return true;
 }
 
 bool DiagnosticChannel::LeaveSection(std::string_view text) {
-    Send({DiagnosticEvent::Kind::LeaveSection, std::string(text), {}});
+    Send(DiagnosticEvent::Kind::LeaveSection, text, {});
     return true;
 }
 

@@ -43,12 +43,13 @@ public:
     const std::string& Description() const { return description_; }
 
 private:
-    void Send(DiagnosticEvent event);
+    void Send(DiagnosticEvent::Kind kind, std::string_view text, std::string_view value);
 
     std::shared_ptr<DiagnosticSink> sink_;
     std::string category_;
     std::string description_;
     std::mutex mutex_;
+    DiagnosticEvent event_;  // guarded by mutex_
 };
 
 #ifdef _WIN32
