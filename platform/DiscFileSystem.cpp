@@ -163,14 +163,11 @@ std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const
     if (!components) {
         return std::nullopt;
     }
+    const auto spelled = SpelledPath(discPath);
+    if (spelled && EntryExists(*spelled)) {
+        return spelled;  // as spelled: one lookup
+    }
     fs::path current = root_;
-    for (const std::string& component : *components) {
-        current /= component;
-    }
-    if (EntryExists(current)) {
-        return current;  // as spelled: one lookup
-    }
-    current = root_;
     for (size_t i = 0; i < components->size(); ++i) {
         if (!IsFolder(current)) {
             return std::nullopt;

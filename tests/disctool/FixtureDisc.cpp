@@ -4,32 +4,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <unistd.h>
 
 namespace disctool_test {
 
-FixtureDisc::FixtureDisc() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "disctool-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    root_ = pattern;
-}
-
-FixtureDisc::~FixtureDisc() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
 void FixtureDisc::Write(std::string_view path, std::string_view content) const {
-    const std::filesystem::path file = root_ / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
+    testsupport::WriteFile(Root() / path, content);
 }
 
 void FixtureDisc::WritePage(std::string_view number, std::string_view title,
@@ -44,9 +23,9 @@ void FixtureDisc::WritePage(std::string_view number, std::string_view title,
 }
 
 std::string FixtureDisc::Read(std::string_view path) const {
-    std::ifstream in(root_ / path, std::ios::binary);
+    std::ifstream in(Root() / path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("cannot read " + (root_ / path).string());
+        throw std::runtime_error("cannot read " + (Root() / path).string());
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();

@@ -5,17 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/TestFiles.h"
+
 namespace disctool_test {
 
 class FixtureDisc {
 public:
-    FixtureDisc();
-    ~FixtureDisc();
-    FixtureDisc(const FixtureDisc&) = delete;
-    FixtureDisc& operator=(const FixtureDisc&) = delete;
-
-    const std::filesystem::path& Root() const { return root_; }
-    std::string RootString() const { return root_.string(); }
+    const std::filesystem::path& Root() const { return folder_.Path(); }
+    std::string RootString() const { return Root().string(); }
 
     // Writes a file below the root (slash-separated path), making its folders.
     void Write(std::string_view path, std::string_view content) const;
@@ -25,7 +22,7 @@ public:
     std::string Read(std::string_view path) const;
 
 private:
-    std::filesystem::path root_;
+    testsupport::TempFolder folder_;
 };
 
 }  // namespace disctool_test
