@@ -7,8 +7,9 @@ namespace app {
 
 void DeletePrintFiles(std::string_view tempDir) {
     const std::string dir = platform::WithBackslash(tempDir);
-    for (const std::string& name : platform::ListDirectory(dir, "rv*.pdf"))
+    for (const std::string& name : platform::ListDirectory(dir, "rv*.pdf")) {
         platform::DeleteFile(dir + name);
+    }
 }
 
 void CleanUpAtClose(platform::ZipArchive& archive) {

@@ -8,20 +8,24 @@ namespace app {
 std::u16string TrimText(std::u16string_view text) {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && text[begin] <= u' ')
+    while (begin < end && text[begin] <= u' ') {
         ++begin;
-    while (end > begin && text[end - 1] <= u' ')
+    }
+    while (end > begin && text[end - 1] <= u' ') {
         --end;
+    }
     return std::u16string(text.substr(begin, end - begin));
 }
 
 std::u16string NormalizeRevelationNumber(std::u16string_view text) {
     std::u16string number(text);
-    if (number.size() < 4)
+    if (number.size() < 4) {
         number.insert(0, 4 - number.size(), u'0');
+    }
     const char16_t last = number.back();
-    if ((last == u'a' || last == u'b') && number.size() < 5)
+    if ((last == u'a' || last == u'b') && number.size() < 5) {
         number.insert(0, 1, u'0');
+    }
     return number;
 }
 

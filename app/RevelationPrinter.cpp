@@ -24,8 +24,9 @@ RevelationPrinter::RevelationPrinter(platform::ZipArchive& archive, Shell& shell
 bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
     // Padding only: no trimming and no suffix rule, unlike the page lookup.
     std::u16string number(typed);
-    if (number.size() < 4)
+    if (number.size() < 4) {
         number.insert(0, 4 - number.size(), u'0');
+    }
 
     const int entry =
         CanNameRevelation(number) ? archive_.FindEntry(platform::ToSystemCodePage(number)) : -1;

@@ -215,20 +215,23 @@ Atom Atom::OfType(uint8_t type) {
 }
 
 bool Atom::AsBoolean() const {
-    if (type_ != AtomType::kBoolean)
+    if (type_ != AtomType::kBoolean) {
         WrongType(AtomType::kBoolean);
+    }
     return boolean_;
 }
 
 uint8_t Atom::AsChar() const {
-    if (type_ != AtomType::kChar)
+    if (type_ != AtomType::kChar) {
         WrongType(AtomType::kChar);
+    }
     return char_;
 }
 
 const ExtendedBytes& Atom::AsExtended() const {
-    if (type_ != AtomType::kExtended)
+    if (type_ != AtomType::kExtended) {
         WrongType(AtomType::kExtended);
+    }
     return extended_;
 }
 
@@ -237,26 +240,30 @@ long double Atom::AsExtendedValue() const {
 }
 
 const std::string& Atom::AsShortString() const {
-    if (type_ != AtomType::kShortString)
+    if (type_ != AtomType::kShortString) {
         WrongType(AtomType::kShortString);
+    }
     return text_;
 }
 
 const std::string& Atom::AsCString() const {
-    if (type_ != AtomType::kCString)
+    if (type_ != AtomType::kCString) {
         WrongType(AtomType::kCString);
+    }
     return text_;
 }
 
 char16_t Atom::AsWideChar() const {
-    if (type_ != AtomType::kWideChar)
+    if (type_ != AtomType::kWideChar) {
         WrongType(AtomType::kWideChar);
+    }
     return wideChar_;
 }
 
 int64_t Atom::AsCurrency() const {
-    if (type_ != AtomType::kCurrency)
+    if (type_ != AtomType::kCurrency) {
         WrongType(AtomType::kCurrency);
+    }
     return currency_;
 }
 

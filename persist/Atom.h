@@ -90,8 +90,9 @@ public:
 
     // Each accessor throws persist::Exception when the atom has another type code.
     int32_t AsInteger() const {
-        if (type_ != AtomType::kInteger)
+        if (type_ != AtomType::kInteger) {
             WrongType(AtomType::kInteger);
+        }
         return integer_;
     }
     bool AsBoolean() const;
@@ -101,20 +102,23 @@ public:
     const std::string& AsShortString() const;
     const std::string& AsCString() const;
     TObject* AsObject() const {
-        if (type_ != AtomType::kObject)
+        if (type_ != AtomType::kObject) {
             WrongType(AtomType::kObject);
+        }
         return object_;
     }
     char16_t AsWideChar() const;
     const std::string& AsString() const {
-        if (type_ != AtomType::kString)
+        if (type_ != AtomType::kString) {
             WrongType(AtomType::kString);
+        }
         return text_;
     }
     int64_t AsCurrency() const;
     const std::u16string& AsWideString() const {
-        if (type_ != AtomType::kWideString)
+        if (type_ != AtomType::kWideString) {
             WrongType(AtomType::kWideString);
+        }
         return wideText_;
     }
     const void* AsReference() const;  // codes 5, 8, 10, 13, 14
@@ -190,12 +194,14 @@ inline int CompareCodeUnits(std::u16string_view left, std::u16string_view right)
         uint64_t a, b;
         std::memcpy(&a, left.data() + i, sizeof a);
         std::memcpy(&b, right.data() + i, sizeof b);
-        if (a != b)
+        if (a != b) {
             break;
+        }
     }
     for (; i < common; ++i) {
-        if (left[i] != right[i])
+        if (left[i] != right[i]) {
             return left[i] < right[i] ? -1 : 1;
+        }
     }
     return left.size() < right.size() ? -1 : left.size() > right.size() ? 1 : 0;
 }

@@ -42,10 +42,12 @@ constexpr int kRandomFileCount = 50;
 TCheckInstallation::TCheckInstallation(platform::DiscFileSystem disc, StatusWindow& window,
                                        platform::DiagnosticChannel& channel, CheckSettings settings)
     : disc_(std::move(disc)), window_(window), channel_(channel), settings_(std::move(settings)) {
-    if (!settings_.random)
+    if (!settings_.random) {
         settings_.random = MakeClockSeededRandom();
-    if (settings_.invalidFlag == nullptr)
+    }
+    if (settings_.invalidFlag == nullptr) {
         settings_.invalidFlag = &DiscInvalid;
+    }
 }
 
 TCheckInstallation::~TCheckInstallation() {
@@ -55,8 +57,9 @@ TCheckInstallation::~TCheckInstallation() {
 
 void TCheckInstallation::Start() {
     const std::lock_guard lock(threadMutex_);
-    if (started_)
+    if (started_) {
         return;
+    }
     started_ = true;
     onOwnThread_ = true;
     thread_ = std::thread([this, stop = stopSource_.get_token()] { outcome_ = Execute(stop); });
@@ -69,8 +72,9 @@ void TCheckInstallation::RequestStop() {
 void TCheckInstallation::Join() {
     // A second caller waits here until the first has joined.
     const std::lock_guard lock(threadMutex_);
-    if (thread_.joinable())
+    if (thread_.joinable()) {
         thread_.join();
+    }
 }
 
 VerificationOutcome TCheckInstallation::Execute(std::stop_token stop) {
@@ -92,16 +96,18 @@ VerificationOutcome TCheckInstallation::Run() {
         return VerificationOutcome::Invalid;
     }
     // Only the thread's own priority: a synchronous caller keeps its own.
-    if (onOwnThread_)
+    if (onOwnThread_) {
         LowerCurrentThreadPriority();
+    }
 
     ShowStatus(texts.txtStatusDecrypt, 5);
     ReadRecordedState();
     ShowStatus(texts.txtStatusReadInfo, 50);
     ShowStatus(texts.txtStatusCheck, 55);
 
-    if (recordedState_ && !RunChecks())
+    if (recordedState_ && !RunChecks()) {
         MarkInvalid();
+    }
     HideStatusWindow();
     return failed_ ? VerificationOutcome::Invalid : VerificationOutcome::Valid;
 }
@@ -136,20 +142,24 @@ bool TCheckInstallation::RunChecks() {
 bool TCheckInstallation::CheckCompleteFiles() {
     EnterSection(kSectionCompleteFiles);
     discTreeListing_.clear();
-    for (const DiscTreeEntry& entry : WalkDiscTree(disc_, stop_))
+    for (const DiscTreeEntry& entry : WalkDiscTree(disc_, stop_)) {
         discTreeListing_.push_back(entry.ListingText());
+    }
 
-    if (!recordedState_)
+    if (!recordedState_) {
         throw persist::Exception("No recorded state to check against.");
+    }
     for (persist::DIterator position = recordedState_->Start(); !position.AtEnd();
          position.Advance()) {
         ThrowIfStopped();
         position.SelectKey();
         const std::string& key = position.CurrentAsString();
-        if (key.substr(0, 1) == ">")
+        if (key.substr(0, 1) == ">") {
             continue;
-        if (disc_.FileExists(key) || disc_.FolderExists(key))
+        }
+        if (disc_.FileExists(key) || disc_.FolderExists(key)) {
             continue;
+        }
         LogValue(kMissingFile, key);
         MarkInvalid();
         return false;
@@ -160,8 +170,9 @@ bool TCheckInstallation::CheckCompleteFiles() {
 
 bool TCheckInstallation::CheckImportantFiles() {
     EnterSection(kSectionImportantFiles);
-    if (!recordedState_)
+    if (!recordedState_) {
         throw persist::Exception("No recorded state to check against.");
+    }
     if (!AntiTamperCheckPasses()) {
         MarkInvalid();
         return false;
@@ -194,8 +205,9 @@ bool TCheckInstallation::AntiTamperCheckPasses() {
     // must be the one the disc was sealed with. A disc without one passes.
     const std::string name = CryptoLibraryFileName();
     const auto native = disc_.Resolve(name);
-    if (!native || native->filename() != name || !disc_.FileExists(name))
+    if (!native || native->filename() != name || !disc_.FileExists(name)) {
         return true;
+    }
     const persist::DIterator entry = recordedState_->Find(persist::Atom::String(name));
     if (entry.AtEnd()) {
         LogMessage(FileMessage(name, kNotRecorded));
@@ -210,11 +222,13 @@ bool TCheckInstallation::AntiTamperCheckPasses() {
 
 bool TCheckInstallation::CheckRandomFiles(int count) {
     EnterSection(kSectionRandomFiles);
-    if (!recordedState_)
+    if (!recordedState_) {
         throw persist::Exception("No recorded state to check against.");
+    }
     const auto entries = static_cast<int64_t>(recordedState_->Size());
-    if (entries == 0 && count > 0)
+    if (entries == 0 && count > 0) {
         throw persist::Exception("The recorded state has no entry to draw.");
+    }
 
     int passed = 0;
     while (passed < count) {
@@ -225,8 +239,9 @@ bool TCheckInstallation::CheckRandomFiles(int count) {
         entry.Advance(static_cast<int>(std::max<int64_t>(r - 1, 0)));
         entry.SelectKey();
         const std::string& key = entry.CurrentAsString();
-        if (disc_.FolderExists(key))
+        if (disc_.FolderExists(key)) {
             continue;  // drawn again, not counted
+        }
         if (LumoraCrypt::DigestOfPath(disc_, key, stop_) != entry.Value().AsString()) {
             LogMessage(FileMessage(key, kCheckFailed));
             LeaveSection(kSectionRandomFiles);

@@ -11,8 +11,9 @@ namespace verify {
 namespace {
 
 std::unique_ptr<persist::DMap> AsRecordedState(std::unique_ptr<persist::TObject> object) {
-    if (!object)
+    if (!object) {
         throw persist::Exception("The control file records nothing (its stream holds no object).");
+    }
     auto* map = dynamic_cast<persist::DMap*>(object.get());
     if (map == nullptr) {
         throw persist::Exception("The control file holds a " + object->ClassType().Name() +
@@ -39,9 +40,10 @@ std::unique_ptr<persist::DMap> DecodeControlFile(std::string_view fileBytes,
 std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& disc,
                                                const ControlFilePassword& password) {
     const auto native = disc.Resolve(kControlFileName);
-    if (!native || !disc.FileExists(kControlFileName))
+    if (!native || !disc.FileExists(kControlFileName)) {
         throw persist::Exception("Cannot open file \"" + std::string(kControlFileName) +
                                  "\". No such file on the disc.");
+    }
     std::unique_ptr<persist::TMemoryStream> content;
     {
         persist::TFileStream file(*native);
@@ -66,8 +68,9 @@ void WriteControlFile(const std::filesystem::path& file, const persist::DMap& re
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out)
+    if (!out) {
         throw persist::Exception("Cannot write file \"" + file.string() + "\".");
+    }
 }
 
 void WriteControlFile(const std::filesystem::path& file, const persist::DMap& recordedState) {

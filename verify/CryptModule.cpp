@@ -8,8 +8,9 @@ namespace verify {
 
 void LumoraCrypt::ModuleStart() {
     const OpenSslErrorScope errors;
-    if (OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) != 1)
+    if (OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) != 1) {
         throw CryptError(TakeOpenSslError("The crypto library does not start"));
+    }
     // The slow entropy poll of the start-up; the generator reseeds itself from then on.
     // A failed poll is not fatal: the generator seeds itself when it is first used.
     RAND_poll();

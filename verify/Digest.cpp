@@ -36,37 +36,44 @@ std::string LowerHex(const unsigned char* bytes, unsigned int length) {
 std::string LumoraCrypt::FileDigest(persist::TStream& stream, std::stop_token stop) {
     const OpenSslErrorScope errors;
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
         throw CryptError(TakeOpenSslError("MD5 is not available"));
+    }
 
     stream.Seek(0, persist::SeekOrigin::Begin);
     std::vector<unsigned char> chunk(static_cast<size_t>(kDigestChunkSize));
     for (;;) {
         ThrowIfStopRequested(stop);
         const int64_t delivered = stream.Read(chunk.data(), kDigestChunkSize);
-        if (delivered <= 0)
+        if (delivered <= 0) {
             break;
-        if (EVP_DigestUpdate(context.get(), chunk.data(), static_cast<size_t>(delivered)) != 1)
+        }
+        if (EVP_DigestUpdate(context.get(), chunk.data(), static_cast<size_t>(delivered)) != 1) {
             throw CryptError(TakeOpenSslError("MD5 failed"));
+        }
     }
 
     unsigned char value[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), value, &length) != 1)
+    if (EVP_DigestFinal_ex(context.get(), value, &length) != 1) {
         throw CryptError(TakeOpenSslError("MD5 failed"));
+    }
     return LowerHex(value, length);
 }
 
 std::string LumoraCrypt::DigestOfPath(const platform::DiscFileSystem& disc,
                                       std::string_view discPath, std::stop_token stop) {
-    if (disc.FolderExists(discPath))
+    if (disc.FolderExists(discPath)) {
         return std::string(kFolderDigest);
+    }
     // Only a regular file is opened: a device or a pipe could block the thread for good.
-    if (!disc.FileExists(discPath))
+    if (!disc.FileExists(discPath)) {
         ThrowOpenError(discPath);
+    }
     const auto native = disc.Resolve(discPath);
-    if (!native)
+    if (!native) {
         ThrowOpenError(discPath);
+    }
     persist::TFileStream file(*native);
     return FileDigest(file, std::move(stop));
 }

@@ -23,24 +23,28 @@ private:
     // Links may lead back up the tree; each real folder is walked once.
     bool FirstVisit(std::string_view folder) {
         const auto native = disc_.Resolve(folder);
-        if (!native)
+        if (!native) {
             return false;
+        }
         std::error_code error;
         const auto real = std::filesystem::canonical(*native, error);
         return !error && visited_.insert(real).second;
     }
 
     void Walk(const std::string& folder) {
-        if (!FirstVisit(folder))
+        if (!FirstVisit(folder)) {
             return;
+        }
         for (const platform::DiscEntry& entry : disc_.ListFolder(folder)) {
             ThrowIfStopRequested(stop_);
-            if (IsSkippedInDiscTree(entry.name))
+            if (IsSkippedInDiscTree(entry.name)) {
                 continue;
+            }
             std::string path = folder.empty() ? entry.name : folder + "\\" + entry.name;
             entries_.push_back({path, entry.isFolder});
-            if (entry.isFolder)
+            if (entry.isFolder) {
                 Walk(path);
+            }
         }
     }
 

@@ -32,11 +32,13 @@ constexpr int64_t kLargestEnvelope = std::numeric_limits<int>::max();
 }
 
 BioPtr ReadOnlyBio(std::string_view bytes) {
-    if (bytes.size() > static_cast<size_t>(kLargestEnvelope))
+    if (bytes.size() > static_cast<size_t>(kLargestEnvelope)) {
         ThrowTooLarge();
+    }
     BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
-    if (!bio)
+    if (!bio) {
         throw CryptError(TakeOpenSslError("Out of memory"));
+    }
     return bio;
 }
 
@@ -51,28 +53,32 @@ std::string BioContent(BIO* bio) {
 std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     persist::TStream& stream, const ControlFilePassword& password) {
     // Refused before it is read: a damaged disc must not make the thread exhaust memory.
-    if (stream.Size() > kLargestEnvelope)
+    if (stream.Size() > kLargestEnvelope) {
         ThrowTooLarge();
+    }
     stream.Seek(0, persist::SeekOrigin::Begin);
     std::string bytes;
     bytes.reserve(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
     char chunk[64 * 1024];
     int64_t delivered = 0;
-    while ((delivered = stream.Read(chunk, sizeof chunk)) > 0)
+    while ((delivered = stream.Read(chunk, sizeof chunk)) > 0) {
         bytes.append(chunk, static_cast<size_t>(delivered));
+    }
     return OpenEnvelope(bytes, password);
 }
 
 std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     std::string_view envelope, const ControlFilePassword& password) {
     const OpenSslErrorScope errors;
-    if (LargestKeyDerivationIterations(envelope) > kLargestKeyDerivationIterations)
+    if (LargestKeyDerivationIterations(envelope) > kLargestKeyDerivationIterations) {
         throw CryptError("The envelope asks for more key derivation iterations than allowed.");
+    }
     BioPtr in = ReadOnlyBio(envelope);
     // d2i reads definite (DER) and indefinite (BER) lengths alike.
     CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));
-    if (!cms)
+    if (!cms) {
         throw CryptError(TakeOpenSslError("The control file is not an envelope"));
+    }
 
     // The password holds arbitrary bytes: always with its explicit length. OpenSSL copies
     // nothing here and forgets the pointer once the call returns.
@@ -80,14 +86,17 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     std::memcpy(key, password.data(), sizeof key);
     const int keyed = CMS_decrypt_set1_password(cms.get(), key, sizeof key);
     OPENSSL_cleanse(key, sizeof key);
-    if (keyed != 1)
+    if (keyed != 1) {
         throw CryptError(TakeOpenSslError("The envelope does not open with the password"));
+    }
 
     BioPtr out(BIO_new(BIO_s_mem()));
-    if (!out)
+    if (!out) {
         throw CryptError(TakeOpenSslError("Out of memory"));
-    if (CMS_decrypt(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_BINARY) != 1)
+    }
+    if (CMS_decrypt(cms.get(), nullptr, nullptr, nullptr, out.get(), CMS_BINARY) != 1) {
         throw CryptError(TakeOpenSslError("The envelope's content cannot be decrypted"));
+    }
 
     auto content = std::make_unique<persist::TMemoryStream>();
     const std::string bytes = BioContent(out.get());
@@ -98,30 +107,35 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
 std::string LumoraCrypt::SealEnvelope(std::string_view content, const ControlFilePassword& password,
                                       int iterations) {
     const OpenSslErrorScope errors;
-    if (iterations < 1)
+    if (iterations < 1) {
         throw CryptError("The iteration count must be positive.");
+    }
     BioPtr in = ReadOnlyBio(content);
     constexpr unsigned flags = CMS_BINARY | CMS_PARTIAL;
     CmsPtr cms(CMS_encrypt(nullptr, in.get(), EVP_aes_256_cbc(), flags));
-    if (!cms)
+    if (!cms) {
         throw CryptError(TakeOpenSslError("The envelope cannot be made"));
+    }
 
     // The recipient takes ownership of the password copy and wipes it when it is freed.
     auto* key = static_cast<unsigned char*>(OPENSSL_malloc(sizeof(ControlFilePassword)));
-    if (key == nullptr)
+    if (key == nullptr) {
         throw CryptError("Out of memory");
+    }
     std::memcpy(key, password.data(), sizeof(ControlFilePassword));
     if (CMS_add0_recipient_password(cms.get(), iterations, NID_undef, NID_undef, key,
                                     sizeof(ControlFilePassword), nullptr) == nullptr) {
         OPENSSL_clear_free(key, sizeof(ControlFilePassword));
         throw CryptError(TakeOpenSslError("The password recipient cannot be added"));
     }
-    if (CMS_final(cms.get(), in.get(), nullptr, flags) != 1)
+    if (CMS_final(cms.get(), in.get(), nullptr, flags) != 1) {
         throw CryptError(TakeOpenSslError("The envelope cannot be sealed"));
+    }
 
     BioPtr out(BIO_new(BIO_s_mem()));
-    if (!out || i2d_CMS_bio(out.get(), cms.get()) != 1)
+    if (!out || i2d_CMS_bio(out.get(), cms.get()) != 1) {
         throw CryptError(TakeOpenSslError("The envelope cannot be written"));
+    }
     return BioContent(out.get());
 }
 

@@ -22,30 +22,37 @@ public:
     ParameterReader(std::string_view bytes, size_t at) : bytes_(bytes), at_(at) {}
 
     uint64_t IterationCount() {
-        if (Byte() != kSequence)
+        if (Byte() != kSequence) {
             Fail();
+        }
         Length();  // definite or indefinite: only the fields at its start are read
         // The salt: an octet string (primitive, or constructed with a definite length) or the
         // identifier of another source; either way skipped by its length.
         const unsigned char saltTag = Byte();
-        if (saltTag != kOctetString && saltTag != kConstructedOctetString && saltTag != kSequence)
+        if (saltTag != kOctetString && saltTag != kConstructedOctetString && saltTag != kSequence) {
             Fail();
+        }
         const std::optional<uint64_t> saltLength = Length();
-        if (!saltLength || *saltLength > bytes_.size() - at_)
+        if (!saltLength || *saltLength > bytes_.size() - at_) {
             Fail();
+        }
         at_ += static_cast<size_t>(*saltLength);
 
-        if (Byte() != kInteger)
+        if (Byte() != kInteger) {
             Fail();
+        }
         const std::optional<uint64_t> length = Length();
-        if (!length || *length == 0 || *length > bytes_.size() - at_)
+        if (!length || *length == 0 || *length > bytes_.size() - at_) {
             Fail();
-        if (static_cast<unsigned char>(bytes_[at_]) & 0x80)
+        }
+        if (static_cast<unsigned char>(bytes_[at_]) & 0x80) {
             Fail();  // a negative count
+        }
         uint64_t count = 0;
         for (uint64_t i = 0; i < *length; ++i) {
-            if (count > (UINT64_MAX >> 8))
+            if (count > (UINT64_MAX >> 8)) {
                 return UINT64_MAX;  // more than any limit
+            }
             count = (count << 8) | static_cast<unsigned char>(bytes_[at_++]);
         }
         return count;
@@ -57,24 +64,29 @@ private:
     }
 
     unsigned char Byte() {
-        if (at_ >= bytes_.size())
+        if (at_ >= bytes_.size()) {
             Fail();
+        }
         return static_cast<unsigned char>(bytes_[at_++]);
     }
 
     // A definite length, or nullopt for the indefinite form.
     std::optional<uint64_t> Length() {
         const unsigned char first = Byte();
-        if (first < 0x80)
+        if (first < 0x80) {
             return first;
-        if (first == 0x80)
+        }
+        if (first == 0x80) {
             return std::nullopt;
+        }
         const int digits = first & 0x7F;
-        if (digits > 8)
+        if (digits > 8) {
             Fail();
+        }
         uint64_t length = 0;
-        for (int i = 0; i < digits; ++i)
+        for (int i = 0; i < digits; ++i) {
             length = (length << 8) | Byte();
+        }
         return length;
     }
 
@@ -89,8 +101,9 @@ uint64_t LargestKeyDerivationIterations(std::string_view envelope) {
     for (size_t at = envelope.find(kPbkdf2Oid); at != std::string_view::npos;
          at = envelope.find(kPbkdf2Oid, at + 1)) {
         const uint64_t count = ParameterReader(envelope, at + kPbkdf2Oid.size()).IterationCount();
-        if (count > largest)
+        if (count > largest) {
             largest = count;
+        }
     }
     return largest;
 }

@@ -15,8 +15,9 @@ std::string TakeOpenSslError(std::string_view what) {
         text += reason;
         first = false;
     }
-    if (!first)
+    if (!first) {
         text += ")";
+    }
     return text;
 }
 

@@ -13,8 +13,9 @@ public:
 };
 
 inline void ThrowIfStopRequested(const std::stop_token& stop) {
-    if (stop.stop_requested())
+    if (stop.stop_requested()) {
         throw StopRequested();
+    }
 }
 
 }  // namespace verify

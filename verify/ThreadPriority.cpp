@@ -13,8 +13,9 @@ void LowerCurrentThreadPriority() {
     const auto tid = static_cast<id_t>(syscall(SYS_gettid));
     errno = 0;
     const int current = getpriority(PRIO_PROCESS, tid);
-    if (current == -1 && errno != 0)
+    if (current == -1 && errno != 0) {
         return;
+    }
     setpriority(PRIO_PROCESS, tid, current + 1);
 }
 

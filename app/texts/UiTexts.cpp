@@ -28,8 +28,9 @@ std::u16string DiscAlteredText() {
     };
     std::u16string text;
     for (const auto& line : lines) {
-        if (&line != &lines[0])
+        if (&line != &lines[0]) {
             text += kLineBreak;
+        }
         text += line;
     }
     return text;

@@ -47,16 +47,19 @@ FileSet LoadSample(const fs::path& edition) {
     FileSet set;
     set.root = edition;
     std::ifstream list(edition / "bench" / "md5_sample.txt");
-    if (!list)
+    if (!list) {
         throw std::runtime_error("no bench/md5_sample.txt in " + edition.string());
+    }
     std::string line;
     while (std::getline(list, line)) {
-        if (line.empty())
+        if (line.empty()) {
             continue;
+        }
         set.native.push_back((edition / line).string());
         for (char& c : line) {
-            if (c == '/')
+            if (c == '/') {
                 c = '\\';
+            }
         }
         set.discPaths.push_back(line);
         set.bytes += static_cast<int64_t>(fs::file_size(set.native.back()));
@@ -72,8 +75,9 @@ FileSet MakeLargeFile(const fs::path& folder) {
     std::mt19937_64 random(1);
     std::vector<uint64_t> block(1 << 17);  // 1 MiB
     for (int i = 0; i < 1024; ++i) {
-        for (uint64_t& word : block)
+        for (uint64_t& word : block) {
             word = random();
+        }
         out.write(reinterpret_cast<const char*>(block.data()),
                   static_cast<std::streamsize>(block.size() * sizeof(uint64_t)));
     }
@@ -89,8 +93,9 @@ void Md5sum(const FileSet& set) {
     std::string program = "md5sum";
     argv.push_back(program.data());
     std::vector<std::string> files = set.native;
-    for (std::string& file : files)
+    for (std::string& file : files) {
         argv.push_back(file.data());
+    }
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -99,31 +104,36 @@ void Md5sum(const FileSet& set) {
     pid_t child = 0;
     const int failed = posix_spawnp(&child, "md5sum", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+    if (failed != 0) {
         throw std::runtime_error("cannot start md5sum");
+    }
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error("md5sum failed");
+    }
 }
 
 size_t DigestAll(const FileSet& set) {
     const platform::DiscFileSystem disc(set.root);
     size_t length = 0;
-    for (const std::string& path : set.discPaths)
+    for (const std::string& path : set.discPaths) {
         length += verify::LumoraCrypt::DigestOfPath(disc, path).size();
+    }
     return length;
 }
 
 void BM_Md5sum(benchmark::State& state, const FileSet* set) {
-    for (auto _ : state)
+    for (auto _ : state) {
         Md5sum(*set);
+    }
     state.SetBytesProcessed(state.iterations() * set->bytes);
 }
 
 void BM_DigestOfPath(benchmark::State& state, const FileSet* set) {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(DigestAll(*set));
+    }
     state.SetBytesProcessed(state.iterations() * set->bytes);
 }
 
@@ -134,8 +144,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         // With repetitions, the median stands for the set.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
                 continue;
+            }
             times_[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
@@ -144,8 +155,9 @@ public:
         for (const char* set : {"edition", "1GiB"}) {
             const auto base = times_.find(std::string("md5sum/") + set);
             const auto ours = times_.find(std::string("DigestOfPath/") + set);
-            if (base == times_.end() || ours == times_.end())
+            if (base == times_.end() || ours == times_.end()) {
                 continue;
+            }
             std::printf("%-8s DigestOfPath throughput = %.2fx md5sum's\n", set,
                         base->second / ours->second);
         }
@@ -169,12 +181,13 @@ int main(int argc, char** argv) {
     fs::path temp = fs::temp_directory_path();
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--edition=", 10) == 0)
+        if (std::strncmp(argv[i], "--edition=", 10) == 0) {
             edition = argv[i] + 10;
-        else if (std::strncmp(argv[i], "--temp=", 7) == 0)
+        } else if (std::strncmp(argv[i], "--temp=", 7) == 0) {
             temp = argv[i] + 7;
-        else
+        } else {
             rest.push_back(argv[i]);
+        }
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

@@ -31,8 +31,9 @@ void VisitLikeTheChecks(const persist::DMap& state) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
         if ((data[0] & 1) != 0) {

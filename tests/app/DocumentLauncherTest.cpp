@@ -43,8 +43,9 @@ TEST(DocumentLauncher, InvalidDiscEndsTheProgramForEveryDocument) {
     std::atomic<bool> invalid{true};
     app::DocumentLauncher launcher(shell, application, "D:\\", invalid);
     const char* paths[] = {"Docs\\OrderForm.HR.pdf", "Docs\\does-not-exist.pdf", "setup.exe", ""};
-    for (const char* path : paths)
+    for (const char* path : paths) {
         launcher.OpenDiscDocument(path);
+    }
     EXPECT_EQ(application.terminations, 4);
     EXPECT_TRUE(shell.calls.empty());
 

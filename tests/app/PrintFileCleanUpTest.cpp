@@ -13,8 +13,9 @@ TEST(PrintFileCleanUp, DeletesPrintFilesAndKeepsOtherNames) {
     apptest::TempFolder folder;
     const fs::path dir = folder.Path();
     for (const char* name : {"rv0182.pdf", "rv0012a.pdf", "RV0007.PDF", "rv.pdf", "0182",
-                             "rv0182.pdf.part", "xrv0182.pdf", "notes.txt"})
+                             "rv0182.pdf.part", "xrv0182.pdf", "notes.txt"}) {
         apptest::WriteFile(dir / name, "x");
+    }
     // A print-file name that cannot be deleted does not stop the others.
     apptest::WriteFile(dir / "rv0001.pdf" / "inside", "x");
     // A link is removed itself; its target stays.

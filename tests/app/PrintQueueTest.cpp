@@ -54,8 +54,9 @@ std::string CommandOutput(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
             out.append(buffer, got);
+        }
         pclose(pipe);
     }
     return out;
@@ -93,8 +94,9 @@ protected:
     void SetUp() override {
         const char* server = std::getenv("CUPS_SERVER");
         const char* out = std::getenv("CUPS_PDF_OUT");
-        if (server == nullptr || out == nullptr)
+        if (server == nullptr || out == nullptr) {
             GTEST_SKIP() << "needs the fixture cups (CUPS_SERVER, CUPS_PDF_OUT)";
+        }
         output_ = out;
         env_.emplace_back("XDG_RUNTIME_DIR", folder_.Path().string());
     }
@@ -104,8 +106,9 @@ protected:
     static std::string WaitFor(Probe found) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         do {
-            if (std::string result = found(); !result.empty())
+            if (std::string result = found(); !result.empty()) {
                 return result;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (std::chrono::steady_clock::now() < deadline);
         return {};
@@ -158,11 +161,13 @@ TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
         std::error_code error;
         for (fs::directory_iterator it(output_, error), end; !error && it != end;
              it.increment(error)) {
-            if (!std::regex_search(it->path().filename().string(), ofThisJob))
+            if (!std::regex_search(it->path().filename().string(), ofThisJob)) {
                 continue;
+            }
             if (CommandOutput("pdfinfo " + Quoted(it->path()) + " 2>/dev/null").find("Pages:") !=
-                std::string::npos)
+                std::string::npos) {
                 return it->path().string();
+            }
         }
         return {};
     });

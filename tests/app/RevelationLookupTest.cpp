@@ -18,8 +18,9 @@ protected:
         const auto& root = disc_.Path();
         for (const char* page :
              {"Lumora/HTML/0/0182.html", "Lumora/HTML/0/0012a.html", "Lumora/HTML/1/182A.html",
-              "Lumora/HTML/0/0a/b.html", "Lumora/HTML/0/0c:x.html", "Lumora/x.html"})
+              "Lumora/HTML/0/0a/b.html", "Lumora/HTML/0/0c:x.html", "Lumora/x.html"}) {
             apptest::WriteFile(root / page, "<html></html>");
+        }
         rootProgramPath_ = platform::WithBackslash(platform::ProgramPath(root));
     }
 

@@ -10,9 +10,10 @@ TEST(NormalizeRevelationNumber, PadsToFourAndMakesRoomForTheSuffix) {
         {u"182b", u"0182b"}, {u"1234a", u"1234a"}, {u"182A", u"182A"},   {u"1c", u"001c"},
         {u"0182", u"0182"},  {u"a", u"0000a"},     {u"12345", u"12345"},
     };
-    for (const auto& [typed, expected] : cases)
+    for (const auto& [typed, expected] : cases) {
         EXPECT_EQ(app::NormalizeRevelationNumber(typed), expected)
             << "typed " << std::string(typed.begin(), typed.end());
+    }
 }
 
 TEST(RevelationPagePath, FolderIsTheFirstCharacter) {
@@ -26,8 +27,9 @@ TEST(RevelationPagePath, FolderIsTheFirstCharacter) {
          "Lumora\\HTML\\\xC5\xBE\\\xC5\xBE"
          "123.html"},
     };
-    for (const auto& [number, expected] : cases)
+    for (const auto& [number, expected] : cases) {
         EXPECT_EQ(app::RevelationPagePath(number), expected);
+    }
 }
 
 TEST(TrimText, DropsBlanksAndControlCharactersAtBothEnds) {
@@ -39,10 +41,12 @@ TEST(TrimText, DropsBlanksAndControlCharactersAtBothEnds) {
 }
 
 TEST(CanNameRevelation, RefusesPathSyntax) {
-    for (const std::u16string number : {u"..\\x", u"0a/b", u"0c:x", u"..", u"0182\\", u"a..b"})
+    for (const std::u16string number : {u"..\\x", u"0a/b", u"0c:x", u"..", u"0182\\", u"a..b"}) {
         EXPECT_FALSE(app::CanNameRevelation(number));
-    for (const std::u16string number : {u"0182", u"0012a", u"182A", u" 182", u"000*", u"0.1"})
+    }
+    for (const std::u16string number : {u"0182", u"0012a", u"182A", u" 182", u"000*", u"0.1"}) {
         EXPECT_TRUE(app::CanNameRevelation(number));
+    }
 }
 
 }  // namespace

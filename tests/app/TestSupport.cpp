@@ -12,8 +12,9 @@ namespace apptest {
 
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -23,8 +24,9 @@ void MakeZip(const std::filesystem::path& file,
     std::filesystem::create_directories(file.parent_path());
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
+    if (!archive) {
         throw std::runtime_error("zip_open failed for " + file.string());
+    }
     for (const auto& [name, content] : entries) {
         // libzip reads the buffer when the archive is closed, so it must outlive this loop.
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
@@ -43,19 +45,22 @@ void MakeZip(const std::filesystem::path& file,
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     const char* old = std::getenv(name);
     had_ = old != nullptr;
-    if (had_)
+    if (had_) {
         old_ = old;
-    if (value)
+    }
+    if (value) {
         setenv(name, value->c_str(), 1);
-    else
+    } else {
         unsetenv(name);
+    }
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (had_)
+    if (had_) {
         setenv(name_.c_str(), old_.c_str(), 1);
-    else
+    } else {
         unsetenv(name_.c_str());
+    }
 }
 
 }  // namespace apptest

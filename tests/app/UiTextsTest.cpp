@@ -137,8 +137,9 @@ TEST(UiTexts, DiscAlteredIsElevenLinesAroundTheEditionTexts) {
     const auto& edition = app::Edition();
     const auto lines = SplitLines(Texts().txtDiscAltered);
     ASSERT_EQ(lines.size(), 11u);
-    for (size_t empty : {0, 1, 6, 8})
+    for (size_t empty : {0, 1, 6, 8}) {
         EXPECT_EQ(lines[empty], u"") << "line " << empty + 1;
+    }
     EXPECT_EQ(lines[2], edition.rightsHolderName);
     EXPECT_EQ(lines[3], edition.rightsHolderStreet);
     EXPECT_EQ(lines[4], edition.rightsHolderTown);
@@ -166,8 +167,9 @@ TEST(FormatText, ReplacesTheOnePlaceholder) {
         {u"a %s b", u"%s%s", u"a %s%s b"},
         {u"\u201C%s\u201D", u"\u017Eivot", u"\u201C\u017Eivot\u201D"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FormatText(c.text, c.argument), c.expected);
+    }
 }
 
 TEST(FormatText, EmptyArgumentLeavesTwoBlanksInRevelationNotFound) {

@@ -4,7 +4,6 @@
 #include <sstream>
 #include <stdexcept>
 
-
 namespace disctool_test {
 
 void FixtureDisc::Write(std::string_view path, std::string_view content) const {

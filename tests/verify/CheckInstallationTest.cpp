@@ -36,8 +36,9 @@ std::vector<std::string> WindowCalls(int randomPasses) {
     std::vector<std::string> calls = {ProgressLine(5, texts.txtStatusDecrypt),
                                       ProgressLine(50, texts.txtStatusReadInfo),
                                       ProgressLine(55, texts.txtStatusCheck)};
-    for (int i = 1; i <= randomPasses; ++i)
+    for (int i = 1; i <= randomPasses; ++i) {
         calls.push_back(ProgressLine(55 + i, texts.txtStatusCheck));
+    }
     calls.push_back("hidden");
     return calls;
 }
@@ -60,8 +61,9 @@ TEST(CheckInstallation, SoundDiscPassesWithProgressUpTo105AndOnlySectionMessages
     EXPECT_EQ(calls[0], ProgressLine(5, texts.txtStatusDecrypt));
     EXPECT_EQ(calls[1], ProgressLine(50, texts.txtStatusReadInfo));
     EXPECT_EQ(calls[2], ProgressLine(55, texts.txtStatusCheck));
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(calls[3 + i], ProgressLine(56 + i, texts.txtStatusCheck));
+    }
     EXPECT_EQ(calls.back(), "hidden");
 }
 
@@ -200,13 +202,15 @@ TEST(CheckInstallation, CryptoLibraryCopyInTheRootMustBeRecordedAndUnchanged) {
     for (const CryptoLibraryCase& test : cases) {
         SCOPED_TRACE(test.name);
         FixtureDisc disc;
-        if (test.onDisc)
+        if (test.onDisc) {
             disc.Write(library, "a library image");
+        }
         auto state =
             test.recorded ? disc.Record() : verifytest::CopyWithout(*disc.Record(), library);
         disc.Seal(state.get());
-        if (test.changedAfterSealing)
+        if (test.changedAfterSealing) {
             disc.Write(library, "a replaced library image");
+        }
         DiscRun run;
         // Draw only the first entry, so that the random check never reads the library itself.
         run.Execute(disc.Root(), std::make_unique<ScriptedRandom>(std::vector<int64_t>(50, 0)));
@@ -226,8 +230,9 @@ class RandomCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         state = disc.Record();
-        for (persist::DIterator entry = state->Start(); !entry.AtEnd(); entry.Advance())
+        for (persist::DIterator entry = state->Start(); !entry.AtEnd(); entry.Advance()) {
             keys.push_back(entry.Key().AsString());
+        }
         ASSERT_EQ(keys.front(), "A.txt");
         ASSERT_EQ(keys[1], "B.txt");
         ASSERT_EQ(keys.back(), "zz.txt");
@@ -324,8 +329,9 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
-        if (std::string(test.name) == "a recorded file that cannot be read" && geteuid() == 0)
+        if (std::string(test.name) == "a recorded file that cannot be read" && geteuid() == 0) {
             continue;  // root reads it anyway
+        }
         auto edited = disc.Record();
         test.edit(*edited);
         disc.Seal(edited.get());
@@ -343,13 +349,15 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
 TEST(RandomSource, SeededDrawsCoverZeroToUpperInclusiveEvenly) {
     verify::SeededRandom random(1);
     std::map<int64_t, int> counts;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 40000; ++i) {
         ++counts[random.UniformInclusive(3)];
+    }
     ASSERT_EQ(counts.size(), 4u);
     EXPECT_EQ(counts.begin()->first, 0);
     EXPECT_EQ(counts.rbegin()->first, 3);
-    for (const auto& [value, count] : counts)
+    for (const auto& [value, count] : counts) {
         EXPECT_NEAR(count, 10000, 500) << value;
+    }
 }
 
 TEST(CheckInstallation, DefaultSettingsUseTheBuiltInPasswordAndTheProcessFlag) {

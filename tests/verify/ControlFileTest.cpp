@@ -50,8 +50,9 @@ TEST(ControlFile, SealRecordsFilesAndFoldersButNotTheSkippedNames) {
     EXPECT_EQ(verifytest::ValueOf(*read, "Docs"), "0");
     EXPECT_EQ(verifytest::ValueOf(*read, "Docs\\index.html"),
               verifytest::Md5sumOf(disc.Native("Docs\\index.html")));
-    for (const char* skipped : {".hidden", "registry.raw", "Docs\\keyspace.dat", "registry.sig"})
+    for (const char* skipped : {".hidden", "registry.raw", "Docs\\keyspace.dat", "registry.sig"}) {
         EXPECT_EQ(verifytest::ValueOf(*read, skipped), "") << skipped;
+    }
 }
 
 // Each control file that cannot be used leaves the disc invalid with "Error while decrypting",
@@ -99,8 +100,9 @@ const UnusableControlFile kUnusable[] = {
      [](const FixtureDisc& disc) {
          persist::DMultiMap map;
          const auto recorded = disc.Record();
-         for (persist::DIterator entry = recorded->Start(); !entry.AtEnd(); entry.Advance())
+         for (persist::DIterator entry = recorded->Start(); !entry.AtEnd(); entry.Advance()) {
              map.Put(entry.Key(), entry.Value());
+         }
          return Sealed(&map);
      }},
     {"a DArray",

@@ -51,8 +51,9 @@ TEST(FileDigest, AgreesWithMd5sumAcrossChunkBoundaries) {
     const int64_t chunk = LumoraCrypt::kDigestChunkSize;
     for (int64_t size : {chunk - 1, chunk, chunk + 1, 3 * chunk + 17}) {
         std::string content(static_cast<size_t>(size), '\0');
-        for (char& c : content)
+        for (char& c : content) {
             c = static_cast<char>(bytes());
+        }
         const auto file = folder.Path() / ("random-" + std::to_string(size));
         WriteFile(file, content);
         persist::TFileStream stream(file);

@@ -29,8 +29,9 @@ using verifytest::TempFolder;
 std::string AllByteValues() {
     std::string bytes;
     for (int round = 0; round < 3; ++round) {
-        for (int value = 0; value < 256; ++value)
+        for (int value = 0; value < 256; ++value) {
             bytes += static_cast<char>(value);
+        }
         bytes += "\r\n\n\r";  // line ends survive only in binary mode
     }
     return bytes;
@@ -39,12 +40,14 @@ std::string AllByteValues() {
 std::string RunCommand(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    if (pipe == nullptr) {
         return output;
+    }
     char buffer[4096];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
         output.append(buffer, got);
+    }
     pclose(pipe);
     return output;
 }
@@ -96,8 +99,9 @@ TEST(Envelope, DamagedOrForeignBytesRaiseCryptError) {
         {"flipped padding", flippedPadding},
         {"flipped tag", flippedTag},
     };
-    for (const auto& test : cases)
+    for (const auto& test : cases) {
         EXPECT_THROW(LumoraCrypt::OpenEnvelope(test.bytes, kTestPassword), CryptError) << test.name;
+    }
 }
 
 // An envelope with one password recipient per password, in the order given: a control file of
@@ -158,8 +162,9 @@ TEST(Envelope, LeavesNoErrorOnTheQueueOfTheThread) {
         test.call();
         char reason[256] = "";
         const unsigned long left = ERR_peek_error();
-        if (left != 0)
+        if (left != 0) {
             ERR_error_string_n(left, reason, sizeof reason);
+        }
         EXPECT_EQ(left, 0u) << reason;
     }
     ERR_clear_error();
@@ -168,8 +173,9 @@ TEST(Envelope, LeavesNoErrorOnTheQueueOfTheThread) {
 class EnvelopeWithOpenSslTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("openssl version > /dev/null 2>&1") != 0)
+        if (std::system("openssl version > /dev/null 2>&1") != 0) {
             GTEST_SKIP() << "the openssl tool is not installed";
+        }
     }
     TempFolder folder;
 };
@@ -227,8 +233,9 @@ std::string WithIterationBytes(std::string envelope, std::string_view from, std:
     const size_t at = envelope.find(from);
     EXPECT_NE(at, std::string::npos);
     EXPECT_EQ(envelope.find(from, at + 1), std::string::npos);
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
         envelope.replace(at, from.size(), to);
+    }
     return envelope;
 }
 
@@ -270,8 +277,9 @@ TEST(EnvelopeKeyDerivation, UnreadableParametersAfterTheIdentifierAreRefused) {
         {"negative count", std::string("\x30\x06\x04\x01\x00\x02\x01\x80", 8)},
         {"length of 9 digits", std::string("\x30\x89\x01\x01\x01\x01\x01\x01\x01\x01\x01", 11)},
     };
-    for (const auto& test : cases)
+    for (const auto& test : cases) {
         EXPECT_THROW(LargestKeyDerivationIterations(oid + test.after), CryptError) << test.name;
+    }
     // A count wider than 64 bits is more than any limit, not an overflow.
     EXPECT_EQ(LargestKeyDerivationIterations(
                   oid + std::string("\x30\x0e\x04\x01\x00\x02\x09\x01", 8) + std::string(8, '\0')),

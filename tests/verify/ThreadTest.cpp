@@ -27,8 +27,9 @@ template <class Condition>
 bool WaitFor(Condition done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
+        if (std::chrono::steady_clock::now() > end) {
             return false;
+        }
         std::this_thread::sleep_for(1ms);
     }
     return true;
@@ -238,8 +239,9 @@ TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
     }
     std::this_thread::sleep_for(50ms);
     window.Release();
-    for (std::thread& joiner : joiners)
+    for (std::thread& joiner : joiners) {
         joiner.join();
+    }
     EXPECT_EQ(joined, 3);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);

@@ -19,19 +19,22 @@ namespace verifytest {
 std::string Md5sumOf(const std::filesystem::path& file) {
     const std::string command = "md5sum '" + file.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    if (pipe == nullptr) {
         throw std::runtime_error("cannot run md5sum");
+    }
     std::array<char, 33> digest{};
     const size_t got = std::fread(digest.data(), 1, 32, pipe);
     pclose(pipe);
-    if (got != 32)
+    if (got != 32) {
         throw std::runtime_error("md5sum gave no digest for " + file.string());
+    }
     return std::string(digest.data(), 32);
 }
 
 FixtureDisc::FixtureDisc() {
-    for (const std::string& path : verify::ImportantFiles())
+    for (const std::string& path : verify::ImportantFiles()) {
         Write(path, "content of " + path + "\n");
+    }
     Write("A.txt", "first key\n");
     Write("B.txt", "second key\n");
     Write("zz.txt", "last key\n");
@@ -46,8 +49,9 @@ FixtureDisc::FixtureDisc() {
 std::filesystem::path FixtureDisc::Native(const std::string& discPath) const {
     std::string relative = discPath;
     for (char& c : relative) {
-        if (c == '\\')
+        if (c == '\\') {
             c = '/';
+        }
     }
     return Root() / relative;
 }
@@ -101,16 +105,19 @@ std::vector<int> RecordingWindow::Progress() const {
 int RecordingWindow::HiddenCount() const {
     std::lock_guard lock(mutex_);
     int hidden = 0;
-    for (const std::string& call : calls_)
+    for (const std::string& call : calls_) {
         hidden += call == "hidden" ? 1 : 0;
+    }
     return hidden;
 }
 
 int64_t ScriptedRandom::UniformInclusive(int64_t upper) {
-    if (uppers_ != nullptr)
+    if (uppers_ != nullptr) {
         uppers_->push_back(upper);
-    if (draws_.empty())
+    }
+    if (draws_.empty()) {
         throw std::runtime_error("the scripted draws ran out");
+    }
     const int64_t draw = draws_.front();
     draws_.pop_front();
     return draw;
@@ -134,15 +141,17 @@ verify::VerificationOutcome DiscRun::Execute(const std::filesystem::path& root,
 
 std::vector<std::string> DiscRun::Lines() const {
     std::vector<std::string> lines;
-    for (const platform::DiagnosticEvent& event : sink->Events())
+    for (const platform::DiagnosticEvent& event : sink->Events()) {
         lines.push_back(platform::FormatDiagnosticLine(event));
+    }
     return lines;
 }
 
 bool DiscRun::HasLine(const std::string& line) const {
     for (const std::string& candidate : Lines()) {
-        if (candidate == line)
+        if (candidate == line) {
             return true;
+        }
     }
     return false;
 }
@@ -154,8 +163,9 @@ void Put(persist::DMap& map, const std::string& key, const std::string& value) {
 std::unique_ptr<persist::DMap> CopyWithout(const persist::DMap& map, const std::string& key) {
     auto copy = std::make_unique<persist::DMap>();
     for (persist::DIterator entry = map.Start(); !entry.AtEnd(); entry.Advance()) {
-        if (entry.Key().Type() == persist::AtomType::kString && entry.Key().AsString() == key)
+        if (entry.Key().Type() == persist::AtomType::kString && entry.Key().AsString() == key) {
             continue;
+        }
         copy->Put(entry.Key(), entry.Value());
     }
     return copy;
