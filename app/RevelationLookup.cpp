@@ -1,7 +1,7 @@
 #include "app/RevelationLookup.h"
 
 #include "app/RevelationNumber.h"
-#include "app/texts/UiTexts.h"
+#include "texts/UiTexts.h"
 
 namespace app {
 
@@ -11,7 +11,7 @@ void LookUpRevelation(std::u16string_view fieldText, const platform::DiscFileSys
     const std::u16string number = NormalizeRevelationNumber(typed);
     const std::string path = RevelationPagePath(number);
     if (!CanNameRevelation(number) || !disc.FileExists(path)) {
-        messages.ShowErrorText(FormatText(Texts().txtRevelationNotFound, typed));
+        messages.ShowErrorText(texts::FormatText(texts::Texts().txtRevelationNotFound, typed));
         return;
     }
     launcher.OpenDiscDocument(path);

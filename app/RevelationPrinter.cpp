@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "app/RevelationNumber.h"
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "texts/UiTexts.h"
 
 namespace app {
 
@@ -31,7 +31,8 @@ bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
     const int entry =
         CanNameRevelation(number) ? archive_.FindEntry(platform::ToSystemCodePage(number)) : -1;
     if (entry < 0) {
-        messages_.ShowErrorText(FormatText(Texts().txtRevelationNotFound, TrimText(number)));
+        messages_.ShowErrorText(
+            texts::FormatText(texts::Texts().txtRevelationNotFound, TrimText(number)));
         return false;
     }
 

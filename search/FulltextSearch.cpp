@@ -1,10 +1,10 @@
 #include "search/FulltextSearch.h"
 
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
 #include "search/ListTokenizers.h"
 #include "search/QueryWords.h"
+#include "texts/UiTexts.h"
 
 namespace search {
 
@@ -20,7 +20,7 @@ SearchOutcome Message(const std::u16string& text) {
 SearchOutcome LoadFailed() {
     SearchOutcome outcome;
     outcome.kind = SearchOutcome::Kind::LoadFailed;
-    outcome.message = app::Texts().txtLoadError;
+    outcome.message = texts::Texts().txtLoadError;
     return outcome;
 }
 
@@ -92,7 +92,7 @@ RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16
 
 std::vector<std::u16string> RevelationLines(const TitleIndex& titles,
                                             const std::vector<std::u16string>& numbers) {
-    const std::u16string& notTranslated = app::Texts().txtNotTranslated;
+    const std::u16string& notTranslated = texts::Texts().txtNotTranslated;
     std::vector<std::u16string> lines;
     lines.reserve(numbers.size());
     // The numbers usually come in ascending order, so each lookup starts where the last one
@@ -132,7 +132,7 @@ SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText)
         return LoadFailed();
     }
     if (words->empty()) {
-        return Message(app::Texts().txtQueryUnusable);
+        return Message(texts::Texts().txtQueryUnusable);
     }
     const WordIndex* index = data.GetWordIndex();
     if (index == nullptr) {
@@ -140,7 +140,7 @@ SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText)
     }
     const RevelationSet found = FindRevelations(*index, *words, data.Channel());
     if (found.Empty()) {
-        return Message(app::Texts().txtNothingFound);
+        return Message(texts::Texts().txtNothingFound);
     }
     const TitleIndex* titles = data.GetTitleIndex();
     if (titles == nullptr) {

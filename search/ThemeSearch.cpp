@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
 #include "search/FulltextSearch.h"
 #include "search/ListTokenizers.h"
 #include "search/QueryWords.h"
+#include "texts/UiTexts.h"
 
 namespace search {
 
@@ -44,17 +44,17 @@ SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText) {
     const std::optional<std::vector<std::u16string>> words = SplitFieldText(data, fieldText);
     if (!words) {
         outcome.kind = SearchOutcome::Kind::LoadFailed;
-        outcome.message = app::Texts().txtLoadError;
+        outcome.message = texts::Texts().txtLoadError;
         return outcome;
     }
     if (words->empty()) {
-        outcome.message = app::Texts().txtQueryUnusable;
+        outcome.message = texts::Texts().txtQueryUnusable;
         return outcome;
     }
     const ThemeTable& table = data.GetThemeTable();
     const std::vector<std::string> keys = FindThemes(table, *words, data.Channel());
     if (keys.empty()) {
-        outcome.message = app::Texts().txtNothingFound;
+        outcome.message = texts::Texts().txtNothingFound;
         return outcome;
     }
     outcome.kind = SearchOutcome::Kind::Results;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/texts/UiTexts.h"
 #include "persist/Exception.h"
+#include "texts/UiTexts.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptoLibraryFile.h"
 #include "verify/DiscTree.h"
@@ -88,7 +88,7 @@ VerificationOutcome TCheckInstallation::Execute(std::stop_token stop) {
 }
 
 VerificationOutcome TCheckInstallation::Run() {
-    const app::UiTexts& texts = app::Texts();
+    const texts::UiTexts& texts = texts::Texts();
     if (!disc_.FileExists(kControlFileName)) {
         LogMessage(kControlFileMissing);
         MarkInvalid();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/texts/UiTexts.h"
 #include "platform/Paths.h"
+#include "texts/UiTexts.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
     }
 
     static std::u16string NotFound(std::u16string_view shown) {
-        return app::FormatText(app::Texts().txtRevelationNotFound, shown);
+        return texts::FormatText(texts::Texts().txtRevelationNotFound, shown);
     }
 
     apptest::TempFolder disc_;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/texts/UiTexts.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "texts/UiTexts.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ protected:
     }
 
     static std::u16string NotFound(std::u16string_view shown) {
-        return app::FormatText(app::Texts().txtRevelationNotFound, shown);
+        return texts::FormatText(texts::Texts().txtRevelationNotFound, shown);
     }
 
     apptest::TempFolder folder_;
@@ -174,8 +174,8 @@ TEST(RevelationArchive, MissingArchiveThrowsAndPrintingShowsNotFound) {
     apptest::RecordingMessages messages;
     app::RevelationPrinter printer(archive, shell, messages, platform::ProgramPath(folder.Path()));
     EXPECT_FALSE(printer.PrintRevelation(u"182"));
-    EXPECT_EQ(messages.shown, std::vector<std::u16string>{
-                                  app::FormatText(app::Texts().txtRevelationNotFound, u"0182")});
+    EXPECT_EQ(messages.shown, std::vector<std::u16string>{texts::FormatText(
+                                  texts::Texts().txtRevelationNotFound, u"0182")});
     EXPECT_TRUE(shell.calls.empty());
 }
 

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
 #include "tests/disctool/FixtureDisc.h"
 #include "tests/disctool/ProcessRunner.h"
+#include "texts/UiTexts.h"
 
 namespace disctool_test {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(IndexSearchTest, IndexBuildsTheWordAndTitleMaps) {
 
 TEST_F(IndexSearchTest, SearchReadsTheIndexBack) {
     ASSERT_EQ(Index().exitCode, 0);
-    const std::string untranslated = platform::ToSystemCodePage(app::Texts().txtNotTranslated);
+    const std::string untranslated = platform::ToSystemCodePage(texts::Texts().txtNotTranslated);
     struct Case {
         const char* query;
         int exitCode;
@@ -129,9 +129,9 @@ TEST_F(IndexSearchTest, SearchReadsTheIndexBack) {
         {"  kuća ", 0, Joined({"0001 Prva objava", "0010 Šipak"})},
         // Every word must be found: the intersection.
         {"ljub mir", 0, Joined({"0001 Prva objava", "0002 Druga"})},
-        {"mir nepostojeće", 1, Printed(app::Texts().txtNothingFound)},
-        {"ab c", 1, Printed(app::Texts().txtQueryUnusable)},
-        {"", 1, Printed(app::Texts().txtQueryUnusable)},
+        {"mir nepostojeće", 1, Printed(texts::Texts().txtNothingFound)},
+        {"ab c", 1, Printed(texts::Texts().txtQueryUnusable)},
+        {"", 1, Printed(texts::Texts().txtQueryUnusable)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -158,7 +158,7 @@ TEST_F(IndexSearchTest, StopWordsAreUpperCasedAndDropQueryWords) {
     }
     EXPECT_EQ(words, json({"KUĆA", "LJUBAV", "MIR"}));
 
-    EXPECT_EQ(Search("MiR").out, Printed(app::Texts().txtQueryUnusable));
+    EXPECT_EQ(Search("MiR").out, Printed(texts::Texts().txtQueryUnusable));
     const ProcessResult rest = Search("ljubav mirno");
     EXPECT_EQ(rest.exitCode, 0);
     EXPECT_EQ(rest.out, "0002 Druga\n");
@@ -169,7 +169,7 @@ TEST_F(IndexSearchTest, SearchDataThatCannotLoadExitThree) {
     std::filesystem::remove(disc_.Root() / "rvt.od");
     const ProcessResult result = Search("mir");
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.out, Printed(app::Texts().txtLoadError));
+    EXPECT_EQ(result.out, Printed(texts::Texts().txtLoadError));
 
     disc_.Write("rv.od", "damaged");
     EXPECT_EQ(Search("mir").exitCode, 3);
@@ -198,7 +198,7 @@ TEST_F(IndexSearchTest, ThemesAndTheThemeSearch) {
     // Titles are compared as stored: "Prva" holds no upper-case PRVA.
     const ProcessResult none = RunDisctool({"search", "--themes", disc_.RootString(), "prva"});
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_EQ(none.out, Printed(app::Texts().txtNothingFound));
+    EXPECT_EQ(none.out, Printed(texts::Texts().txtNothingFound));
 }
 
 TEST(IndexErrors, MissingFoldersAreNamed) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
 #include "tests/disctool/FixtureDisc.h"
 #include "tests/disctool/ProcessRunner.h"
+#include "texts/UiTexts.h"
 
 namespace disctool_test {
 namespace {
@@ -54,7 +54,7 @@ std::string Text(const std::u16string& text) {
 
 // The lines of a verification whose checks all pass.
 Lines PassingVerification() {
-    const app::UiTexts& texts = app::Texts();
+    const texts::UiTexts& texts = texts::Texts();
     Lines lines = {"progress 5 " + Text(texts.txtStatusDecrypt),
                    "progress 50 " + Text(texts.txtStatusReadInfo),
                    "progress 55 " + Text(texts.txtStatusCheck),
@@ -72,7 +72,7 @@ Lines PassingVerification() {
 
 // The lines of a verification that stops in the important-file step with `message`.
 Lines FailingImportantFiles(const std::string& message) {
-    const app::UiTexts& texts = app::Texts();
+    const texts::UiTexts& texts = texts::Texts();
     return {"progress 5 " + Text(texts.txtStatusDecrypt),
             "progress 50 " + Text(texts.txtStatusReadInfo),
             "progress 55 " + Text(texts.txtStatusCheck),

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/texts/UiTexts.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 #include "platform/DiagnosticChannel.h"
@@ -8,6 +7,7 @@
 #include "search/FulltextSearch.h"
 #include "support/FixtureDisc.h"
 #include "support/LiteralSearch.h"
+#include "texts/UiTexts.h"
 
 namespace search {
 namespace {
@@ -34,7 +34,7 @@ const testing::WidePairs kTitles = {
 const std::vector<std::u16string> kStopWords = {u"UND", u"ČIJI"};
 
 std::u16string NotTranslated(const std::u16string& number) {
-    return number + u" " + app::Texts().txtNotTranslated;
+    return number + u" " + texts::Texts().txtNotTranslated;
 }
 
 class FulltextSearchTest : public ::testing::Test {
@@ -103,14 +103,14 @@ TEST_F(FulltextSearchTest, MessagesWhenNothingIsUsableOrFound) {
         std::u16string query;
         std::u16string message;
     } cases[] = {
-        {"empty", u"", app::Texts().txtQueryUnusable},
-        {"blanks only", u" \t ", app::Texts().txtQueryUnusable},
-        {"short words only", u"ab c de", app::Texts().txtQueryUnusable},
-        {"stop words only", u"und čiji", app::Texts().txtQueryUnusable},
-        {"a word found nowhere empties the result", u"xyz bog", app::Texts().txtNothingFound},
-        {"a later word found nowhere", u"bog xyz", app::Texts().txtNothingFound},
-        {"lower-case index words never match", u"bogat", app::Texts().txtNothingFound},
-        {"no common revelation", u"ljubav djeca", app::Texts().txtNothingFound},
+        {"empty", u"", texts::Texts().txtQueryUnusable},
+        {"blanks only", u" \t ", texts::Texts().txtQueryUnusable},
+        {"short words only", u"ab c de", texts::Texts().txtQueryUnusable},
+        {"stop words only", u"und čiji", texts::Texts().txtQueryUnusable},
+        {"a word found nowhere empties the result", u"xyz bog", texts::Texts().txtNothingFound},
+        {"a later word found nowhere", u"bog xyz", texts::Texts().txtNothingFound},
+        {"lower-case index words never match", u"bogat", texts::Texts().txtNothingFound},
+        {"no common revelation", u"ljubav djeca", texts::Texts().txtNothingFound},
     };
     for (const auto& c : cases) {
         const SearchOutcome outcome = RunFulltextSearch(data_, c.query);
@@ -138,7 +138,7 @@ TEST_F(FulltextSearchTest, DiagnosticTextsForEveryWord) {
 TEST_F(FulltextSearchTest, UnusableQueryLoadsStopWordsButNotTheIndex) {
     std::filesystem::remove(disc_.Root() / "rv.od");
     const SearchOutcome outcome = RunFulltextSearch(data_, u"ab");
-    EXPECT_EQ(outcome.message, app::Texts().txtQueryUnusable);
+    EXPECT_EQ(outcome.message, texts::Texts().txtQueryUnusable);
     EXPECT_EQ(handler_.reports, 0);
     const std::vector<Event> stopWords = {{Event::Kind::Message, "UND", ""},
                                           {Event::Kind::Message, "ČIJI", ""}};
@@ -151,7 +151,7 @@ TEST_F(FulltextSearchTest, MissingTitlesShowOnlyWhenLinesAreMade) {
     EXPECT_EQ(handler_.reports, 0);
     const SearchOutcome outcome = RunFulltextSearch(data_, u"bog");
     EXPECT_EQ(outcome.kind, Kind::LoadFailed);
-    EXPECT_EQ(outcome.message, app::Texts().txtLoadError);
+    EXPECT_EQ(outcome.message, texts::Texts().txtLoadError);
     EXPECT_EQ(handler_.reports, 1);
 }
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <random>
 
-#include "app/texts/UiTexts.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 #include "platform/DiagnosticChannel.h"
@@ -15,6 +14,7 @@
 #include "search/WideStringMap.h"
 #include "support/FixtureDisc.h"
 #include "support/LiteralSearch.h"
+#include "texts/UiTexts.h"
 
 namespace search {
 namespace {
@@ -57,7 +57,7 @@ Words LiteralLines(const persist::DMap& titles, const std::set<std::u16string>& 
     for (const std::u16string& number : numbers) {
         const persist::DIterator it = titles.Find(persist::Atom::WideString(number));
         lines.push_back(number + u" " +
-                        (it.AtEnd() ? app::Texts().txtNotTranslated : it.Value().AsWideString()));
+                        (it.AtEnd() ? texts::Texts().txtNotTranslated : it.Value().AsWideString()));
     }
     return lines;
 }

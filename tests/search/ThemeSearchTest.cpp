@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
 #include "search/ThemeSearch.h"
 #include "support/FixtureDisc.h"
+#include "texts/UiTexts.h"
 
 namespace search {
 namespace {
@@ -89,7 +89,7 @@ TEST_F(ThemeTest, MissingFileThrowsOnceAndLeavesAnEmptyTable) {
     EXPECT_TRUE(data_.GetThemeTable().empty());
     const SearchOutcome outcome = RunThemeSearch(data_, u"bog");
     EXPECT_EQ(outcome.kind, Kind::Message);
-    EXPECT_EQ(outcome.message, app::Texts().txtNothingFound);
+    EXPECT_EQ(outcome.message, texts::Texts().txtNothingFound);
 }
 
 TEST_F(ThemeTest, SearchListsThemesWhoseTitlesHoldEveryWord) {
@@ -114,14 +114,14 @@ TEST_F(ThemeTest, SearchListsThemesWhoseTitlesHoldEveryWord) {
          u"bog mir",
          Kind::Message,
          {},
-         app::Texts().txtNothingFound},
+         texts::Texts().txtNothingFound},
         {"mixed-case titles do not match",
          u"bog ljubav",
          Kind::Results,
          {u"LJUBAV BOGA", u"BOG I LJUBAV"},
          u""},
-        {"no usable word", u"i", Kind::Message, {}, app::Texts().txtQueryUnusable},
-        {"stop word", u"und", Kind::Message, {}, app::Texts().txtQueryUnusable},
+        {"no usable word", u"i", Kind::Message, {}, texts::Texts().txtQueryUnusable},
+        {"stop word", u"und", Kind::Message, {}, texts::Texts().txtQueryUnusable},
     };
     for (const auto& c : cases) {
         const SearchOutcome outcome = RunThemeSearch(data_, c.query);
@@ -164,7 +164,7 @@ TEST_F(ThemeTest, RevelationLinesOfTheSecondListedTheme) {
     ASSERT_EQ(outcome.themes.size(), 3u);
     EXPECT_EQ(outcome.themes[1]->Description, u"Opis");
     EXPECT_EQ(ThemeRevelationLines(data_, *outcome.themes[1]),
-              (Lines{u"0001a Prva", u"0004 " + app::Texts().txtNotTranslated}));
+              (Lines{u"0001a Prva", u"0004 " + texts::Texts().txtNotTranslated}));
     EXPECT_EQ(ThemeRevelationLines(data_, *outcome.themes[2]), Lines{});
     EXPECT_EQ(handler_.reports, 0);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "VerifyTestSupport.h"
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
+#include "texts/UiTexts.h"
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptoLibraryFile.h"
@@ -32,7 +32,7 @@ std::string ProgressLine(int progress, const std::u16string& text) {
 // The window's calls of a run whose control file was read: 5, 50 and 55, then one call per file
 // that passed the random check, then the hiding.
 std::vector<std::string> WindowCalls(int randomPasses) {
-    const app::UiTexts& texts = app::Texts();
+    const texts::UiTexts& texts = texts::Texts();
     std::vector<std::string> calls = {ProgressLine(5, texts.txtStatusDecrypt),
                                       ProgressLine(50, texts.txtStatusReadInfo),
                                       ProgressLine(55, texts.txtStatusCheck)};
@@ -55,7 +55,7 @@ TEST(CheckInstallation, SoundDiscPassesWithProgressUpTo105AndOnlySectionMessages
         "leave CheckImportantFiles", "enter CheckRandomFiles",   "leave CheckRandomFiles"};
     EXPECT_EQ(run.Lines(), sections);
 
-    const app::UiTexts& texts = app::Texts();
+    const texts::UiTexts& texts = texts::Texts();
     const auto calls = run.window.Calls();
     ASSERT_EQ(calls.size(), 3u + 50u + 1u);
     EXPECT_EQ(calls[0], ProgressLine(5, texts.txtStatusDecrypt));

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "VerifyTestSupport.h"
-#include "app/texts/UiTexts.h"
 #include "persist/ObjStream.h"
 #include "platform/CodePage.h"
 #include "platform/DiscFileSystem.h"
+#include "texts/UiTexts.h"
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/LumoraCrypt.h"
@@ -127,7 +127,7 @@ const UnusableControlFile kUnusable[] = {
 };
 
 TEST(ControlFile, UnusableFilesLeaveTheDiscInvalidWithoutAnyCheck) {
-    const app::UiTexts& texts = app::Texts();
+    const texts::UiTexts& texts = texts::Texts();
     for (const UnusableControlFile& test : kUnusable) {
         SCOPED_TRACE(test.name);
         FixtureDisc disc;

@@ -26,7 +26,4 @@ private:
     search::SearchData data_;
 };
 
-// A text of the program as 8-bit output: its line breaks (LF CR) as newlines.
-std::string OutputText(std::u16string_view text);
-
 }  // namespace disctool

@@ -3,14 +3,24 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "app/texts/UiTexts.h"
 #include "platform/CodePage.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"
+#include "texts/LineBreaks.h"
+#include "texts/UiTexts.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/SearchSession.h"
 
 namespace disctool {
+
+namespace {
+
+// A text of the program as 8-bit output: its line breaks (LF CR) as newlines.
+std::string OutputText(std::u16string_view text) {
+    return platform::ToSystemCodePage(texts::WithLineBreaks(text));
+}
+
+}  // namespace
 
 int RunSearch(const Arguments& args) {
     const bool themes = !args.empty() && args[0] == "--themes";
@@ -48,7 +58,7 @@ int RunSearch(const Arguments& args) {
             std::cout << OutputText(outcome.message) << '\n';
             return kExitFailure;
         case search::SearchOutcome::Kind::LoadFailed:
-            std::cout << OutputText(app::Texts().txtLoadError) << '\n';
+            std::cout << OutputText(texts::Texts().txtLoadError) << '\n';
             return kExitLoadError;
     }
     return kExitFailure;

@@ -1,6 +1,6 @@
-#include "app/texts/UiTexts.h"
+#include "texts/UiTexts.h"
 
-namespace app {
+namespace texts {
 
 std::u16string FormatText(std::u16string_view text, std::u16string_view argument) {
     std::u16string result(text);
@@ -11,4 +11,4 @@ std::u16string FormatText(std::u16string_view text, std::u16string_view argument
     return result;
 }
 
-}  // namespace app
+}  // namespace texts

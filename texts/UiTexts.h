@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace texts {
 
 // The 30 fixed interface texts that the program sets at run time. Inside them a line break is
 // the pair LF, CR ("\n\r"), and "%s" marks where FormatText puts its argument.
@@ -47,4 +47,4 @@ const UiTexts& Texts();
 // argument. The argument is inserted as it is, so a "%s" inside it stays untouched.
 std::u16string FormatText(std::u16string_view text, std::u16string_view argument);
 
-}  // namespace app
+}  // namespace texts

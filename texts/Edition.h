@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace app {
+namespace texts {
 
 // The texts that differ from one edition of the disc to the next. They are compiled in from
 // editions/hr/edition.json; the program reads no file for them at run time.
@@ -19,4 +19,4 @@ struct EditionTexts {
 
 const EditionTexts& Edition();
 
-}  // namespace app
+}  // namespace texts

@@ -1,17 +1,17 @@
-#include "app/texts/UiTexts.h"
+#include "texts/UiTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/texts/Edition.h"
+#include "texts/Edition.h"
 
 namespace {
 
-using app::FormatText;
-using app::Texts;
-using app::UiTexts;
+using texts::FormatText;
+using texts::Texts;
+using texts::UiTexts;
 
 // Expected texts spell every non-ASCII character as an escape, so that a source file read in the
 // wrong character set cannot make both sides agree.
@@ -134,7 +134,7 @@ std::vector<std::u16string> SplitLines(const std::u16string& text) {
 }
 
 TEST(UiTexts, DiscAlteredIsElevenLinesAroundTheEditionTexts) {
-    const auto& edition = app::Edition();
+    const auto& edition = texts::Edition();
     const auto lines = SplitLines(Texts().txtDiscAltered);
     ASSERT_EQ(lines.size(), 11u);
     for (size_t empty : {0, 1, 6, 8}) {

@@ -1,8 +1,8 @@
-#include "app/texts/UiTexts.h"
+#include "texts/UiTexts.h"
 
-#include "app/texts/Edition.h"
+#include "texts/Edition.h"
 
-namespace app {
+namespace texts {
 namespace {
 
 constexpr std::u16string_view kLineBreak = u"\n\r";
@@ -100,4 +100,4 @@ const UiTexts& Texts() {
     return texts;
 }
 
-}  // namespace app
+}  // namespace texts
