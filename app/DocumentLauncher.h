@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/ApplicationControl.h"
+#include "app/DiscInvalid.h"
 #include "app/Shell.h"
-#include "verify/DiscInvalid.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ namespace app {
 class DocumentLauncher {
 public:
     DocumentLauncher(Shell& shell, ApplicationControl& application, std::string discRoot,
-                     const std::atomic<bool>& discInvalid = verify::DiscInvalid);
+                     const std::atomic<bool>& discInvalid = DiscInvalid);
 
     // Asks the shell to open the file, with the file's folder as working directory.
     void LaunchDiscFile(std::string_view path) const;

@@ -45,9 +45,6 @@ TCheckInstallation::TCheckInstallation(platform::DiscFileSystem disc, StatusWind
     if (!settings_.random) {
         settings_.random = MakeClockSeededRandom();
     }
-    if (settings_.invalidFlag == nullptr) {
-        settings_.invalidFlag = &DiscInvalid;
-    }
 }
 
 TCheckInstallation::~TCheckInstallation() {
@@ -258,7 +255,7 @@ bool TCheckInstallation::CheckRandomFiles(int count) {
 
 void TCheckInstallation::MarkInvalid() {
     failed_ = true;
-    settings_.invalidFlag->store(true);
+    settings_.invalidFlag.store(true);
 }
 
 void TCheckInstallation::ShowStatus(const std::u16string& text, int32_t progress) {

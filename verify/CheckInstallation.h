@@ -15,7 +15,6 @@
 #include "persist/Containers.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
-#include "verify/DiscInvalid.h"
 #include "verify/Password.h"
 #include "verify/RandomSource.h"
 #include "verify/StatusWindow.h"
@@ -29,12 +28,12 @@ enum class VerificationOutcome {
 };
 
 struct CheckSettings {
+    // The flag a failure sets (never reset); the owner of the verification gives it.
+    std::atomic<bool>& invalidFlag;
     // The control-file password; the built-in one when empty.
     std::optional<ControlFilePassword> password;
     // The draws of the random check; seeded from the clock when null.
     std::unique_ptr<RandomSource> random;
-    // The flag a failure sets (never reset): the process-wide one unless a test gives its own.
-    std::atomic<bool>* invalidFlag = &DiscInvalid;
 };
 
 // The verification of the disc against its control file: every recorded path exists, the
@@ -49,7 +48,7 @@ struct CheckSettings {
 class TCheckInstallation {
 public:
     TCheckInstallation(platform::DiscFileSystem disc, StatusWindow& window,
-                       platform::DiagnosticChannel& channel, CheckSettings settings = {});
+                       platform::DiagnosticChannel& channel, CheckSettings settings);
     ~TCheckInstallation();
     TCheckInstallation(const TCheckInstallation&) = delete;
     TCheckInstallation& operator=(const TCheckInstallation&) = delete;
@@ -121,6 +120,6 @@ private:
 
 // The synchronous form: the verification of the disc whose root is `root`.
 VerificationOutcome VerifyDisc(const std::filesystem::path& root, StatusWindow& window,
-                               platform::DiagnosticChannel& channel, CheckSettings settings = {});
+                               platform::DiagnosticChannel& channel, CheckSettings settings);
 
 }  // namespace verify

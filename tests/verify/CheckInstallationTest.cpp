@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -15,7 +16,6 @@
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptoLibraryFile.h"
-#include "verify/DiscInvalid.h"
 #include "verify/ImportantFiles.h"
 
 namespace {
@@ -360,17 +360,21 @@ TEST(RandomSource, SeededDrawsCoverZeroToUpperInclusiveEvenly) {
     }
 }
 
-TEST(CheckInstallation, DefaultSettingsUseTheBuiltInPasswordAndTheProcessFlag) {
+TEST(CheckInstallation, SettingsWithOnlyAFlagUseTheBuiltInPasswordAndSetThatFlag) {
     FixtureDisc disc;
     verify::WriteControlFile(disc.Root() / "registry.sig", *disc.Record());
     auto sink = std::make_shared<platform::MemorySink>();
     platform::DiagnosticChannel channel(sink);
     verifytest::RecordingWindow window;
-    EXPECT_EQ(verify::VerifyDisc(disc.Root(), window, channel), VerificationOutcome::Valid);
+    std::atomic<bool> invalid{false};
+    EXPECT_EQ(verify::VerifyDisc(disc.Root(), window, channel, {invalid}),
+              VerificationOutcome::Valid);
+    EXPECT_FALSE(invalid.load());
 
     disc.Write("rv.od", "altered");
-    EXPECT_EQ(verify::VerifyDisc(disc.Root(), window, channel), VerificationOutcome::Invalid);
-    EXPECT_TRUE(verify::DiscInvalid.load());
+    EXPECT_EQ(verify::VerifyDisc(disc.Root(), window, channel, {invalid}),
+              VerificationOutcome::Invalid);
+    EXPECT_TRUE(invalid.load());
 }
 
 }  // namespace

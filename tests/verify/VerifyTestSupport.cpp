@@ -125,11 +125,10 @@ int64_t ScriptedRandom::UniformInclusive(int64_t upper) {
 
 verify::CheckSettings DiscRun::Settings(std::unique_ptr<verify::RandomSource> random,
                                         const verify::ControlFilePassword& password) {
-    verify::CheckSettings settings;
-    settings.password = password;
-    settings.random = random ? std::move(random) : std::make_unique<verify::SeededRandom>(1);
-    settings.invalidFlag = &invalid;
-    return settings;
+    return verify::CheckSettings{
+        .invalidFlag = invalid,
+        .password = password,
+        .random = random ? std::move(random) : std::make_unique<verify::SeededRandom>(1)};
 }
 
 verify::VerificationOutcome DiscRun::Execute(const std::filesystem::path& root,

@@ -1,6 +1,7 @@
 // disctool verify [DIR]: the program's start-up verification of the disc whose root is DIR
 // (default: the current directory), without windows. Each event is one line on stdout, in
 // order; the last line is "disc valid" (exit 0) or "disc invalid" (exit 1).
+#include <atomic>
 #include <iostream>
 
 #include "platform/CodePage.h"
@@ -38,7 +39,9 @@ int RunVerify(const Arguments& args) {
     StatusLines window(std::cout);
     platform::DiagnosticChannel channel(std::make_shared<platform::LineSink>(std::cout));
     verify::LumoraCrypt::ModuleStart();
-    const verify::VerificationOutcome outcome = verify::VerifyDisc(root, window, channel);
+    std::atomic<bool> invalid{false};
+    const verify::VerificationOutcome outcome =
+        verify::VerifyDisc(root, window, channel, {invalid});
     verify::LumoraCrypt::ModuleEnd();
     const bool valid = outcome == verify::VerificationOutcome::Valid;
     std::cout << (valid ? "disc valid" : "disc invalid") << std::endl;
