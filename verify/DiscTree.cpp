@@ -3,7 +3,6 @@
 #include <set>
 #include <system_error>
 
-#include "verify/LumoraCrypt.h"
 #include "verify/Stop.h"
 
 namespace verify {
@@ -64,16 +63,6 @@ bool IsSkippedInDiscTree(std::string_view name) {
 std::vector<DiscTreeEntry> WalkDiscTree(const platform::DiscFileSystem& disc,
                                         std::stop_token stop) {
     return TreeWalk(disc, std::move(stop)).Run();
-}
-
-std::unique_ptr<persist::DMap> RecordDiscState(const platform::DiscFileSystem& disc,
-                                               std::stop_token stop) {
-    auto state = std::make_unique<persist::DMap>();
-    for (const DiscTreeEntry& entry : WalkDiscTree(disc, stop)) {
-        state->Put(persist::Atom::String(entry.path),
-                   persist::Atom::String(LumoraCrypt::DigestOfPath(disc, entry.path, stop)));
-    }
-    return state;
 }
 
 }  // namespace verify

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "persist/Containers.h"
 #include "platform/DiscFileSystem.h"
 
 namespace verify {
@@ -29,10 +27,5 @@ bool IsSkippedInDiscTree(std::string_view name);
 // again. Throws StopRequested when `stop` is requested.
 std::vector<DiscTreeEntry> WalkDiscTree(const platform::DiscFileSystem& disc,
                                         std::stop_token stop = {});
-
-// The recorded state of the disc as it is now: every entry of the walk (the control file is
-// among the skipped names) mapped to its DigestOfPath, as 8-bit string atoms.
-std::unique_ptr<persist::DMap> RecordDiscState(const platform::DiscFileSystem& disc,
-                                               std::stop_token stop = {});
 
 }  // namespace verify

@@ -11,7 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/ControlFile.h"
-#include "verify/DiscTree.h"
+#include "verify/DiscSeal.h"
 #include "verify/ImportantFiles.h"
 
 namespace verifytest {
@@ -61,7 +61,7 @@ void FixtureDisc::Write(const std::string& discPath, const std::string& content)
 }
 
 std::unique_ptr<persist::DMap> FixtureDisc::Record() const {
-    return verify::RecordDiscState(platform::DiscFileSystem(Root()));
+    return verify::RecordedStateOfDisc(platform::DiscFileSystem(Root()));
 }
 
 void FixtureDisc::Seal(const persist::DMap* state,

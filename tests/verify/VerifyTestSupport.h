@@ -42,7 +42,7 @@ public:
     std::filesystem::path Native(const std::string& discPath) const;
     void Write(const std::string& discPath, const std::string& content) const;
 
-    // The disc as it is now, as the publisher's tool records it.
+    // The disc as it is now, as sealing records it.
     std::unique_ptr<persist::DMap> Record() const;
     // Writes registry.sig for `state` (the disc as it is now when null).
     void Seal(const persist::DMap* state = nullptr,

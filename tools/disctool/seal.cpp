@@ -5,8 +5,8 @@
 #include "platform/DiscFileSystem.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscFolder.h"
-#include "tools/disctool/DiscSeal.h"
 #include "verify/ControlFile.h"
+#include "verify/DiscSeal.h"
 #include "verify/LumoraCrypt.h"
 
 namespace disctool {
@@ -26,7 +26,7 @@ int RunSeal(const Arguments& args) {
     }
     const std::filesystem::path root = RequireFolder(folders[0]);
     const platform::DiscFileSystem disc(root);
-    const std::vector<std::string> missing = MissingImportantFiles(disc);
+    const std::vector<std::string> missing = verify::MissingImportantFiles(disc);
     if (!missing.empty() && !force) {
         std::cerr << "not sealed: the disc lacks " << missing.size()
                   << " important file(s), so it could never pass the verification "
@@ -37,7 +37,7 @@ int RunSeal(const Arguments& args) {
         return kExitFailure;
     }
     verify::LumoraCrypt::ModuleStart();
-    const std::unique_ptr<persist::DMap> state = RecordedStateOfDisc(disc);
+    const std::unique_ptr<persist::DMap> state = verify::RecordedStateOfDisc(disc);
     verify::WriteControlFile(root / std::string(verify::kControlFileName), *state);
     verify::LumoraCrypt::ModuleEnd();
     std::cout << state->Size() << '\n';

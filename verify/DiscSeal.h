@@ -1,4 +1,4 @@
-// What `disctool seal` records: the recorded state of a disc as its control file must hold it.
+// What a sealed disc records: the state of a disc as its control file must hold it.
 #pragma once
 
 #include <memory>
@@ -8,7 +8,7 @@
 #include "persist/Containers.h"
 #include "platform/DiscFileSystem.h"
 
-namespace disctool {
+namespace verify {
 
 // The distinct important files that are not present as files on the disc, in list order. Such
 // a disc can never pass the verification.
@@ -20,4 +20,4 @@ std::vector<std::string> MissingImportantFiles(const platform::DiscFileSystem& d
 // the disc gives them.
 std::unique_ptr<persist::DMap> RecordedStateOfDisc(const platform::DiscFileSystem& disc);
 
-}  // namespace disctool
+}  // namespace verify

@@ -1,4 +1,4 @@
-#include "tools/disctool/DiscSeal.h"
+#include "verify/DiscSeal.h"
 
 #include <algorithm>
 #include <map>
@@ -7,12 +7,12 @@
 #include "verify/ImportantFiles.h"
 #include "verify/LumoraCrypt.h"
 
-namespace disctool {
+namespace verify {
 namespace {
 
 std::vector<std::string> DistinctImportantFiles() {
     std::vector<std::string> distinct;
-    for (const std::string& path : verify::ImportantFiles()) {
+    for (const std::string& path : ImportantFiles()) {
         if (std::find(distinct.begin(), distinct.end(), path) == distinct.end()) {
             distinct.push_back(path);
         }
@@ -39,7 +39,7 @@ std::unique_ptr<persist::DMap> RecordedStateOfDisc(const platform::DiscFileSyste
         importantSpelling.emplace(platform::FoldCase(path), path);
     }
     auto state = std::make_unique<persist::DMap>();
-    for (const verify::DiscTreeEntry& entry : verify::WalkDiscTree(disc)) {
+    for (const DiscTreeEntry& entry : WalkDiscTree(disc)) {
         std::string key = entry.path;
         if (!entry.isFolder) {
             const auto important = importantSpelling.find(platform::FoldCase(entry.path));
@@ -47,10 +47,10 @@ std::unique_ptr<persist::DMap> RecordedStateOfDisc(const platform::DiscFileSyste
                 key = important->second;
             }
         }
-        const std::string digest = verify::LumoraCrypt::DigestOfPath(disc, key);
+        const std::string digest = LumoraCrypt::DigestOfPath(disc, key);
         state->Put(persist::Atom::String(std::move(key)), persist::Atom::String(digest));
     }
     return state;
 }
 
-}  // namespace disctool
+}  // namespace verify
