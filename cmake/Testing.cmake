@@ -1,0 +1,38 @@
+# One GoogleTest program of the suite:
+#
+#   autorun_add_test(<target> SOURCES <file>... [LIBS <library>...] [PREFIX <prefix>]
+#                    [FILTER <gtest filter>] [PROPERTIES <name> <value>...] [NO_DISCOVERY])
+#
+# builds <target> with the project's warnings against GoogleTest's main and registers each of
+# its tests with CTest as "<prefix>.<Suite>.<Test>" (the prefix defaults to the target's name
+# without a trailing "_test" or "_tests"). Parameter values stay out of the names, so that the
+# output keeps its columns. NO_DISCOVERY builds the program only, for a folder that registers it
+# itself (a test that needs a fixture's environment, whose list PROPERTIES would split).
+include(GoogleTest)
+
+function(autorun_add_test target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NO_DISCOVERY" "PREFIX;FILTER" "SOURCES;LIBS;PROPERTIES")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "autorun_add_test(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    add_executable(${target} ${arg_SOURCES})
+    target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gtest_main)
+    autorun_warnings(${target})
+    if(arg_NO_DISCOVERY)
+        return()
+    endif()
+    set(prefix "${arg_PREFIX}")
+    if(prefix STREQUAL "")
+        string(REGEX REPLACE "_tests?$" "" prefix "${target}")
+    endif()
+    set(filter)
+    if(arg_FILTER)
+        set(filter TEST_FILTER "${arg_FILTER}")
+    endif()
+    set(properties)
+    if(arg_PROPERTIES)
+        set(properties PROPERTIES ${arg_PROPERTIES})
+    endif()
+    gtest_discover_tests(${target} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES ${filter}
+                         ${properties})
+endfunction()
