@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "texts/Trim.h"
 #include "texts/UiTexts.h"
 
 namespace app {
@@ -32,7 +33,7 @@ bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
         CanNameRevelation(number) ? archive_.FindEntry(platform::ToSystemCodePage(number)) : -1;
     if (entry < 0) {
         messages_.ShowErrorText(
-            texts::FormatText(texts::Texts().txtRevelationNotFound, TrimText(number)));
+            texts::FormatText(texts::Texts().txtRevelationNotFound, texts::TrimBlanks(number)));
         return false;
     }
 

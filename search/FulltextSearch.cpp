@@ -4,6 +4,7 @@
 #include "platform/DiagnosticChannel.h"
 #include "search/ListTokenizers.h"
 #include "search/QueryWords.h"
+#include "texts/Trim.h"
 #include "texts/UiTexts.h"
 
 namespace search {
@@ -24,20 +25,6 @@ SearchOutcome LoadFailed() {
     return outcome;
 }
 
-// Every system code page agrees with ASCII, so ASCII text is appended as it is; anything else
-// goes through the platform's conversion.
-void AppendInSystemCodePage(std::string& out, std::u16string_view text) {
-    for (char16_t c : text) {
-        if (c >= 0x80) {
-            out += platform::ToSystemCodePage(text);
-            return;
-        }
-    }
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c));
-    }
-}
-
 }  // namespace
 
 std::optional<std::vector<std::u16string>> SplitFieldText(SearchData& data,
@@ -46,7 +33,7 @@ std::optional<std::vector<std::u16string>> SplitFieldText(SearchData& data,
     if (stopWords == nullptr) {
         return std::nullopt;
     }
-    return SplitQuery(TrimBlanks(fieldText),
+    return SplitQuery(texts::TrimBlanks(fieldText),
                       [stopWords](std::u16string_view word) { return stopWords->Contains(word); });
 }
 
@@ -75,7 +62,7 @@ RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16
             }
             const size_t entry = matches[m];
             message.assign(kFoundPrefix);
-            AppendInSystemCodePage(message, index.Key(entry));
+            platform::AppendInSystemCodePage(message, index.Key(entry));
             channel.LogMessage(message);
             ForEachRevelationNumber(index.Value(entry),
                                     [&hits](std::u16string_view number) { hits.Insert(number); });
@@ -123,7 +110,7 @@ std::string RevelationNumberFromLine(std::u16string_view line) {
     const std::string_view upToBlank = blank == std::string::npos
                                            ? std::string_view(text)
                                            : std::string_view(text).substr(0, blank + 1);
-    return std::string(TrimBlanks(upToBlank));
+    return std::string(texts::TrimBlanks(upToBlank));
 }
 
 SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText) {

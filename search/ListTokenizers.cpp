@@ -1,5 +1,7 @@
 #include "search/ListTokenizers.h"
 
+#include "texts/Trim.h"
+
 namespace search {
 
 void NextTabField(std::u16string& text, std::u16string& field) {
@@ -16,7 +18,7 @@ void NextTabField(std::u16string& text, std::u16string& field) {
 bool NextRevelationNumber(std::u16string& list, std::u16string& number) {
     std::u16string field;
     NextTabField(list, field);
-    list = std::u16string(TrimBlanks(field));
+    list = std::u16string(texts::TrimBlanks(field));
     if (list.empty()) {
         return false;
     }

@@ -4,31 +4,6 @@
 
 namespace search {
 
-std::u16string_view TrimBlanks(std::u16string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlankChar(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsBlankChar(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 char16_t UpperCaseUnit(char16_t c) {
     // Surrogate code units have no mapping of their own; ICU returns them unchanged.
     const UChar32 upper = u_toupper(static_cast<UChar32>(c));

@@ -5,12 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/Trim.h"
+
 namespace search {
 
-// A code unit at most U+0020: the blank and the control characters, TAB, CR and LF among them.
-inline bool IsBlankChar(char16_t c) {
-    return c <= u' ';
-}
+using texts::IsBlankChar;
 
 // U+2028 LINE SEPARATOR.
 inline bool IsLineSeparatorChar(char16_t c) {
@@ -21,17 +20,12 @@ inline bool IsWordSeparator(char16_t c) {
     return IsBlankChar(c) || IsLineSeparatorChar(c);
 }
 
-// Removes every code unit up to U+0020 at both ends.
-std::u16string_view TrimBlanks(std::u16string_view text);
-// The same on 8-bit text, bytes compared as unsigned numbers.
-std::string_view TrimBlanks(std::string_view text);
-
 // The simple Unicode upper-case mapping applied to each code unit on its own, so the length
 // never changes; a surrogate code unit maps to itself.
 char16_t UpperCaseUnit(char16_t c);
 std::u16string UpperCase(std::u16string_view text);
 
-// Words shorter than this many code units are not searched for.
+// Words shorter than this many UTF-16 code units are neither indexed nor searched for.
 inline constexpr size_t kMinimumSearchWordLength = 3;
 
 using StopWordTest = std::function<bool(std::u16string_view upperCasedWord)>;

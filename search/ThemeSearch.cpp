@@ -8,6 +8,7 @@
 #include "search/FulltextSearch.h"
 #include "search/ListTokenizers.h"
 #include "search/QueryWords.h"
+#include "texts/Trim.h"
 #include "texts/UiTexts.h"
 
 namespace search {
@@ -70,7 +71,7 @@ SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText) {
 
 std::optional<std::vector<std::u16string>> ThemeRevelationLines(SearchData& data,
                                                                 const singleThema& theme) {
-    std::u16string list = platform::FromSystemCodePage(TrimBlanks(theme.RevelationList));
+    std::u16string list = platform::FromSystemCodePage(texts::TrimBlanks(theme.RevelationList));
     std::vector<std::u16string> numbers;
     std::u16string number;
     while (!list.empty()) {

@@ -19,6 +19,7 @@
 #include "platform/DiscFileSystem.h"
 #include "search/FulltextSearch.h"
 #include "search/QueryWords.h"
+#include "texts/Trim.h"
 
 namespace search::bench {
 namespace {
@@ -87,7 +88,7 @@ std::vector<NamedQuery> Queries() {
 
 // The search words as SplitQuery gives them, without stop words (the queries hold none).
 std::vector<std::u16string> WordsOf(const std::u16string& query) {
-    return SplitQuery(TrimBlanks(query), nullptr);
+    return SplitQuery(texts::TrimBlanks(query), nullptr);
 }
 
 const persist::DMap& GenericIndex() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/QueryWords.h"
 #include "tools/disctool/HtmlPage.h"
 #include "tools/disctool/IndexWords.h"
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     disctool::ForEachIndexWord(page.text, [](std::u16string&& word) {
-        if (word.size() < disctool::kMinimumIndexWordLength) {
+        if (word.size() < search::kMinimumSearchWordLength) {
             std::abort();
         }
     });

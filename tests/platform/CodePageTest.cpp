@@ -14,6 +14,15 @@ TEST(CodePageTest, RoundTripsEveryPlane) {
     EXPECT_EQ(FromSystemCodePage(bytes), text);
 }
 
+TEST(CodePageTest, AppendingGivesWhatTheConversionGives) {
+    for (const std::u16string text : {u"", u"ASCII only, 0182.html", u"\u017Eivot", u"rije\u010D",
+                                      u"x\xD800y", u"\U0001F600", u"\x7F\x80"}) {
+        std::string out = "kept ";
+        AppendInSystemCodePage(out, text);
+        EXPECT_EQ(out, "kept " + ToSystemCodePage(text));
+    }
+}
+
 TEST(CodePageTest, LoneSurrogatesBecomeQuestionMarks) {
     EXPECT_EQ(ToSystemCodePage(u"a\xD800"
                                "b"),

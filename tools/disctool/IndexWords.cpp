@@ -18,7 +18,7 @@ bool IsWordCodePoint(UChar32 c) {
 void ForEachIndexWord(std::string_view utf8, const std::function<void(std::u16string&&)>& word) {
     std::u16string current;
     auto finishWord = [&] {
-        if (current.size() >= kMinimumIndexWordLength) {
+        if (current.size() >= search::kMinimumSearchWordLength) {
             word(search::UpperCase(current));
         }
         current.clear();

@@ -4,42 +4,29 @@
 #include <stdexcept>
 
 #include "platform/DiscFileSystem.h"
+#include "search/RevelationPage.h"
 
 namespace disctool {
 namespace {
 
-constexpr std::string_view kPagesFolder = "Lumora\\HTML";
-constexpr std::string_view kPageExtension = ".html";
-
 bool HasPageExtension(std::string_view name) {
-    if (name.size() < kPageExtension.size()) {
+    if (name.size() < search::kRevelationPageExtension.size()) {
         return false;
     }
-    const std::string_view extension = name.substr(name.size() - kPageExtension.size());
-    return std::equal(extension.begin(), extension.end(), kPageExtension.begin(),
+    const std::string_view extension =
+        name.substr(name.size() - search::kRevelationPageExtension.size());
+    return std::equal(extension.begin(), extension.end(), search::kRevelationPageExtension.begin(),
                       [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
 }
 
 }  // namespace
 
-bool IsRevelationNumber(std::string_view text) {
-    if (text.size() != 4 && text.size() != 5) {
-        return false;
-    }
-    for (size_t i = 0; i < 4; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-    }
-    return text.size() == 4 || text[4] == 'a' || text[4] == 'b';
-}
-
 std::vector<RevelationPage> FindRevelationPages(const std::filesystem::path& discRoot) {
     const platform::DiscFileSystem disc(discRoot);
-    if (!disc.FolderExists(kPagesFolder)) {
+    if (!disc.FolderExists(search::kRevelationPagesFolder)) {
         throw std::runtime_error("no folder Lumora\\HTML in " + discRoot.string());
     }
-    const std::string pagesFolder(kPagesFolder);
+    const std::string pagesFolder(search::kRevelationPagesFolder);
     std::vector<RevelationPage> pages;
     for (const platform::DiscEntry& folder : disc.ListFolder(pagesFolder)) {
         if (!folder.isFolder || folder.name.size() != 1) {
@@ -51,8 +38,8 @@ std::vector<RevelationPage> FindRevelationPages(const std::filesystem::path& dis
                 continue;
             }
             const std::string number =
-                entry.name.substr(0, entry.name.size() - kPageExtension.size());
-            if (!IsRevelationNumber(number) || number[0] != folder.name[0]) {
+                entry.name.substr(0, entry.name.size() - search::kRevelationPageExtension.size());
+            if (!search::IsRevelationNumber(number) || number[0] != folder.name[0]) {
                 continue;
             }
             if (auto file = disc.Resolve(folderPath + "\\" + entry.name)) {

@@ -12,9 +12,6 @@ struct RevelationPage {
     std::filesystem::path file;
 };
 
-// True for four ASCII digits, optionally followed by a lower-case "a" or "b".
-bool IsRevelationNumber(std::string_view text);
-
 // The pages below the disc root, in ascending order of their numbers. Folder names are matched
 // without regard to letter case, as on the disc; a page's extension ".html" too. Throws
 // std::runtime_error when the disc has no Lumora\HTML folder, or holds one number twice.

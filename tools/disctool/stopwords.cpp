@@ -7,6 +7,7 @@
 #include "persist/ObjStream.h"
 #include "platform/Utf8LineReader.h"
 #include "search/QueryWords.h"
+#include "texts/Trim.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscFolder.h"
 
@@ -30,7 +31,7 @@ int RunStopwords(const Arguments& args) {
         }
         firstLine = false;
         // Query words never hold blanks, so blanks around a listed word are not part of it.
-        word = search::TrimBlanks(word);
+        word = texts::TrimBlanks(word);
         if (!word.empty()) {
             words.Add(persist::Atom::WideString(search::UpperCase(word)));
         }
