@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Error.h"
 #include "app/RevelationNumber.h"
 #include "platform/CodePage.h"
-#include "platform/Error.h"
 #include "platform/Paths.h"
 #include "texts/Trim.h"
 #include "texts/UiTexts.h"

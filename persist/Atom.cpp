@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "persist/Exception.h"
+#include "persist/Error.h"
 
 namespace persist {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "persist/Exception.h"
+#include "persist/Error.h"
 
 namespace persist {
 

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "persist/Containers.h"
-#include "persist/Exception.h"
+#include "persist/Error.h"
 
 namespace persist {
 

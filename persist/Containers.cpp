@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "persist/Exception.h"
+#include "persist/Error.h"
 
 namespace persist {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "persist/Exception.h"
+#include "persist/Error.h"
 
 namespace persist {
 

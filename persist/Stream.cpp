@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "persist/Exception.h"
+#include "persist/Error.h"
 
 namespace persist {
 

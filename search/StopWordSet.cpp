@@ -1,10 +1,10 @@
 #include "search/StopWordSet.h"
 
 #include "persist/Containers.h"
-#include "persist/Exception.h"
 #include "persist/ObjStream.h"
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
+#include "search/Error.h"
 
 namespace search {
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "persist/Containers.h"
-#include "persist/Exception.h"
 #include "persist/ObjStream.h"
+#include "search/Error.h"
 
 namespace search {
 

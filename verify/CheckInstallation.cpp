@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "persist/Exception.h"
 #include "texts/UiTexts.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptoLibraryFile.h"
 #include "verify/DiscTree.h"
+#include "verify/Error.h"
 #include "verify/ImportantFiles.h"
 #include "verify/LumoraCrypt.h"
 #include "verify/Stop.h"

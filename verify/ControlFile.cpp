@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "ControlFilePassword.h"
-#include "persist/Exception.h"
 #include "persist/ObjStream.h"
+#include "verify/Error.h"
 #include "verify/LumoraCrypt.h"
 
 namespace verify {

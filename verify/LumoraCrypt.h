@@ -6,19 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "persist/Exception.h"
 #include "persist/Stream.h"
 #include "platform/DiscFileSystem.h"
+#include "verify/Error.h"
 #include "verify/Password.h"
 
 namespace verify {
-
-// A failure of the crypto library (an envelope that does not open, a digest that cannot be
-// made). The text is for diagnostics; it never carries key material.
-class CryptError : public persist::Exception {
-public:
-    using persist::Exception::Exception;
-};
 
 // The crypto services of the verification, on OpenSSL: MD5 digests of disc files and the
 // password envelope (CMS EnvelopedData, password recipient) of the control file.

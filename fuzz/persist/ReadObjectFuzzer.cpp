@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "persist/Exception.h"
+#include "persist/Error.h"
 #include "persist/ObjStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "StreamBytes.h"
-#include "persist/Exception.h"
+#include "persist/Error.h"
 #include "persist/Object.h"
 
 namespace persist {

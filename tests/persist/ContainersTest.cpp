@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "StreamBytes.h"
-#include "persist/Exception.h"
+#include "persist/Error.h"
 
 namespace persist {
 namespace {

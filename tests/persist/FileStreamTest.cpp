@@ -6,7 +6,7 @@
 #include <string>
 
 #include "StreamBytes.h"
-#include "persist/Exception.h"
+#include "persist/Error.h"
 #include "persist/Stream.h"
 
 namespace persist {

@@ -7,7 +7,7 @@
 
 #include "StreamBytes.h"
 #include "persist/Containers.h"
-#include "persist/Exception.h"
+#include "persist/Error.h"
 #include "persist/ObjStream.h"
 
 namespace persist {

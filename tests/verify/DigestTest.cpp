@@ -5,7 +5,7 @@
 #include <string>
 
 #include "VerifyTestSupport.h"
-#include "persist/Exception.h"
+#include "persist/Error.h"
 #include "persist/Stream.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/LumoraCrypt.h"
