@@ -158,8 +158,8 @@ void LiteralFirstSearch(benchmark::State& state) {
     for (auto _ : state) {
         const auto stopWords = persist::ReadObjectFromFile(EditionRoot() / "rvs.od");
         const auto index = persist::ReadObjectFromFile(EditionRoot() / "rv.od");
-        const auto found = testing::LiteralFulltextSearch(
-            dynamic_cast<const persist::DMap&>(*index), words, NullChannel());
+        const auto found = tests::LiteralFulltextSearch(dynamic_cast<const persist::DMap&>(*index),
+                                                        words, NullChannel());
         const auto titles = persist::ReadObjectFromFile(EditionRoot() / "rvt.od");
         benchmark::DoNotOptimize(found.size());
     }
@@ -186,7 +186,7 @@ void Literal(benchmark::State& state, const std::u16string& query) {
     const persist::DMap& index = GenericIndex();
     const auto words = WordsOf(query);
     for (auto _ : state) {
-        const auto found = testing::LiteralFulltextSearch(index, words, NullChannel());
+        const auto found = tests::LiteralFulltextSearch(index, words, NullChannel());
         benchmark::DoNotOptimize(found.size());
     }
 }
@@ -225,7 +225,7 @@ bool SameResultsAsLiteral() {
         platform::DiagnosticChannel fastChannel(fastSink);
         platform::DiagnosticChannel literalChannel(literalSink);
         const auto fast = FindRevelations(index, words, fastChannel).Numbers();
-        const auto literal = testing::LiteralFulltextSearch(GenericIndex(), words, literalChannel);
+        const auto literal = tests::LiteralFulltextSearch(GenericIndex(), words, literalChannel);
         const bool agree = fast == std::vector<std::u16string>(literal.begin(), literal.end()) &&
                            fastSink->Events() == literalSink->Events();
         std::fprintf(stderr, "%s (%s): %zu revelations, %zu diagnostic events, %s\n", q.name,

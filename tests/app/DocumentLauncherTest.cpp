@@ -6,7 +6,7 @@
 
 namespace {
 
-using apptest::ShellCall;
+using tests::ShellCall;
 
 struct LaunchCase {
     std::string discRoot, path;
@@ -26,8 +26,8 @@ TEST(DocumentLauncher, AsksTheShellForTheFileInItsFolder) {
         {"\\", "setup.exe", {"open", "setup.exe", "\\"}},
     };
     for (const auto& c : cases) {
-        apptest::RecordingShell shell;
-        apptest::RecordingApplication application;
+        tests::RecordingShell shell;
+        tests::RecordingApplication application;
         std::atomic<bool> invalid{false};
         app::DocumentLauncher launcher(shell, application, c.discRoot, invalid);
         launcher.OpenDiscDocument(c.path);
@@ -38,8 +38,8 @@ TEST(DocumentLauncher, AsksTheShellForTheFileInItsFolder) {
 }
 
 TEST(DocumentLauncher, InvalidDiscEndsTheProgramForEveryDocument) {
-    apptest::RecordingShell shell;
-    apptest::RecordingApplication application;
+    tests::RecordingShell shell;
+    tests::RecordingApplication application;
     std::atomic<bool> invalid{true};
     app::DocumentLauncher launcher(shell, application, "D:\\", invalid);
     const char* paths[] = {"Docs\\OrderForm.HR.pdf", "Docs\\does-not-exist.pdf", "setup.exe", ""};
@@ -57,8 +57,8 @@ TEST(DocumentLauncher, InvalidDiscEndsTheProgramForEveryDocument) {
 }
 
 TEST(DocumentLauncher, SeesTheFlagSetAfterConstruction) {
-    apptest::RecordingShell shell;
-    apptest::RecordingApplication application;
+    tests::RecordingShell shell;
+    tests::RecordingApplication application;
     std::atomic<bool> invalid{false};
     app::DocumentLauncher launcher(shell, application, "D:\\", invalid);
     launcher.OpenDiscDocument("setup.exe");

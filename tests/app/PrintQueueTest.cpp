@@ -114,21 +114,21 @@ protected:
         return {};
     }
 
-    apptest::TempFolder folder_;
+    tests::TempFolder folder_;
     fs::path output_;
-    std::list<apptest::ScopedEnv> env_;
+    std::list<tests::ScopedEnv> env_;
 };
 
 TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
     const std::string marker = "Objava 0182 " + std::to_string(getpid());
     const fs::path disc = folder_.Path() / "disc";
-    apptest::MakeZip(disc / "Lumora" / "data.zip",
-                     {{"0181", OnePagePdf("wrong one")}, {"0182", OnePagePdf(marker)}});
+    tests::MakeZip(disc / "Lumora" / "data.zip",
+                   {{"0181", OnePagePdf("wrong one")}, {"0182", OnePagePdf(marker)}});
     const std::string tempDir = platform::TempDirPath();
     platform::ZipArchive archive;
     app::OpenRevelationArchive(archive, platform::ProgramPath(disc), tempDir);
     app::SystemShell shell;
-    apptest::RecordingMessages messages;
+    tests::RecordingMessages messages;
     app::RevelationPrinter printer(archive, shell, messages, tempDir);
 
     const fs::path lpOutput = folder_.Path() / "lp.out";
@@ -142,10 +142,10 @@ TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
     const std::regex requestId("request id is \\S+-([0-9]+)");
     const std::string job = WaitFor([&] {
         std::smatch match;
-        const std::string said = apptest::ReadFile(lpOutput);
+        const std::string said = tests::ReadFile(lpOutput);
         return std::regex_search(said, match, requestId) ? match[1].str() : std::string();
     });
-    ASSERT_FALSE(job.empty()) << "lp said: " << apptest::ReadFile(lpOutput);
+    ASSERT_FALSE(job.empty()) << "lp said: " << tests::ReadFile(lpOutput);
 
     const std::string completed = WaitFor([&] {
         const std::string jobs = CommandOutput("lpstat -W completed -o 2>&1");

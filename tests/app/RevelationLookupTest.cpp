@@ -8,7 +8,7 @@
 
 namespace {
 
-using apptest::ShellCall;
+using tests::ShellCall;
 
 // A disc with a few revelation pages, and files that a typed path could reach if the number
 // were taken as a path.
@@ -19,7 +19,7 @@ protected:
         for (const char* page :
              {"Lumora/HTML/0/0182.html", "Lumora/HTML/0/0012a.html", "Lumora/HTML/1/182A.html",
               "Lumora/HTML/0/0a/b.html", "Lumora/HTML/0/0c:x.html", "Lumora/x.html"}) {
-            apptest::WriteFile(root / page, "<html></html>");
+            tests::WriteFile(root / page, "<html></html>");
         }
         rootProgramPath_ = platform::WithBackslash(platform::ProgramPath(root));
     }
@@ -39,11 +39,11 @@ protected:
         return texts::FormatText(texts::Texts().txtRevelationNotFound, shown);
     }
 
-    apptest::TempFolder disc_;
+    tests::TempFolder disc_;
     std::string rootProgramPath_;
-    apptest::RecordingShell shell_;
-    apptest::RecordingApplication application_;
-    apptest::RecordingMessages messages_;
+    tests::RecordingShell shell_;
+    tests::RecordingApplication application_;
+    tests::RecordingMessages messages_;
 };
 
 TEST_F(RevelationLookupTest, OpensThePageOfTheNormalizedNumber) {

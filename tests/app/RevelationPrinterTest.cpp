@@ -10,7 +10,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using apptest::ShellCall;
+using tests::ShellCall;
 
 const std::string kPdf0182 = "%PDF-1.4 revelation 0182";
 // The stored name "0\u017E12" in UTF-8, the system code page.
@@ -33,7 +33,7 @@ protected:
     }
 
     void MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
-        apptest::MakeZip(disc() / "Lumora" / "data.zip", entries);
+        tests::MakeZip(disc() / "Lumora" / "data.zip", entries);
         app::OpenRevelationArchive(archive_, platform::ProgramPath(disc()), tempProgramPath_);
     }
 
@@ -52,34 +52,34 @@ protected:
         return texts::FormatText(texts::Texts().txtRevelationNotFound, shown);
     }
 
-    apptest::TempFolder folder_;
+    tests::TempFolder folder_;
     fs::path tempDir_;
     std::string tempProgramPath_;
     platform::ZipArchive archive_;
-    apptest::RecordingShell shell_;
-    apptest::RecordingMessages messages_;
+    tests::RecordingShell shell_;
+    tests::RecordingMessages messages_;
 };
 
 TEST_F(RevelationPrinterTest, ExtractsTheEntryAsItsPrintFileAndPrintsIt) {
     EXPECT_TRUE(Print(u"182"));
     EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed("rv0182.pdf")});
-    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
-    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
+    EXPECT_EQ(tests::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
+    EXPECT_EQ(tests::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
     EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(RevelationPrinterTest, FindsTheEntryInAnyLetterCaseAndNamesTheFileAsTyped) {
     EXPECT_TRUE(Print(u"12a"));
     EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed("rv012a.pdf")});
-    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv012a.pdf"), "%PDF 012A");
+    EXPECT_EQ(tests::ReadFile(tempDir_ / "rv012a.pdf"), "%PDF 012A");
 }
 
 TEST_F(RevelationPrinterTest, NonAsciiNumberIsLookedUpAndNamedInTheSystemCodePage) {
     EXPECT_TRUE(Print(u"\u017E12"));
     const std::string printFile = "rv" + kNonAsciiEntry + ".pdf";
     EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed(printFile)});
-    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{printFile});
-    EXPECT_EQ(apptest::ReadFile(tempDir_ / printFile), "%PDF non-ASCII");
+    EXPECT_EQ(tests::FolderNames(tempDir_), std::vector<std::string>{printFile});
+    EXPECT_EQ(tests::ReadFile(tempDir_ / printFile), "%PDF non-ASCII");
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -109,30 +109,30 @@ TEST_F(RevelationPrinterTest, MissingEntryShowsThePaddedNumberTrimmed) {
         EXPECT_EQ(messages_.shown, std::vector<std::u16string>{NotFound(shown)});
     }
     EXPECT_TRUE(shell_.calls.empty());
-    EXPECT_TRUE(apptest::FolderNames(tempDir_).empty());
+    EXPECT_TRUE(tests::FolderNames(tempDir_).empty());
 }
 
 TEST_F(RevelationPrinterTest, PrintingAgainPrintsTheCurrentExtraction) {
     // A print file left from an earlier run (or planted) is replaced, not printed.
-    apptest::WriteFile(tempDir_ / "rv0182.pdf", "stale");
+    tests::WriteFile(tempDir_ / "rv0182.pdf", "stale");
     EXPECT_TRUE(Print(u"0182"));
-    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
+    EXPECT_EQ(tests::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
 
     MakeArchive({{"0182", "%PDF second edition"}});
     EXPECT_TRUE(Print(u"182"));
-    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), "%PDF second edition");
-    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
+    EXPECT_EQ(tests::ReadFile(tempDir_ / "rv0182.pdf"), "%PDF second edition");
+    EXPECT_EQ(tests::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
     EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Printed("rv0182.pdf"), Printed("rv0182.pdf")}));
 }
 
 TEST_F(RevelationPrinterTest, PrintFileThatIsALinkIsReplacedNotFollowed) {
     const fs::path target = folder_.Path() / "elsewhere.txt";
-    apptest::WriteFile(target, "keep me");
+    tests::WriteFile(target, "keep me");
     fs::create_symlink(target, tempDir_ / "rv0182.pdf");
     EXPECT_TRUE(Print(u"182"));
-    EXPECT_EQ(apptest::ReadFile(target), "keep me");
+    EXPECT_EQ(tests::ReadFile(target), "keep me");
     EXPECT_FALSE(fs::is_symlink(tempDir_ / "rv0182.pdf"));
-    EXPECT_EQ(apptest::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
+    EXPECT_EQ(tests::ReadFile(tempDir_ / "rv0182.pdf"), kPdf0182);
 }
 
 TEST_F(RevelationPrinterTest, PrintFileNameTakenByAFolderLeavesNoExtraction) {
@@ -141,7 +141,7 @@ TEST_F(RevelationPrinterTest, PrintFileNameTakenByAFolderLeavesNoExtraction) {
     // printer, and the failure must not pass for a print.
     EXPECT_THROW(Print(u"182"), platform::Error);
     EXPECT_TRUE(shell_.calls.empty());
-    EXPECT_EQ(apptest::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
+    EXPECT_EQ(tests::FolderNames(tempDir_), std::vector<std::string>{"rv0182.pdf"});
     EXPECT_TRUE(fs::is_directory(tempDir_ / "rv0182.pdf" / "inside"));
 }
 
@@ -152,8 +152,8 @@ TEST_F(RevelationPrinterTest, ExtractionFailureThrowsAndPrintsNothing) {
 }
 
 TEST(RevelationArchive, OpensLumoraDataZipUnderTheDiscRoot) {
-    apptest::TempFolder folder;
-    apptest::MakeZip(folder.Path() / "Lumora" / "data.zip", {{"0182", "x"}});
+    tests::TempFolder folder;
+    tests::MakeZip(folder.Path() / "Lumora" / "data.zip", {{"0182", "x"}});
     platform::ZipArchive archive;
     app::OpenRevelationArchive(archive, platform::ProgramPath(folder.Path()), "\\some\\temp\\");
     EXPECT_TRUE(archive.IsOpen());
@@ -164,14 +164,14 @@ TEST(RevelationArchive, OpensLumoraDataZipUnderTheDiscRoot) {
 }
 
 TEST(RevelationArchive, MissingArchiveThrowsAndPrintingShowsNotFound) {
-    apptest::TempFolder folder;
+    tests::TempFolder folder;
     platform::ZipArchive archive;
     EXPECT_THROW(app::OpenRevelationArchive(archive, platform::ProgramPath(folder.Path()),
                                             platform::ProgramPath(folder.Path())),
                  platform::Error);
 
-    apptest::RecordingShell shell;
-    apptest::RecordingMessages messages;
+    tests::RecordingShell shell;
+    tests::RecordingMessages messages;
     app::RevelationPrinter printer(archive, shell, messages, platform::ProgramPath(folder.Path()));
     EXPECT_FALSE(printer.PrintRevelation(u"182"));
     EXPECT_EQ(messages.shown, std::vector<std::u16string>{texts::FormatText(

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace apptest {
+namespace tests {
 
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -63,4 +63,4 @@ ScopedEnv::~ScopedEnv() {
     }
 }
 
-}  // namespace apptest
+}  // namespace tests

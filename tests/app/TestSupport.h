@@ -11,11 +11,7 @@
 #include "app/Shell.h"
 #include "common/TestFiles.h"
 
-namespace apptest {
-
-using testsupport::ReadFile;
-using testsupport::TempFolder;
-using testsupport::WriteFile;
+namespace tests {
 
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
@@ -65,4 +61,4 @@ private:
     std::string old_;
 };
 
-}  // namespace apptest
+}  // namespace tests

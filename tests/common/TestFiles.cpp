@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace testsupport {
+namespace tests {
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "autorun-test-XXXXXX").string();
@@ -37,4 +37,4 @@ std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace testsupport
+}  // namespace tests

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace tests {
 
 // A fresh, empty folder for one test, removed with everything in it afterwards (also when a
 // test took the owner's rights away from it).
@@ -29,4 +29,4 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
 
-}  // namespace testsupport
+}  // namespace tests

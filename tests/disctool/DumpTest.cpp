@@ -7,7 +7,7 @@
 #include "tests/disctool/ProcessRunner.h"
 #include "tests/disctool/StreamBytes.h"
 
-namespace disctool_test {
+namespace tests {
 namespace {
 
 using nlohmann::json;
@@ -237,4 +237,4 @@ TEST(DisctoolUsage, UsageErrorsExitTwo) {
 }
 
 }  // namespace
-}  // namespace disctool_test
+}  // namespace tests

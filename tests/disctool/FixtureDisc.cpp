@@ -4,10 +4,10 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace disctool_test {
+namespace tests {
 
 void FixtureDisc::Write(std::string_view path, std::string_view content) const {
-    testsupport::WriteFile(Root() / path, content);
+    tests::WriteFile(Root() / path, content);
 }
 
 void FixtureDisc::WritePage(std::string_view number, std::string_view title,
@@ -31,4 +31,4 @@ std::string FixtureDisc::Read(std::string_view path) const {
     return bytes.str();
 }
 
-}  // namespace disctool_test
+}  // namespace tests

@@ -7,7 +7,7 @@
 
 #include "common/TestFiles.h"
 
-namespace disctool_test {
+namespace tests {
 
 class FixtureDisc {
 public:
@@ -22,7 +22,7 @@ public:
     std::string Read(std::string_view path) const;
 
 private:
-    testsupport::TempFolder folder_;
+    tests::TempFolder folder_;
 };
 
-}  // namespace disctool_test
+}  // namespace tests

@@ -11,7 +11,7 @@
 #include "tests/disctool/ProcessRunner.h"
 #include "texts/UiTexts.h"
 
-namespace disctool_test {
+namespace tests {
 namespace {
 
 using nlohmann::json;
@@ -84,7 +84,7 @@ protected:
     }
 
     std::map<std::string, std::string> DumpedMap(const std::string& file) {
-        return disctool_test::DumpedMap(disc_.Root() / file);
+        return tests::DumpedMap(disc_.Root() / file);
     }
 
     FixtureDisc disc_;
@@ -297,4 +297,4 @@ TEST(IndexOfOddPages, WordsAndTitles) {
 }
 
 }  // namespace
-}  // namespace disctool_test
+}  // namespace tests

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace disctool_test {
+namespace tests {
 namespace {
 
 void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
@@ -120,4 +120,4 @@ ProcessResult RunDisctoolWithMemoryLimit(const std::vector<std::string>& args, s
     return Run(args, {}, kUnderAddressSanitizer ? 0 : bytes);
 }
 
-}  // namespace disctool_test
+}  // namespace tests

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace disctool_test {
+namespace tests {
 
 struct ProcessResult {
     int exitCode = -1;
@@ -26,4 +26,4 @@ ProcessResult RunDisctoolWithStdout(const std::vector<std::string>& args,
 // address space of its own, it runs without the limit.
 ProcessResult RunDisctoolWithMemoryLimit(const std::vector<std::string>& args, size_t bytes);
 
-}  // namespace disctool_test
+}  // namespace tests

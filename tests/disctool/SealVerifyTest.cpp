@@ -10,7 +10,7 @@
 #include "tests/disctool/ProcessRunner.h"
 #include "texts/UiTexts.h"
 
-namespace disctool_test {
+namespace tests {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -233,4 +233,4 @@ TEST(Digest, FilesFoldersAndMissingPaths) {
 }
 
 }  // namespace
-}  // namespace disctool_test
+}  // namespace tests

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace disctool_test {
+namespace tests {
 
 class StreamBytes {
 public:
@@ -58,4 +58,4 @@ private:
     std::string bytes_;
 };
 
-}  // namespace disctool_test
+}  // namespace tests

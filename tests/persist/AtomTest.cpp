@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "StreamBytes.h"
+#include "PersistTestSupport.h"
 #include "persist/Error.h"
 #include "persist/Object.h"
 
 namespace persist {
 namespace {
 
-using test::ExpectThrowWith;
+using tests::ExpectThrowWith;
 
 int Cmp(const Atom& a, const Atom& b) {
     const int c = CompareAtoms(a, b);

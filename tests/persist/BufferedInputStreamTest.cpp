@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "StreamBytes.h"
+#include "PersistTestSupport.h"
 #include "persist/Error.h"
 
 namespace persist {
 namespace {
 
-using test::ExpectThrowWith;
+using tests::ExpectThrowWith;
 
 // A memory source that records the size of every read taken from it.
 class RecordingSource : public TMemoryStream {

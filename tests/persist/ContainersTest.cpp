@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "StreamBytes.h"
+#include "PersistTestSupport.h"
 #include "persist/Error.h"
 
 namespace persist {
 namespace {
 
-using test::ExpectThrowWith;
+using tests::ExpectThrowWith;
 
 Atom W(const char16_t* s) {
     return Atom::WideString(s);

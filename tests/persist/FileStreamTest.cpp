@@ -5,14 +5,14 @@
 #include <iterator>
 #include <string>
 
-#include "StreamBytes.h"
+#include "PersistTestSupport.h"
 #include "persist/Error.h"
 #include "persist/Stream.h"
 
 namespace persist {
 namespace {
 
-using test::TempDir;
+using tests::TempDir;
 
 std::string Contents(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "StreamBytes.h"
+#include "PersistTestSupport.h"
 #include "persist/Containers.h"
 #include "persist/Error.h"
 #include "persist/ObjStream.h"
@@ -13,12 +13,12 @@
 namespace persist {
 namespace {
 
-using test::ExpectThrowWith;
-using test::kFixedReadFailed;
-using test::ReadAs;
-using test::ReadBytes;
-using test::StreamBytes;
-using test::TempDir;
+using tests::ExpectThrowWith;
+using tests::kFixedReadFailed;
+using tests::ReadAs;
+using tests::ReadBytes;
+using tests::StreamBytes;
+using tests::TempDir;
 
 class ObjStreamFormatTest : public ::testing::Test {
 protected:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "StreamBytes.h"
+#include "PersistTestSupport.h"
 #include "persist/Containers.h"
 #include "persist/Error.h"
 #include "persist/ObjStream.h"
@@ -13,9 +13,9 @@
 namespace persist {
 namespace {
 
-using test::ExpectThrowWith;
-using test::kFixedReadFailed;
-using test::StreamBytes;
+using tests::ExpectThrowWith;
+using tests::kFixedReadFailed;
+using tests::StreamBytes;
 
 // A two-level user class: TPoint3 -> TPoint -> TObject.
 class TPoint : public TObject {
@@ -93,7 +93,7 @@ TEST_F(ObjStreamValuesTest, LevelsFromOwnClassToRoot) {
     p.z = 3;
     const std::string bytes = WriteObjectToBytes(&p);
     EXPECT_EQ(bytes, StreamBytes().ClassName("TPoint3").I32(1).I32(3).I32(3).I32(1).I32(2).Bytes());
-    auto back = test::ReadBytes(bytes);
+    auto back = tests::ReadBytes(bytes);
     auto& q = dynamic_cast<TPoint3&>(*back);
     EXPECT_EQ(q.x, 1);
     EXPECT_EQ(q.y, 2);
@@ -101,7 +101,7 @@ TEST_F(ObjStreamValuesTest, LevelsFromOwnClassToRoot) {
     EXPECT_EQ(q.versionSeen, 3);
 
     // A version read from the stream reaches the procedure as it is.
-    auto older = test::ReadBytes(StreamBytes().ClassName("TPoint").I32(9).I32(4).I32(5));
+    auto older = tests::ReadBytes(StreamBytes().ClassName("TPoint").I32(9).I32(4).I32(5));
     EXPECT_EQ(dynamic_cast<TPoint&>(*older).versionSeen, 9);
 }
 
@@ -110,7 +110,7 @@ TEST_F(ObjStreamValuesTest, ClearingTheContinueFlagEndsTheWalk) {
     p.x = 5;
     const std::string bytes = WriteObjectToBytes(&p);
     EXPECT_EQ(bytes, StreamBytes().ClassName("TFlatPoint").I32(7).Bytes());
-    auto back = test::ReadBytes(bytes);
+    auto back = tests::ReadBytes(bytes);
     EXPECT_EQ(dynamic_cast<TFlatPoint&>(*back).x, 0);
 }
 

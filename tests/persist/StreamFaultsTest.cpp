@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "StreamBytes.h"
+#include "PersistTestSupport.h"
 #include "persist/Containers.h"
 #include "persist/Error.h"
 #include "persist/ObjStream.h"
@@ -13,11 +13,11 @@
 namespace persist {
 namespace {
 
-using test::ExpectThrowWith;
-using test::kFixedReadFailed;
-using test::ReadAs;
-using test::ReadBytes;
-using test::StreamBytes;
+using tests::ExpectThrowWith;
+using tests::kFixedReadFailed;
+using tests::ReadAs;
+using tests::ReadBytes;
+using tests::StreamBytes;
 
 // Counts its live instances, to see that failed reads destroy what they made.
 class TCounted : public DList {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "tests/platform/TempFolder.h"
+#include "common/TestFiles.h"
 
 namespace platform {
 namespace {
@@ -16,16 +16,16 @@ using namespace std::string_literals;
 class DiscFileSystemTest : public testing::Test {
 protected:
     void SetUp() override {
-        test::WriteFile(outside_ / "secret.txt", "outside");
-        test::WriteFile(root_ / "Lumora/HTML/IMAGES/logo.gif", "gif");
-        test::WriteFile(root_ / "Lumora/HTML/0/0182.html", "page");
-        test::WriteFile(root_ / "Lumora/data.zip", "zip");
-        test::WriteFile(root_ / "Lumora/\xC5\xA0kola/\xC4\x8C.pdf", "pdf");
-        test::WriteFile(root_ / "rv.od", "od");
+        tests::WriteFile(outside_ / "secret.txt", "outside");
+        tests::WriteFile(root_ / "Lumora/HTML/IMAGES/logo.gif", "gif");
+        tests::WriteFile(root_ / "Lumora/HTML/0/0182.html", "page");
+        tests::WriteFile(root_ / "Lumora/data.zip", "zip");
+        tests::WriteFile(root_ / "Lumora/\xC5\xA0kola/\xC4\x8C.pdf", "pdf");
+        tests::WriteFile(root_ / "rv.od", "od");
         fs::create_directories(root_ / "Docs");
     }
 
-    test::TempFolder folder_;
+    tests::TempFolder folder_;
     fs::path outside_ = folder_.Path();
     fs::path root_ = folder_ / "disc";
     DiscFileSystem disc_{root_};
@@ -54,9 +54,9 @@ TEST_F(DiscFileSystemTest, ResolvesAsSpelledAndInAnyLetterCase) {
 }
 
 TEST_F(DiscFileSystemTest, ExactSpellingWinsThenByteOrder) {
-    test::WriteFile(root_ / "Docs/readme.TXT", "upper ext");
-    test::WriteFile(root_ / "Docs/README.txt", "upper name");
-    test::WriteFile(root_ / "Docs/readme.txt", "exact");
+    tests::WriteFile(root_ / "Docs/readme.TXT", "upper ext");
+    tests::WriteFile(root_ / "Docs/README.txt", "upper name");
+    tests::WriteFile(root_ / "Docs/readme.txt", "exact");
     EXPECT_EQ(disc_.Resolve("Docs\\readme.txt"), root_ / "Docs/readme.txt");
     EXPECT_EQ(disc_.Resolve("Docs\\Readme.txt"), root_ / "Docs/README.txt");  // "R" < "r"
 }
@@ -109,7 +109,7 @@ TEST_F(DiscFileSystemTest, ListFolderGivesSortedEntriesWithKinds) {
 TEST_F(DiscFileSystemTest, SeesChangesAfterAnEarlierLookup) {
     const DiscFileSystem copy = disc_;  // copies share what they have read
     EXPECT_FALSE(disc_.FileExists("DOCS\\NOTES.TXT"));
-    test::WriteFile(root_ / "Docs/notes.txt", "new");
+    tests::WriteFile(root_ / "Docs/notes.txt", "new");
     EXPECT_TRUE(copy.FileExists("DOCS\\NOTES.TXT"));
     fs::rename(root_ / "Docs/notes.txt", root_ / "Docs/Notes.txt");
     EXPECT_EQ(disc_.Resolve("docs\\NOTES.txt"), root_ / "Docs/Notes.txt");
@@ -119,7 +119,7 @@ TEST_F(DiscFileSystemTest, SeesChangesAfterAnEarlierLookup) {
 
 TEST_F(DiscFileSystemTest, TwoThreadsAtOnce) {
     for (int i = 0; i < 200; ++i) {
-        test::WriteFile(root_ / "Lumora/HTML/0" / ("0" + std::to_string(100 + i) + ".html"), "p");
+        tests::WriteFile(root_ / "Lumora/HTML/0" / ("0" + std::to_string(100 + i) + ".html"), "p");
     }
     const DiscFileSystem copy = disc_;
     auto work = [](const DiscFileSystem& disc, int* found) {
@@ -165,8 +165,8 @@ TEST_F(DiscFileSystemTest, RootGivenRelativeToTheCurrentDirectory) {
 }
 
 TEST(ResolveLetterCaseTest, ResolvesAbsolutePaths) {
-    test::TempFolder folder;
-    test::WriteFile(folder / "Disc/Lumora/data.zip", "zip");
+    tests::TempFolder folder;
+    tests::WriteFile(folder / "Disc/Lumora/data.zip", "zip");
     EXPECT_EQ(ResolveLetterCase(folder / "disc/LUMORA/Data.Zip"), folder / "Disc/Lumora/data.zip");
     EXPECT_EQ(ResolveLetterCase(folder / "Disc/Lumora/data.zip"), folder / "Disc/Lumora/data.zip");
     EXPECT_FALSE(ResolveLetterCase(folder / "disc/missing"));

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/TestFiles.h"
 #include "platform/Error.h"
-#include "tests/platform/TempFolder.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempFolder;
-using test::WriteFile;
+using tests::TempFolder;
+using tests::WriteFile;
 
 TEST(PathsTest, WithBackslash) {
     const std::pair<const char*, const char*> cases[] = {
@@ -128,14 +128,14 @@ TEST(PathsTest, RenameNeverReplaces) {
     WriteFile(folder / "rv0007.pdf", "old");
     const std::string dir = WithBackslash(ProgramPath(folder.Path()));
     EXPECT_TRUE(RenameFile(dir + "0182", dir + "rv0182.pdf"));
-    EXPECT_EQ(test::ReadFile(folder / "rv0182.pdf"), "new");
+    EXPECT_EQ(tests::ReadFile(folder / "rv0182.pdf"), "new");
     EXPECT_FALSE(fs::exists(folder / "0182"));
 
     WriteFile(folder / "0007", "newer");
     EXPECT_FALSE(RenameFile(dir + "0007", dir + "rv0007.pdf"));
     EXPECT_FALSE(RenameFile(dir + "0007", dir + "RV0007.PDF"));  // exists in another case
-    EXPECT_EQ(test::ReadFile(folder / "rv0007.pdf"), "old");
-    EXPECT_EQ(test::ReadFile(folder / "0007"), "newer");
+    EXPECT_EQ(tests::ReadFile(folder / "rv0007.pdf"), "old");
+    EXPECT_EQ(tests::ReadFile(folder / "0007"), "newer");
 
     fs::create_symlink(folder / "target", folder / "rvlink.pdf");  // dangling
     EXPECT_FALSE(RenameFile(dir + "0007", dir + "rvlink.pdf"));
@@ -153,7 +153,7 @@ TEST(PathsTest, DeleteRemovesALinkNotItsTarget) {
     EXPECT_FALSE(DeleteFile(dir + "rv0003.pdf"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "rv0001.pdf")));
     EXPECT_FALSE(fs::exists(folder / "rv0002.pdf"));
-    EXPECT_EQ(test::ReadFile(folder / "keep.pdf"), "precious");
+    EXPECT_EQ(tests::ReadFile(folder / "keep.pdf"), "precious");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <regex>
 #include <thread>
 
+#include "common/TestFiles.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
-#include "tests/platform/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -108,7 +108,7 @@ protected:
         return {};
     }
 
-    test::TempFolder folder_;
+    tests::TempFolder folder_;
     fs::path output_;
 };
 
@@ -117,7 +117,7 @@ TEST_F(ShellPrintTest, PrintsAPdfThroughTheDefaultQueue) {
         "rv" + std::to_string(std::random_device{}() % 1000000) + "-" + std::to_string(getpid());
     // A folder with a blank, and a name that lp must not take for an option.
     const fs::path file = folder_ / "temp dir" / ("-" + stem + ".pdf");
-    test::WriteFile(file, SmallPdf("Objava " + stem));
+    tests::WriteFile(file, SmallPdf("Objava " + stem));
     const std::string dir = WithBackslash(ProgramPath(file.parent_path()));
 
     ShellExecute("print", ProgramPath(file), dir);

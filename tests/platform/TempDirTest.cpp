@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/TestFiles.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
-#include "tests/platform/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -49,7 +49,7 @@ protected:
         return {};
     }
 
-    test::TempFolder folder_;
+    tests::TempFolder folder_;
     fs::path runtime_ = folder_ / "run";
     fs::path tmp_ = folder_ / "tmp";
     fs::path own_ = runtime_ / "autorun_hr";
@@ -84,7 +84,7 @@ TEST_F(TempDirTest, PlantedLinkIsRefused) {
 }
 
 TEST_F(TempDirTest, FileInItsPlaceIsRefused) {
-    test::WriteFile(own_, "planted");
+    tests::WriteFile(own_, "planted");
     EXPECT_NE(ErrorOf([] { TempDirPath(); }).find("is not a directory"), std::string::npos);
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TestFiles.h"
 #include "platform/Error.h"
-#include "tests/platform/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -74,8 +74,8 @@ TEST_P(DecodeTest, FromMemory) {
 }
 
 TEST_P(DecodeTest, FromFile) {
-    test::TempFolder folder;
-    test::WriteFile(folder / "t.txt", GetParam().bytes);
+    tests::TempFolder folder;
+    tests::WriteFile(folder / "t.txt", GetParam().bytes);
     Utf8LineReader reader(folder / "t.txt");
     Lines lines;
     std::u16string line;
@@ -97,8 +97,8 @@ TEST(Utf8LineReaderTest, BlockBoundariesDoNotSplitSequencesOrLineEnds) {
         text += i % 3 == 0 ? "\xE2\x80\x9C" : "\xC5\xA1";
         text += i % 2 == 0 ? "\r\n" : "\n";
     }
-    test::TempFolder folder;
-    test::WriteFile(folder / "big.txt", text);
+    tests::TempFolder folder;
+    tests::WriteFile(folder / "big.txt", text);
     Utf8LineReader reader(folder / "big.txt");
     Lines lines;
     std::u16string line;
@@ -112,7 +112,7 @@ TEST(Utf8LineReaderTest, BlockBoundariesDoNotSplitSequencesOrLineEnds) {
 }
 
 TEST(Utf8LineReaderTest, MissingFileThrowsNamingIt) {
-    test::TempFolder folder;
+    tests::TempFolder folder;
     try {
         Utf8LineReader reader(folder / "themen.tab");
         FAIL() << "no error";

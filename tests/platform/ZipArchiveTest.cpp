@@ -6,15 +6,15 @@
 
 #include <map>
 
+#include "common/TestFiles.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
-#include "tests/platform/TempFolder.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadFile;
+using tests::ReadFile;
 
 // Writes a real archive with libzip; entries are stored uncompressed so a test can damage them.
 void MakeArchive(const fs::path& file,
@@ -63,7 +63,7 @@ protected:
         return files;
     }
 
-    test::TempFolder folder_;
+    tests::TempFolder folder_;
     fs::path disc_ = folder_ / "disc";
     fs::path base_ = folder_ / "tmp" / "private";
     ZipArchive archive_;
@@ -105,7 +105,7 @@ TEST_F(ZipArchiveTest, MissingOrDamagedArchiveIsAnErrorNamingIt) {
         {ProgramPath(disc_ / "Lumora"), "does not exist"},  // a folder
         {ProgramPath(disc_ / "Lumora/notzip.zip"), "cannot be opened"},
     };
-    test::WriteFile(disc_ / "Lumora/notzip.zip", "this is no archive");
+    tests::WriteFile(disc_ / "Lumora/notzip.zip", "this is no archive");
     for (const auto& [file, reason] : cases) {
         try {
             archive_.SetFileName(file);
@@ -160,8 +160,8 @@ TEST_F(ZipArchiveTest, StoredFoldersAndDotDotAreDroppedOnExtraction) {
 }
 
 TEST_F(ZipArchiveTest, ExtractReplacesAFileAndALinkButNeverWritesThroughIt) {
-    test::WriteFile(base_ / "0182", "older extraction");
-    test::WriteFile(folder_ / "victim", "precious");
+    tests::WriteFile(base_ / "0182", "older extraction");
+    tests::WriteFile(folder_ / "victim", "precious");
     fs::create_symlink(folder_ / "victim", base_ / "0012a");
     archive_.SetFileName(DiscArchive());
     archive_.Extract(archive_.FindEntry("0182"));
@@ -179,7 +179,7 @@ TEST_F(ZipArchiveTest, DamagedEntryIsAnErrorAndLeavesNoFile) {
     const size_t at = bytes.find(content);
     ASSERT_NE(at, std::string::npos);
     bytes[at + 10] ^= 0x20;  // the CRC no longer matches
-    test::WriteFile(folder_ / "bad.zip", bytes);
+    tests::WriteFile(folder_ / "bad.zip", bytes);
 
     archive_.SetFileName(ProgramPath(folder_ / "bad.zip"));
     EXPECT_THROW(archive_.ExtractToNewFile(0), Error);

@@ -1,25 +1,26 @@
 #include <gtest/gtest.h>
 
+#include "common/StreamBytes.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "search/FulltextSearch.h"
-#include "support/FixtureDisc.h"
 #include "support/LiteralSearch.h"
+#include "support/SearchTestSupport.h"
 #include "texts/UiTexts.h"
 
 namespace search {
 namespace {
 
-using testing::CountingHandler;
+using tests::CountingHandler;
 
 using Kind = SearchOutcome::Kind;
 using Event = platform::DiagnosticEvent;
 using Lines = std::vector<std::u16string>;
-using testing::FixtureDisc;
+using tests::DiscBuilder;
 
-const testing::WidePairs kIndex = {
+const tests::WidePairs kIndex = {
     {u"BOGA", u"0010 0002"},    {u"BOGOM", u"0003"},
     {u"UBOG", u"0004 0001a"},   {u"DJECA", u"0002 0003 0001a"},
     {u"bogat", u"0005"},  // lower case: no search word can match it
@@ -27,7 +28,7 @@ const testing::WidePairs kIndex = {
     {u"ČUDNO", u"12 34\t0007"},  // odd numbers: "12 3" and "4"
     {u"BOG-OTAC", u"0001A"},     // "0001" and "A"
 };
-const testing::WidePairs kTitles = {
+const tests::WidePairs kTitles = {
     {u"0001a", u"Prva"},  {u"0002", u"Druga"}, {u"0003", u"Treća"},
     {u"0010", u"Deseta"}, {u"0006", u"Šesta"},
 };
@@ -40,7 +41,7 @@ std::u16string NotTranslated(const std::u16string& number) {
 class FulltextSearchTest : public ::testing::Test {
 protected:
     FulltextSearchTest()
-        : disc_(kIndex, kTitles, kStopWords),
+        : disc_(tests::SearchDisc(kIndex, kTitles, kStopWords)),
           fileSystem_(disc_.Root()),
           channel_(sink_),
           data_(fileSystem_, channel_, handler_) {}
@@ -52,7 +53,7 @@ protected:
         return events;
     }
 
-    FixtureDisc disc_;
+    DiscBuilder disc_;
     platform::DiscFileSystem fileSystem_;
     std::shared_ptr<platform::MemorySink> sink_ = std::make_shared<platform::MemorySink>();
     platform::DiagnosticChannel channel_;
@@ -157,7 +158,7 @@ TEST_F(FulltextSearchTest, MissingTitlesShowOnlyWhenLinesAreMade) {
 
 TEST(FulltextSearchLoadFailure, EachMissingFileStopsTheSearch) {
     for (const char* name : {"rvs.od", "rv.od"}) {
-        FixtureDisc disc(kIndex, kTitles, kStopWords);
+        DiscBuilder disc = tests::SearchDisc(kIndex, kTitles, kStopWords);
         std::filesystem::remove(disc.Root() / name);
         platform::DiscFileSystem fileSystem(disc.Root());
         platform::DiagnosticChannel channel(std::make_shared<platform::NullSink>());
@@ -185,7 +186,7 @@ TEST_F(FulltextSearchTest, AgreesWithTheLiteralSearch) {
         platform::DiagnosticChannel literalChannel(literalSink);
         platform::DiagnosticChannel fastChannel(fastSink);
         const std::set<std::u16string> expected =
-            testing::LiteralFulltextSearch(generic, words, literalChannel);
+            tests::LiteralFulltextSearch(generic, words, literalChannel);
         EXPECT_EQ(FindRevelations(*index, words, fastChannel).Numbers(),
                   std::vector<std::u16string>(expected.begin(), expected.end()));
         EXPECT_EQ(fastSink->Events(), literalSink->Events());

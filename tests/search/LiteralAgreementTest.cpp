@@ -7,19 +7,20 @@
 #include <map>
 #include <random>
 
+#include "common/StreamBytes.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 #include "platform/DiagnosticChannel.h"
 #include "search/FulltextSearch.h"
 #include "search/WideStringMap.h"
-#include "support/FixtureDisc.h"
 #include "support/LiteralSearch.h"
+#include "support/SearchTestSupport.h"
 #include "texts/UiTexts.h"
 
 namespace search {
 namespace {
 
-using testing::WidePairs;
+using tests::WidePairs;
 using Words = std::vector<std::u16string>;
 
 const std::u16string kKeyUnits = u"ABIMABIMČ a\t\x01\u2028\xD800\xDC00";
@@ -68,11 +69,11 @@ TEST(LiteralAgreement, OddIndexFilesGiveTheSameNumbersLinesAndEvents) {
     int directReads = 0;
     for (int round = 0; round < 300; ++round) {
         const bool sorted = round % 2 == 0;
-        testing::TempFolder folder;
-        testing::WriteFile(folder.Path() / "rv.od",
-                           testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 6, 30)));
-        testing::WriteFile(folder.Path() / "rvt.od",
-                           testing::MapStreamBytes("DMap", RandomPairs(random, sorted, 5, 8)));
+        tests::TempFolder folder;
+        tests::WriteFile(folder.Path() / "rv.od",
+                         tests::MapStreamBytes("DMap", RandomPairs(random, sorted, 6, 30)));
+        tests::WriteFile(folder.Path() / "rvt.od",
+                         tests::MapStreamBytes("DMap", RandomPairs(random, sorted, 5, 8)));
         const auto genericIndex = persist::ReadObjectFromFile(folder.Path() / "rv.od");
         const auto genericTitles = persist::ReadObjectFromFile(folder.Path() / "rvt.od");
         const WideStringMap index = WideStringMap::ReadFile(folder.Path() / "rv.od");
@@ -90,7 +91,7 @@ TEST(LiteralAgreement, OddIndexFilesGiveTheSameNumbersLinesAndEvents) {
             platform::DiagnosticChannel literalChannel(literalSink);
             platform::DiagnosticChannel fastChannel(fastSink);
             const std::set<std::u16string> expected =
-                testing::LiteralFulltextSearch(AsMap(genericIndex), words, literalChannel);
+                tests::LiteralFulltextSearch(AsMap(genericIndex), words, literalChannel);
             const Words numbers = FindRevelations(index, words, fastChannel).Numbers();
             ASSERT_EQ(numbers, Words(expected.begin(), expected.end())) << "round " << round;
             ASSERT_EQ(fastSink->Events(), literalSink->Events()) << "round " << round;

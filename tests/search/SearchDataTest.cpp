@@ -1,29 +1,30 @@
 #include <gtest/gtest.h>
 
+#include "common/StreamBytes.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "search/SearchData.h"
-#include "support/FixtureDisc.h"
+#include "support/SearchTestSupport.h"
 
 namespace search {
 namespace {
 
-using testing::CountingHandler;
+using tests::CountingHandler;
 
-using testing::FixtureDisc;
-using testing::MapStreamBytes;
+using tests::DiscBuilder;
+using tests::MapStreamBytes;
 
 class SearchDataTest : public ::testing::Test {
 protected:
     SearchDataTest()
-        : disc_({{u"ABC", u"0001"}}, {{u"0001", u"Naslov"}}, {u"UND", u"DIE"}),
+        : disc_(tests::SearchDisc({{u"ABC", u"0001"}}, {{u"0001", u"Naslov"}}, {u"UND", u"DIE"})),
           fileSystem_(disc_.Root()),
           channel_(sink_),
           data_(fileSystem_, channel_, handler_) {}
 
     std::filesystem::path File(const char* name) const { return disc_.Root() / name; }
 
-    FixtureDisc disc_;
+    DiscBuilder disc_;
     platform::DiscFileSystem fileSystem_;
     std::shared_ptr<platform::MemorySink> sink_ = std::make_shared<platform::MemorySink>();
     platform::DiagnosticChannel channel_;
@@ -89,11 +90,11 @@ TEST(SearchDataLoadFailure, MissingDamagedOrWrongClassFiles) {
             const std::string bytes = std::string(target) == "rvs.od" && broken.bytes == setBytes
                                           ? wordMap
                                           : broken.bytes;
-            FixtureDisc disc({{u"ABC", u"0001"}}, {{u"0001", u"x"}}, {u"UND"});
+            DiscBuilder disc = tests::SearchDisc({{u"ABC", u"0001"}}, {{u"0001", u"x"}}, {u"UND"});
             if (bytes.empty()) {
                 std::filesystem::remove(disc.Root() / target);
             } else {
-                testing::WriteFile(disc.Root() / target, bytes);
+                tests::WriteFile(disc.Root() / target, bytes);
             }
             platform::DiscFileSystem fileSystem(disc.Root());
             platform::DiagnosticChannel channel(std::make_shared<platform::NullSink>());
@@ -114,12 +115,12 @@ TEST(SearchDataLoadFailure, MissingDamagedOrWrongClassFiles) {
 }
 
 TEST(SearchDataLoadFailure, StopWordThatIsNoWideStringFails) {
-    FixtureDisc disc({{u"ABC", u"0001"}}, {}, {});
+    DiscBuilder disc = tests::SearchDisc({{u"ABC", u"0001"}}, {}, {});
     // A set of one 8-bit string: type word 11, length 3, "UND", then the integer 0.
     std::string bytes = std::string("\x04") + "DSet" +
                         std::string("\x01\0\0\0\x01\0\0\0\x01\0\0\0", 12) +
                         std::string("\x0B\0\x03\0\0\0", 6) + "UND" + std::string(6, '\0');
-    testing::WriteFile(disc.Root() / "rvs.od", bytes);
+    tests::WriteFile(disc.Root() / "rvs.od", bytes);
     platform::DiscFileSystem fileSystem(disc.Root());
     platform::DiagnosticChannel channel(std::make_shared<platform::NullSink>());
     CountingHandler handler;
@@ -129,7 +130,7 @@ TEST(SearchDataLoadFailure, StopWordThatIsNoWideStringFails) {
 }
 
 TEST(SearchDataLoadFailure, TriesAgainAfterAFailure) {
-    FixtureDisc disc({{u"ABC", u"0001"}}, {}, {});
+    DiscBuilder disc = tests::SearchDisc({{u"ABC", u"0001"}}, {}, {});
     const auto file = disc.Root() / "rv.od";
     const auto kept = disc.Root() / "kept.od";
     std::filesystem::rename(file, kept);

@@ -1,22 +1,23 @@
 #include <gtest/gtest.h>
 
+#include "common/StreamBytes.h"
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
 #include "search/ThemeSearch.h"
-#include "support/FixtureDisc.h"
+#include "support/SearchTestSupport.h"
 #include "texts/UiTexts.h"
 
 namespace search {
 namespace {
 
-using testing::CountingHandler;
+using tests::CountingHandler;
 
 using Kind = SearchOutcome::Kind;
 using Event = platform::DiagnosticEvent;
 using Lines = std::vector<std::u16string>;
-using testing::FixtureDisc;
+using tests::DiscBuilder;
 
 struct ThemeFields {
     std::string key;
@@ -42,12 +43,12 @@ std::vector<ThemeFields> FieldsOf(const ThemeTable& table) {
 class ThemeTest : public ::testing::Test {
 protected:
     ThemeTest()
-        : disc_({}, {{u"0001a", u"Prva"}, {u"0002", u"Druga"}}, {u"UND"}),
+        : disc_(tests::SearchDisc({}, {{u"0001a", u"Prva"}, {u"0002", u"Druga"}}, {u"UND"})),
           fileSystem_(disc_.Root()),
           channel_(sink_),
           data_(fileSystem_, channel_, handler_) {}
 
-    FixtureDisc disc_;
+    DiscBuilder disc_;
     platform::DiscFileSystem fileSystem_;
     std::shared_ptr<platform::MemorySink> sink_ = std::make_shared<platform::MemorySink>();
     platform::DiagnosticChannel channel_;
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(ThemeTest, TableReadsFieldsByTheLineRules) {
-    disc_.WriteThemeFile(
+    disc_.Themes(
         "\xEF\xBB\xBF"
         "b\tBOG I \xC4\x8C"
         "OVJEK\tOpis\t0001a 0002\r\n"
@@ -79,13 +80,13 @@ TEST_F(ThemeTest, TableReadsFieldsByTheLineRules) {
 }
 
 TEST_F(ThemeTest, TableIsFoundWithoutRegardToLetterCase) {
-    testing::WriteFile(disc_.Root() / "LUMORA" / "html" / "Themen.TAB", "a\tBOG\n");
+    tests::WriteFile(disc_.Root() / "LUMORA" / "html" / "Themen.TAB", "a\tBOG\n");
     EXPECT_EQ(data_.GetThemeTable().size(), 1u);
 }
 
 TEST_F(ThemeTest, MissingFileThrowsOnceAndLeavesAnEmptyTable) {
     EXPECT_THROW(data_.GetThemeTable(), platform::Error);
-    disc_.WriteThemeFile("a\tBOG\t\t0001a\n");
+    disc_.Themes("a\tBOG\t\t0001a\n");
     EXPECT_TRUE(data_.GetThemeTable().empty());
     const SearchOutcome outcome = RunThemeSearch(data_, u"bog");
     EXPECT_EQ(outcome.kind, Kind::Message);
@@ -93,7 +94,7 @@ TEST_F(ThemeTest, MissingFileThrowsOnceAndLeavesAnEmptyTable) {
 }
 
 TEST_F(ThemeTest, SearchListsThemesWhoseTitlesHoldEveryWord) {
-    disc_.WriteThemeFile(
+    disc_.Themes(
         "c\tBOG I LJUBAV\tTreći\t0002\n"
         "a\tLJUBAV BOGA\tPrvi\t0001a\n"
         "b\tBog i ljubav\tDrugi\t\n"
@@ -136,7 +137,7 @@ TEST_F(ThemeTest, SearchListsThemesWhoseTitlesHoldEveryWord) {
 }
 
 TEST_F(ThemeTest, DiagnosticTexts) {
-    disc_.WriteThemeFile(
+    disc_.Themes(
         "a\tLJUBAV BOGA\n"
         "b\tMIR\n"
         "c\tBOG\n");
@@ -155,7 +156,7 @@ TEST_F(ThemeTest, DiagnosticTexts) {
 }
 
 TEST_F(ThemeTest, RevelationLinesOfTheSecondListedTheme) {
-    disc_.WriteThemeFile(
+    disc_.Themes(
         "a\tBOG\t\t0002\n"
         "b\tMIR\t\t0003\n"
         "c\tBOG OTAC\tOpis\t 0001a 0004\t0002 \n"
@@ -171,7 +172,7 @@ TEST_F(ThemeTest, RevelationLinesOfTheSecondListedTheme) {
 
 TEST_F(ThemeTest, RevelationLinesNeedTheTitlesOnlyForANumber) {
     std::filesystem::remove(disc_.Root() / "rvt.od");
-    disc_.WriteThemeFile("a\tBOG\t\t\nb\tBOG I\t\t0001\n");
+    disc_.Themes("a\tBOG\t\t\nb\tBOG I\t\t0001\n");
     const SearchOutcome outcome = RunThemeSearch(data_, u"bog");
     ASSERT_EQ(outcome.themes.size(), 2u);
     EXPECT_EQ(ThemeRevelationLines(data_, *outcome.themes[0]), Lines{});

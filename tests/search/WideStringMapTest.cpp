@@ -2,17 +2,18 @@
 
 #include <optional>
 
+#include "common/StreamBytes.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 #include "search/WideStringMap.h"
-#include "support/FixtureDisc.h"
+#include "support/SearchTestSupport.h"
 
 namespace search {
 namespace {
 
-using testing::MapStreamBytes;
-using testing::TempFolder;
-using testing::WidePairs;
+using tests::MapStreamBytes;
+using tests::TempFolder;
+using tests::WidePairs;
 
 // Stream pieces for files that our writer would never make.
 std::string Int32(int32_t value) {
@@ -124,7 +125,7 @@ TEST(WideStringMap, SameMapOrFailureAsTheGenericReader) {
     for (const FileCase& c : cases) {
         TempFolder folder;
         const auto file = folder.Path() / "map.od";
-        testing::WriteFile(file, c.bytes);
+        tests::WriteFile(file, c.bytes);
         const Read fast = FastPairs(file);
         EXPECT_EQ(fast.pairs, GenericPairs(file)) << c.name;
         EXPECT_EQ(fast.direct, c.direct) << c.name;
@@ -134,7 +135,7 @@ TEST(WideStringMap, SameMapOrFailureAsTheGenericReader) {
 TEST(WideStringMap, RepeatedKeysKeepTheLastValueInKeyOrder) {
     TempFolder folder;
     const auto file = folder.Path() / "map.od";
-    testing::WriteFile(file, MapStreamBytes("DMap", {{u"b", u"1"}, {u"a", u"2"}, {u"b", u"3"}}));
+    tests::WriteFile(file, MapStreamBytes("DMap", {{u"b", u"1"}, {u"a", u"2"}, {u"b", u"3"}}));
     EXPECT_EQ(FastPairs(file).pairs, (WidePairs{{u"a", u"2"}, {u"b", u"3"}}));
 }
 
@@ -150,11 +151,11 @@ TEST(WideStringMap, LargeFileAcrossChunks) {
     ASSERT_GT(bytes.size(), 1500000u);
     TempFolder folder;
     const auto file = folder.Path() / "map.od";
-    testing::WriteFile(file, bytes);
+    tests::WriteFile(file, bytes);
     const Read whole = FastPairs(file);
     EXPECT_TRUE(whole.direct);
     EXPECT_EQ(whole.pairs, pairs);
-    testing::WriteFile(file, bytes.substr(0, 1200001));
+    tests::WriteFile(file, bytes.substr(0, 1200001));
     const Read cut = FastPairs(file);
     EXPECT_EQ(cut.pairs, std::nullopt);
     EXPECT_EQ(cut.pairs, GenericPairs(file));

@@ -20,10 +20,10 @@
 
 namespace {
 
+using tests::DiscRun;
+using tests::FixtureDisc;
+using tests::ScriptedRandom;
 using verify::VerificationOutcome;
-using verifytest::DiscRun;
-using verifytest::FixtureDisc;
-using verifytest::ScriptedRandom;
 
 std::string ProgressLine(int progress, const std::u16string& text) {
     return "progress " + std::to_string(progress) + " " + platform::ToSystemCodePage(text);
@@ -100,9 +100,9 @@ TEST(CheckInstallation, FirstMissingRecordedPathInKeyOrderEndsTheChecks) {
 TEST(CheckInstallation, RecordedFoldersAndSkippedKeysPassCompleteness) {
     FixtureDisc disc;
     auto state = disc.Record();
-    EXPECT_EQ(verifytest::ValueOf(*state, "Lumora\\HTML"), "0");
-    verifytest::Put(*state, ">nothing\\by this name", "0");
-    verifytest::Put(*state, "lumora\\html\\0\\0001.HTML", verifytest::ValueOf(*state, "A.txt"));
+    EXPECT_EQ(tests::ValueOf(*state, "Lumora\\HTML"), "0");
+    tests::Put(*state, ">nothing\\by this name", "0");
+    tests::Put(*state, "lumora\\html\\0\\0001.HTML", tests::ValueOf(*state, "A.txt"));
     disc.Seal(state.get());
     DiscRun run;
     // ">" sorts before "A": r = 2 draws the second entry, "A.txt", never the ">" key.
@@ -122,14 +122,14 @@ struct ImportantFileFault {
 const ImportantFileFault kImportantFaults[] = {
     {"not recorded",
      [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
-         state = verifytest::CopyWithout(*state, "Lumora\\HTML\\default.css");
+         state = tests::CopyWithout(*state, "Lumora\\HTML\\default.css");
      },
      "log Datei Lumora\\HTML\\default.css: Nicht in RecordedState enthalten!"},
     {"recorded in another letter case",
      [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
-         const std::string digest = verifytest::ValueOf(*state, "Docs\\index.html");
-         state = verifytest::CopyWithout(*state, "Docs\\index.html");
-         verifytest::Put(*state, "docs\\index.html", digest);
+         const std::string digest = tests::ValueOf(*state, "Docs\\index.html");
+         state = tests::CopyWithout(*state, "Docs\\index.html");
+         tests::Put(*state, "docs\\index.html", digest);
      },
      "log Datei Docs\\index.html: Nicht in RecordedState enthalten!"},
     {"missing",
@@ -137,7 +137,7 @@ const ImportantFileFault kImportantFaults[] = {
          // Recorded as a folder that exists, so that completeness passes.
          std::filesystem::remove(disc.Native("rvut.od"));
          std::filesystem::create_directory(disc.Native("rvut.od"));
-         verifytest::Put(*state, "rvut.od", "0");
+         tests::Put(*state, "rvut.od", "0");
      },
      "log Datei rvut.od: Wurde gelöscht!"},
     {"changed",
@@ -147,9 +147,9 @@ const ImportantFileFault kImportantFaults[] = {
      "log Datei rvs.od: Überprüfung fehlgeschlagen!"},
     {"digest recorded in upper case",
      [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
-         std::string digest = verifytest::ValueOf(*state, "Docs\\Introduction.pdf");
+         std::string digest = tests::ValueOf(*state, "Docs\\Introduction.pdf");
          std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
-         verifytest::Put(*state, "Docs\\Introduction.pdf", digest);
+         tests::Put(*state, "Docs\\Introduction.pdf", digest);
      },
      "log Datei Docs\\Introduction.pdf: Überprüfung fehlgeschlagen!"},
 };
@@ -205,8 +205,7 @@ TEST(CheckInstallation, CryptoLibraryCopyInTheRootMustBeRecordedAndUnchanged) {
         if (test.onDisc) {
             disc.Write(library, "a library image");
         }
-        auto state =
-            test.recorded ? disc.Record() : verifytest::CopyWithout(*disc.Record(), library);
+        auto state = test.recorded ? disc.Record() : tests::CopyWithout(*disc.Record(), library);
         disc.Seal(state.get());
         if (test.changedAfterSealing) {
             disc.Write(library, "a replaced library image");
@@ -306,7 +305,7 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
         std::vector<int64_t> draws;
     } cases[] = {
         // ">" sorts before "A": the key is the first entry.
-        {"a \">\" key drawn", [](persist::DMap& map) { verifytest::Put(map, ">A", "0"); }, {1}},
+        {"a \">\" key drawn", [](persist::DMap& map) { tests::Put(map, ">A", "0"); }, {1}},
         {"a value that is not an 8-bit string",
          [](persist::DMap& map) {
              map.Put(persist::Atom::String("A.txt"), persist::Atom::Integer(5));
@@ -320,7 +319,7 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
         {"a recorded file that cannot be read",
          [this](persist::DMap& map) {
              // Sorts first: "0" comes before "A".
-             verifytest::Put(map, "0unreadable.txt", verifytest::ValueOf(map, "A.txt"));
+             tests::Put(map, "0unreadable.txt", tests::ValueOf(map, "A.txt"));
              disc.Write("0unreadable.txt", "x");
              std::filesystem::permissions(disc.Native("0unreadable.txt"),
                                           std::filesystem::perms::none);
@@ -365,7 +364,7 @@ TEST(CheckInstallation, SettingsWithOnlyAFlagUseTheBuiltInPasswordAndSetThatFlag
     verify::WriteControlFile(disc.Root() / "registry.sig", *disc.Record());
     auto sink = std::make_shared<platform::MemorySink>();
     platform::DiagnosticChannel channel(sink);
-    verifytest::RecordingWindow window;
+    tests::RecordingWindow window;
     std::atomic<bool> invalid{false};
     EXPECT_EQ(verify::VerifyDisc(disc.Root(), window, channel, {invalid}),
               VerificationOutcome::Valid);

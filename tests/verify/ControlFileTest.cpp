@@ -16,10 +16,10 @@
 
 namespace {
 
+using tests::FixtureDisc;
+using tests::kTestPassword;
 using verify::LumoraCrypt;
 using verify::VerificationOutcome;
-using verifytest::FixtureDisc;
-using verifytest::kTestPassword;
 
 std::string Sealed(const persist::TObject* object) {
     persist::RegisterContainerClasses();
@@ -47,11 +47,11 @@ TEST(ControlFile, SealRecordsFilesAndFoldersButNotTheSkippedNames) {
     FixtureDisc disc;
     disc.Seal();
     const auto read = verify::ReadControlFile(platform::DiscFileSystem(disc.Root()), kTestPassword);
-    EXPECT_EQ(verifytest::ValueOf(*read, "Docs"), "0");
-    EXPECT_EQ(verifytest::ValueOf(*read, "Docs\\index.html"),
-              verifytest::Md5sumOf(disc.Native("Docs\\index.html")));
+    EXPECT_EQ(tests::ValueOf(*read, "Docs"), "0");
+    EXPECT_EQ(tests::ValueOf(*read, "Docs\\index.html"),
+              tests::Md5sumOf(disc.Native("Docs\\index.html")));
     for (const char* skipped : {".hidden", "registry.raw", "Docs\\keyspace.dat", "registry.sig"}) {
-        EXPECT_EQ(verifytest::ValueOf(*read, skipped), "") << skipped;
+        EXPECT_EQ(tests::ValueOf(*read, skipped), "") << skipped;
     }
 }
 
@@ -132,7 +132,7 @@ TEST(ControlFile, UnusableFilesLeaveTheDiscInvalidWithoutAnyCheck) {
         SCOPED_TRACE(test.name);
         FixtureDisc disc;
         disc.WriteControlFileBytes(test.bytes(disc));
-        verifytest::DiscRun run;
+        tests::DiscRun run;
         EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
         EXPECT_TRUE(run.invalid);
 
@@ -158,7 +158,7 @@ TEST(ControlFile, EmptyMapPassesCompletenessAndFailsAtTheFirstImportantFile) {
     FixtureDisc disc;
     persist::DMap empty;
     disc.Seal(&empty);
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
     const std::vector<std::string> expected = {
         "enter CheckCompleteFiles", "leave CheckCompleteFiles", "enter CheckImportantFiles",
@@ -180,7 +180,7 @@ TEST(ControlFile, OneTooLargeToBeAnEnvelopeIsRefusedWithoutReadingIt) {
     disc.WriteControlFileBytes("");
     ASSERT_EQ(truncate((disc.Root() / "registry.sig").c_str(), int64_t{3} << 30), 0);
     const int64_t peakBefore = PeakResidentKiB();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
     EXPECT_EQ(run.Lines(), std::vector<std::string>{
                                "log Error while decrypting: The control file is too large to be an "
@@ -193,7 +193,7 @@ TEST(ControlFile, OneTooLargeToBeAnEnvelopeIsRefusedWithoutReadingIt) {
 TEST(ControlFile, ASecondRunDoesNotCheckAgainstTheMapOfTheFirst) {
     FixtureDisc disc;
     disc.Seal();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
     ASSERT_EQ(check.Execute(), VerificationOutcome::Valid);
@@ -211,7 +211,7 @@ TEST(ControlFile, DecodingRefusesWhatIsNotAMap) {
     persist::DMultiSet set;
     EXPECT_THROW(verify::DecodeControlFile(Sealed(&set), kTestPassword), persist::Exception);
     persist::DMap map;
-    verifytest::Put(map, "rv.od", "0");
+    tests::Put(map, "rv.od", "0");
     EXPECT_EQ(verify::DecodeControlFile(Sealed(&map), kTestPassword)->Size(), 1u);
 }
 

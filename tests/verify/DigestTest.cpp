@@ -13,9 +13,9 @@
 
 namespace {
 
+using tests::TempFolder;
+using tests::WriteFile;
 using verify::LumoraCrypt;
-using verifytest::TempFolder;
-using verifytest::WriteFile;
 
 struct Rfc1321Case {
     std::string input;
@@ -57,7 +57,7 @@ TEST(FileDigest, AgreesWithMd5sumAcrossChunkBoundaries) {
         const auto file = folder.Path() / ("random-" + std::to_string(size));
         WriteFile(file, content);
         persist::TFileStream stream(file);
-        EXPECT_EQ(LumoraCrypt::FileDigest(stream), verifytest::Md5sumOf(file)) << size;
+        EXPECT_EQ(LumoraCrypt::FileDigest(stream), tests::Md5sumOf(file)) << size;
     }
 }
 

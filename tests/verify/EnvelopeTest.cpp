@@ -21,10 +21,10 @@
 
 namespace {
 
+using tests::kTestPassword;
+using tests::TempFolder;
 using verify::CryptError;
 using verify::LumoraCrypt;
-using verifytest::kTestPassword;
-using verifytest::TempFolder;
 
 std::string AllByteValues() {
     std::string bytes;
@@ -65,7 +65,7 @@ TEST(Envelope, RoundTripDeliversEveryByteWholeAndStandsAtTheEnd) {
 TEST(Envelope, OpensFromAFileStream) {
     TempFolder folder;
     const auto file = folder.Path() / "registry.sig";
-    verifytest::WriteFile(file, LumoraCrypt::SealEnvelope("payload", kTestPassword));
+    tests::WriteFile(file, LumoraCrypt::SealEnvelope("payload", kTestPassword));
     persist::TFileStream stream(file);
     EXPECT_EQ(LumoraCrypt::OpenEnvelope(stream, kTestPassword)->Bytes(), "payload");
 }
@@ -187,11 +187,11 @@ TEST_F(EnvelopeWithOpenSslTool, ReadsAStreamedBerEnvelope) {
     std::copy(text.begin(), text.end(), password.begin());
     const auto content = folder.Path() / "content.bin";
     const auto envelope = folder.Path() / "envelope.ber";
-    verifytest::WriteFile(content, AllByteValues());
+    tests::WriteFile(content, AllByteValues());
     RunCommand("openssl cms -encrypt -pwri_password '" + text +
                "' -aes256 -stream -binary -outform DER -in '" + content.string() + "' -out '" +
                envelope.string() + "' 2>&1");
-    const std::string ber = verifytest::ReadFile(envelope);
+    const std::string ber = tests::ReadFile(envelope);
     ASSERT_GE(ber.size(), 2u);
     ASSERT_EQ(static_cast<unsigned char>(ber[1]), 0x80) << "expected an indefinite length";
     EXPECT_EQ(LumoraCrypt::OpenEnvelope(ber, password)->Bytes(), AllByteValues());
@@ -200,7 +200,7 @@ TEST_F(EnvelopeWithOpenSslTool, ReadsAStreamedBerEnvelope) {
 TEST_F(EnvelopeWithOpenSslTool, SealsAes256CbcWithPbkdf2OfAtMost20000IterationsAsDer) {
     const auto envelope = folder.Path() / "envelope.der";
     const std::string der = LumoraCrypt::SealEnvelope("payload", kTestPassword);
-    verifytest::WriteFile(envelope, der);
+    tests::WriteFile(envelope, der);
     const std::string printed =
         RunCommand("openssl cms -cmsout -print -inform DER -in '" + envelope.string() + "' 2>&1");
     EXPECT_NE(printed.find("d.pwri:"), std::string::npos) << printed;
@@ -218,7 +218,7 @@ TEST_F(EnvelopeWithOpenSslTool, SealsAes256CbcWithPbkdf2OfAtMost20000IterationsA
     const auto reencoded = folder.Path() / "reencoded.der";
     RunCommand("openssl cms -cmsout -inform DER -outform DER -in '" + envelope.string() +
                "' -out '" + reencoded.string() + "' 2>&1");
-    EXPECT_EQ(verifytest::ReadFile(reencoded), der);
+    EXPECT_EQ(tests::ReadFile(reencoded), der);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tests::FixtureDisc;
 using verify::VerificationOutcome;
-using verifytest::FixtureDisc;
 
 // Waits until `done` holds or the time is up.
 template <class Condition>
@@ -38,7 +38,7 @@ bool WaitFor(Condition done, std::chrono::milliseconds limit) {
 TEST(CheckInstallationThread, RunsInTheBackgroundAndReportsItsOutcome) {
     FixtureDisc disc;
     disc.Seal();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
     check.Start();
@@ -64,7 +64,7 @@ public:
 
 TEST(CheckInstallationThread, WithoutAControlFileItHidesTheWindowAtTheUsualPriority) {
     FixtureDisc disc;
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     const int callerNice = CurrentThreadNice();
     PriorityWindow window;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
@@ -79,7 +79,7 @@ TEST(CheckInstallationThread, WithoutAControlFileItHidesTheWindowAtTheUsualPrior
 TEST(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
     FixtureDisc disc;
     disc.Seal();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     const int callerNice = CurrentThreadNice();
     PriorityWindow window;
     {
@@ -106,7 +106,7 @@ TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) 
     { std::ofstream grow(disc.Native("Docs\\untranslated"), std::ios::binary | std::ios::app); }
     ASSERT_EQ(truncate(disc.Native("Docs\\untranslated").c_str(), int64_t{2} << 30), 0);
 
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     auto check = std::make_unique<verify::TCheckInstallation>(
         platform::DiscFileSystem(disc.Root()), run.window, run.channel, run.Settings());
     check->Start();
@@ -131,7 +131,7 @@ TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) 
 TEST(CheckInstallationThread, StopBeforeAnyWorkTouchesNothing) {
     FixtureDisc disc;
     disc.Seal();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
     std::stop_source stop;
@@ -144,7 +144,7 @@ TEST(CheckInstallationThread, StopBeforeAnyWorkTouchesNothing) {
 TEST(CheckInstallationThread, StopRequestedBeforeStartTouchesNothing) {
     FixtureDisc disc;
     disc.Seal();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
     check.RequestStop();
@@ -198,7 +198,7 @@ private:
 TEST(CheckInstallationThread, AWindowWatchingTheStopTokenFromBeforeStartLetsTheOwnerEnd) {
     FixtureDisc disc;
     disc.Seal();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     HandOverWindow window;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
                                      run.Settings());
@@ -217,7 +217,7 @@ TEST(CheckInstallationThread, AWindowWatchingTheStopTokenFromBeforeStartLetsTheO
 TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
     FixtureDisc disc;
     disc.Seal();
-    verifytest::DiscRun run;
+    tests::DiscRun run;
     HandOverWindow window;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
                                      run.Settings());

@@ -14,7 +14,7 @@
 #include "verify/DiscSeal.h"
 #include "verify/ImportantFiles.h"
 
-namespace verifytest {
+namespace tests {
 
 std::string Md5sumOf(const std::filesystem::path& file) {
     const std::string command = "md5sum '" + file.string() + "'";
@@ -175,4 +175,4 @@ std::string ValueOf(const persist::DMap& map, const std::string& key) {
     return entry.AtEnd() ? std::string() : entry.Value().AsString();
 }
 
-}  // namespace verifytest
+}  // namespace tests

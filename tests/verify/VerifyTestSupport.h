@@ -17,11 +17,7 @@
 #include "verify/RandomSource.h"
 #include "verify/StatusWindow.h"
 
-namespace verifytest {
-
-using testsupport::ReadFile;
-using testsupport::TempFolder;
-using testsupport::WriteFile;
+namespace tests {
 
 // A password of the tests' own, with a 00 byte inside so that a reader that stops at the first
 // zero is caught.
@@ -105,4 +101,4 @@ void Put(persist::DMap& map, const std::string& key, const std::string& value);
 std::unique_ptr<persist::DMap> CopyWithout(const persist::DMap& map, const std::string& key);
 std::string ValueOf(const persist::DMap& map, const std::string& key);
 
-}  // namespace verifytest
+}  // namespace tests

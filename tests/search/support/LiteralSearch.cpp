@@ -8,7 +8,7 @@
 #include "platform/DiagnosticChannel.h"
 #include "search/ListTokenizers.h"
 
-namespace search::testing {
+namespace tests {
 
 std::set<std::u16string> LiteralFulltextSearch(const persist::DMap& index,
                                                const std::vector<std::u16string>& words,
@@ -27,7 +27,7 @@ std::set<std::u16string> LiteralFulltextSearch(const persist::DMap& index,
             std::u16string list = it.Value().AsWideString();
             std::u16string number;
             while (!list.empty()) {
-                if (NextRevelationNumber(list, number)) {
+                if (search::NextRevelationNumber(list, number)) {
                     hits.insert(number);
                 }
             }
@@ -46,4 +46,4 @@ std::set<std::u16string> LiteralFulltextSearch(const persist::DMap& index,
     return result;
 }
 
-}  // namespace search::testing
+}  // namespace tests

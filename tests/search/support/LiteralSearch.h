@@ -11,7 +11,7 @@ namespace platform {
 class DiagnosticChannel;
 }
 
-namespace search::testing {
+namespace tests {
 
 // The full-text search done word by word as plainly as it can be: walk the generic map in key
 // order, test every key with find, take the numbers off a copy of each matching value with
@@ -21,4 +21,4 @@ std::set<std::u16string> LiteralFulltextSearch(const persist::DMap& index,
                                                const std::vector<std::u16string>& words,
                                                platform::DiagnosticChannel& channel);
 
-}  // namespace search::testing
+}  // namespace tests
