@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/disctool/FixtureDisc.h"
+#include "common/DiscBuilder.h"
+#include "common/StreamBytes.h"
 #include "tests/disctool/ProcessRunner.h"
-#include "tests/disctool/StreamBytes.h"
 
 namespace tests {
 namespace {
@@ -26,7 +26,7 @@ protected:
         return json::parse(result.out);
     }
 
-    FixtureDisc disc_;
+    DiscBuilder disc_;
 };
 
 json AtomJson(int type, json value) {
@@ -62,14 +62,14 @@ TEST_F(DumpTest, EveryContainerClass) {
         SCOPED_TRACE(c.className);
         const bool isSet = std::string(c.className).find("Set") != std::string::npos;
         StreamBytes stream;
-        stream.Object(c.className, c.levels).Int32(3);
+        stream.Object(c.className, c.levels).I32(3);
         for (const char* key : {"b", "a", "b"}) {
             stream.StringAtom(key);
             if (c.isSequence) {
                 continue;
             }
             if (isSet) {
-                stream.IntegerAtom(0);
+                stream.IntAtom(0);
             } else {
                 stream.StringAtom(std::string("v") + key);
             }
@@ -92,21 +92,21 @@ TEST_F(DumpTest, EveryContainerClass) {
 
 TEST_F(DumpTest, EveryAtomCode) {
     StreamBytes stream;
-    stream.Object("DArray", 2).Int32(13);
-    stream.IntegerAtom(-5);
-    stream.Word(1).Byte(1);                                            // Boolean
-    stream.Word(2).Byte(200);                                          // 8-bit character
-    stream.Word(3).Raw("\x00\x01\x02\x03\x04\x05\x06\x07\xab\xff"sv);  // extended real
-    stream.Word(4).Byte(2).Raw("hi");                                  // short string
-    stream.Word(6).Int32(2).Raw("xy");  // zero-terminated string: not one of the dumped kinds
-    stream.Word(9).Word(0x010D);        // wide character
+    stream.Object("DArray", 2).I32(13);
+    stream.IntAtom(-5);
+    stream.I16(1).U8(1);                                               // Boolean
+    stream.I16(2).U8(200);                                             // 8-bit character
+    stream.I16(3).Text("\x00\x01\x02\x03\x04\x05\x06\x07\xab\xff"sv);  // extended real
+    stream.I16(4).U8(2).Text("hi");                                    // short string
+    stream.I16(6).I32(2).Text("xy");  // zero-terminated string: not one of the dumped kinds
+    stream.I16(9).I16(0x010D);        // wide character
     stream.StringAtom("ab\xc4\x8d");
-    stream.Word(12).Int64(-(int64_t{1} << 40));  // currency
-    stream.WideStringAtom(u"\u017Eivot");
-    stream.Word(7);  // object: a nested list
-    stream.Object("DList", 2).Int32(1).IntegerAtom(7);
-    stream.Word(7).Nil();  // object: nil
-    stream.Word(20);       // a code of 16 and above carries nothing
+    stream.I16(12).I64(-(int64_t{1} << 40));  // currency
+    stream.WideAtom(u"\u017Eivot");
+    stream.I16(7);  // object: a nested list
+    stream.Object("DList", 2).I32(1).IntAtom(7);
+    stream.I16(7).Nil();  // object: nil
+    stream.I16(20);       // a code of 16 and above carries nothing
     const json expected = {
         {"class", "DArray"},
         {"items",
@@ -121,13 +121,13 @@ TEST_F(DumpTest, EveryAtomCode) {
 TEST_F(DumpTest, IllFormedBytesOfAnEightBitStringBecomeReplacementCharacters) {
     StreamBytes stream;
     stream.Object("DArray", 2)
-        .Int32(2)
+        .I32(2)
         .StringAtom(
             "a\xff"
             "b\xc4")
-        .Word(4)
-        .Byte(2)
-        .Raw("\x80z");
+        .I16(4)
+        .U8(2)
+        .Text("\x80z");
     EXPECT_EQ(DumpJson(stream.Bytes())["items"], json({AtomJson(11,
                                                                 "a\xef\xbf\xbd"
                                                                 "b\xef\xbf\xbd"),
@@ -140,7 +140,7 @@ TEST_F(DumpTest, LoneSurrogatesAreEscaped) {
     const std::u16string text = {u'a',   0xD800, u'b',   0xDFFF, 0xD83D, 0xDE00,
                                  0xE000, 0xE001, 0xE000, 0xE000, 0xDBFF};
     StreamBytes stream;
-    stream.Object("DArray", 2).Int32(1).WideStringAtom(text);
+    stream.Object("DArray", 2).I32(1).WideAtom(text);
     const ProcessResult result = Dump(stream.Bytes());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find(R"("value": "a\ud800b\udfff)"
@@ -156,7 +156,7 @@ TEST_F(DumpTest, DeeplyNestedObjects) {
     constexpr int kDepth = 1000;
     StreamBytes stream;
     for (int i = 0; i < kDepth; ++i) {
-        stream.Object("DList", 2).Int32(1).Word(7);
+        stream.Object("DList", 2).I32(1).I16(7);
     }
     stream.Nil();
     const ProcessResult result = Dump(stream.Bytes());
@@ -178,10 +178,10 @@ TEST_F(DumpTest, ReadErrorsPrintTheMessageAloneAndExitOne) {
     };
     const Case cases[] = {
         {"empty file", "", "Fixed read failed -- incorrect number of bytes read."},
-        {"class name in another case", StreamBytes().Object("dmap", 2).Int32(0).Bytes(),
+        {"class name in another case", StreamBytes().Object("dmap", 2).I32(0).Bytes(),
          "Cannot read - unregistered class (dmap)."},
         {"truncated string",
-         StreamBytes().Object("DList", 2).Int32(1).Word(11).Int32(50).Raw("x").Bytes(),
+         StreamBytes().Object("DList", 2).I32(1).I16(11).I32(50).Text("x").Bytes(),
          "Fixed read failed -- incorrect number of bytes read."},
     };
     for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "common/DiscBuilder.h"
 #include "platform/CodePage.h"
-#include "tests/disctool/FixtureDisc.h"
 #include "tests/disctool/ProcessRunner.h"
 #include "texts/UiTexts.h"
 
@@ -53,12 +53,12 @@ protected:
     void SetUp() override {
         // Block boundaries separate words, phrasing elements do not; script and style are not
         // text; character references (numeric and HTML5 named) are decoded.
-        disc_.WritePage("0001", "  Prva \n objava  ",
-                        "<p>Ljubav je mir</p><p>Kuća</p><script>tajnaskripta</script>"
-                        "<style>p { color: red }</style>");
-        disc_.WritePage("0002", "Druga",
-                        "<p>mirno more, <b>ljub</b>avi 12345 ab &#269;&#x10D;&zcaron;</p>");
-        disc_.WritePage("0003a", "", "<p>život mir</p>");
+        disc_.Page("0001", "  Prva \n objava  ",
+                   "<p>Ljubav je mir</p><p>Kuća</p><script>tajnaskripta</script>"
+                   "<style>p { color: red }</style>");
+        disc_.Page("0002", "Druga",
+                   "<p>mirno more, <b>ljub</b>avi 12345 ab &#269;&#x10D;&zcaron;</p>");
+        disc_.Page("0003a", "", "<p>život mir</p>");
         // A page in the encoding it declares: "Šipak", "kuća" in windows-1250.
         disc_.Write("Lumora/HTML/0/0010.html",
                     "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -87,7 +87,7 @@ protected:
         return tests::DumpedMap(disc_.Root() / file);
     }
 
-    FixtureDisc disc_;
+    DiscBuilder disc_;
 };
 
 TEST_F(IndexSearchTest, IndexBuildsTheWordAndTitleMaps) {
@@ -202,7 +202,7 @@ TEST_F(IndexSearchTest, ThemesAndTheThemeSearch) {
 }
 
 TEST(IndexErrors, MissingFoldersAreNamed) {
-    FixtureDisc disc;
+    DiscBuilder disc;
     const std::string absent = (disc.Root() / "absent").string();
     struct Case {
         std::vector<std::string> args;
@@ -224,8 +224,8 @@ TEST(IndexErrors, MissingFoldersAreNamed) {
 }
 
 TEST(IndexErrors, APageTooLargeToReadIsNamed) {
-    FixtureDisc disc;
-    disc.WritePage("0001", "Prva", "<p>tekst</p>");
+    DiscBuilder disc;
+    disc.Page("0001", "Prva", "<p>tekst</p>");
     disc.Write("Lumora/HTML/0/0002.html", "");
     std::filesystem::resize_file(disc.Root() / "Lumora/HTML/0/0002.html",
                                  (std::uintmax_t{512} << 20) + 1);  // sparse
@@ -283,7 +283,7 @@ TEST(IndexOfOddPages, WordsAndTitles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureDisc disc;
+        DiscBuilder disc;
         disc.Write("Lumora/HTML/0/0001.html", c.page);
         const ProcessResult result =
             RunDisctoolWithMemoryLimit({"index", disc.RootString()}, size_t{1} << 30);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "common/DiscBuilder.h"
 #include "platform/CodePage.h"
-#include "tests/disctool/FixtureDisc.h"
 #include "tests/disctool/ProcessRunner.h"
 #include "texts/UiTexts.h"
 
@@ -90,7 +90,7 @@ protected:
         for (const char* path : kImportantFiles) {
             disc_.Write(path, std::string("content of ") + path);
         }
-        disc_.WritePage("0001", "Prva", "<p>tekst</p>");
+        disc_.Page("0001", "Prva", "<p>tekst</p>");
         disc_.Write("Lumora/data.zip", "not really a zip");
         disc_.Write(".hidden/ignored", "the tree walk skips names beginning with a dot");
         std::filesystem::create_directories(disc_.Root() / "Empty");
@@ -103,7 +103,7 @@ protected:
     }
     ProcessResult Verify() { return RunDisctool({"verify", disc_.RootString()}); }
 
-    FixtureDisc disc_;
+    DiscBuilder disc_;
 };
 
 TEST_F(SealVerifyTest, ASealedDiscVerifies) {
@@ -206,7 +206,7 @@ TEST_F(SealVerifyTest, AnUnreadableControlFile) {
 }
 
 TEST(Digest, FilesFoldersAndMissingPaths) {
-    FixtureDisc disc;
+    DiscBuilder disc;
     disc.Write("Docs/abc.txt", "abc");
     disc.Write("empty", "");
     struct Case {
