@@ -20,9 +20,11 @@
 
 namespace {
 
+using tests::DiscBuilder;
 using tests::DiscRun;
-using tests::FixtureDisc;
+using tests::kTestPassword;
 using tests::ScriptedRandom;
+using tests::SmallDisc;
 using verify::VerificationOutcome;
 
 std::string ProgressLine(int progress, const std::u16string& text) {
@@ -44,8 +46,8 @@ std::vector<std::string> WindowCalls(int randomPasses) {
 }
 
 TEST(CheckInstallation, SoundDiscPassesWithProgressUpTo105AndOnlySectionMessages) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     DiscRun run;
     EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Valid);
     EXPECT_FALSE(run.invalid);
@@ -68,7 +70,7 @@ TEST(CheckInstallation, SoundDiscPassesWithProgressUpTo105AndOnlySectionMessages
 }
 
 TEST(CheckInstallation, MissingControlFileIsInvalidAtOnce) {
-    FixtureDisc disc;
+    DiscBuilder disc = SmallDisc();
     DiscRun run;
     EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
     EXPECT_TRUE(run.invalid);
@@ -77,16 +79,16 @@ TEST(CheckInstallation, MissingControlFileIsInvalidAtOnce) {
 }
 
 TEST(CheckInstallation, ControlFileNameInAnotherLetterCaseIsFound) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     std::filesystem::rename(disc.Root() / "registry.sig", disc.Root() / "REGISTRY.SIG");
     DiscRun run;
     EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Valid) << run.Lines().size();
 }
 
 TEST(CheckInstallation, FirstMissingRecordedPathInKeyOrderEndsTheChecks) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     std::filesystem::remove(disc.Native("zz.txt"));
     std::filesystem::remove(disc.Native("B.txt"));
     DiscRun run;
@@ -98,12 +100,12 @@ TEST(CheckInstallation, FirstMissingRecordedPathInKeyOrderEndsTheChecks) {
 }
 
 TEST(CheckInstallation, RecordedFoldersAndSkippedKeysPassCompleteness) {
-    FixtureDisc disc;
-    auto state = disc.Record();
+    DiscBuilder disc = SmallDisc();
+    auto state = disc.RecordedState();
     EXPECT_EQ(tests::ValueOf(*state, "Lumora\\HTML"), "0");
     tests::Put(*state, ">nothing\\by this name", "0");
     tests::Put(*state, "lumora\\html\\0\\0001.HTML", tests::ValueOf(*state, "A.txt"));
-    disc.Seal(state.get());
+    disc.Seal(*state, kTestPassword);
     DiscRun run;
     // ">" sorts before "A": r = 2 draws the second entry, "A.txt", never the ">" key.
     EXPECT_EQ(
@@ -115,25 +117,25 @@ TEST(CheckInstallation, RecordedFoldersAndSkippedKeysPassCompleteness) {
 
 struct ImportantFileFault {
     const char* name;
-    std::function<void(const FixtureDisc&, std::unique_ptr<persist::DMap>&)> damage;
+    std::function<void(DiscBuilder&, std::unique_ptr<persist::DMap>&)> damage;
     std::string line;
 };
 
 const ImportantFileFault kImportantFaults[] = {
     {"not recorded",
-     [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
+     [](DiscBuilder&, std::unique_ptr<persist::DMap>& state) {
          state = tests::CopyWithout(*state, "Lumora\\HTML\\default.css");
      },
      "log Datei Lumora\\HTML\\default.css: Nicht in RecordedState enthalten!"},
     {"recorded in another letter case",
-     [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
+     [](DiscBuilder&, std::unique_ptr<persist::DMap>& state) {
          const std::string digest = tests::ValueOf(*state, "Docs\\index.html");
          state = tests::CopyWithout(*state, "Docs\\index.html");
          tests::Put(*state, "docs\\index.html", digest);
      },
      "log Datei Docs\\index.html: Nicht in RecordedState enthalten!"},
     {"missing",
-     [](const FixtureDisc& disc, std::unique_ptr<persist::DMap>& state) {
+     [](DiscBuilder& disc, std::unique_ptr<persist::DMap>& state) {
          // Recorded as a folder that exists, so that completeness passes.
          std::filesystem::remove(disc.Native("rvut.od"));
          std::filesystem::create_directory(disc.Native("rvut.od"));
@@ -141,12 +143,10 @@ const ImportantFileFault kImportantFaults[] = {
      },
      "log Datei rvut.od: Wurde gelöscht!"},
     {"changed",
-     [](const FixtureDisc& disc, std::unique_ptr<persist::DMap>&) {
-         disc.Write("rvs.od", "altered");
-     },
+     [](DiscBuilder& disc, std::unique_ptr<persist::DMap>&) { disc.Write("rvs.od", "altered"); },
      "log Datei rvs.od: Überprüfung fehlgeschlagen!"},
     {"digest recorded in upper case",
-     [](const FixtureDisc&, std::unique_ptr<persist::DMap>& state) {
+     [](DiscBuilder&, std::unique_ptr<persist::DMap>& state) {
          std::string digest = tests::ValueOf(*state, "Docs\\Introduction.pdf");
          std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
          tests::Put(*state, "Docs\\Introduction.pdf", digest);
@@ -157,10 +157,10 @@ const ImportantFileFault kImportantFaults[] = {
 TEST(CheckInstallation, ImportantFileFaultsFailWithTheirMessageAndSkipTheRandomCheck) {
     for (const ImportantFileFault& test : kImportantFaults) {
         SCOPED_TRACE(test.name);
-        FixtureDisc disc;
-        auto state = disc.Record();
+        DiscBuilder disc = SmallDisc();
+        auto state = disc.RecordedState();
         test.damage(disc, state);
-        disc.Seal(state.get());
+        disc.Seal(*state, kTestPassword);
         DiscRun run;
         EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
         EXPECT_TRUE(run.invalid);
@@ -201,12 +201,13 @@ TEST(CheckInstallation, CryptoLibraryCopyInTheRootMustBeRecordedAndUnchanged) {
     };
     for (const CryptoLibraryCase& test : cases) {
         SCOPED_TRACE(test.name);
-        FixtureDisc disc;
+        DiscBuilder disc = SmallDisc();
         if (test.onDisc) {
             disc.Write(library, "a library image");
         }
-        auto state = test.recorded ? disc.Record() : tests::CopyWithout(*disc.Record(), library);
-        disc.Seal(state.get());
+        auto state = test.recorded ? disc.RecordedState()
+                                   : tests::CopyWithout(*disc.RecordedState(), library);
+        disc.Seal(*state, kTestPassword);
         if (test.changedAfterSealing) {
             disc.Write(library, "a replaced library image");
         }
@@ -228,7 +229,7 @@ TEST(CheckInstallation, CryptoLibraryCopyInTheRootMustBeRecordedAndUnchanged) {
 class RandomCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        state = disc.Record();
+        state = disc.RecordedState();
         for (persist::DIterator entry = state->Start(); !entry.AtEnd(); entry.Advance()) {
             keys.push_back(entry.Key().AsString());
         }
@@ -245,7 +246,7 @@ protected:
             std::count_if(progress.begin(), progress.end(), [](int p) { return p > 55; }));
     }
 
-    FixtureDisc disc;
+    DiscBuilder disc = SmallDisc();
     std::unique_ptr<persist::DMap> state;
     std::vector<std::string> keys;
 };
@@ -264,8 +265,8 @@ TEST_F(RandomCheck, DrawsFromZeroToTheEntryCountAndZeroAndOneBothSelectTheFirst)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.changed + std::string(" after ") + std::to_string(test.draws.size()));
-        FixtureDisc fresh;
-        fresh.Seal();
+        DiscBuilder fresh = SmallDisc();
+        fresh.Seal(kTestPassword);
         fresh.Write(test.changed, "changed after sealing");
         std::vector<int64_t> uppers;
         DiscRun run;
@@ -288,7 +289,7 @@ TEST_F(RandomCheck, DrawsFromZeroToTheEntryCountAndZeroAndOneBothSelectTheFirst)
 }
 
 TEST_F(RandomCheck, FolderDrawsAreRepeatedWithoutCounting) {
-    disc.Seal();
+    disc.Seal(kTestPassword);
     disc.Write("zz.txt", "changed after sealing");
     DiscRun run;
     const std::vector<int64_t> draws = {Draw("Docs"), Draw("B.txt"), Draw("Lumora\\HTML"),
@@ -331,9 +332,9 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
         if (std::string(test.name) == "a recorded file that cannot be read" && geteuid() == 0) {
             continue;  // root reads it anyway
         }
-        auto edited = disc.Record();
+        auto edited = disc.RecordedState();
         test.edit(*edited);
-        disc.Seal(edited.get());
+        disc.Seal(*edited, kTestPassword);
         DiscRun run;
         EXPECT_EQ(run.Execute(disc.Root(), std::make_unique<ScriptedRandom>(test.draws)),
                   VerificationOutcome::Invalid);
@@ -360,8 +361,8 @@ TEST(RandomSource, SeededDrawsCoverZeroToUpperInclusiveEvenly) {
 }
 
 TEST(CheckInstallation, SettingsWithOnlyAFlagUseTheBuiltInPasswordAndSetThatFlag) {
-    FixtureDisc disc;
-    verify::WriteControlFile(disc.Root() / "registry.sig", *disc.Record());
+    DiscBuilder disc = SmallDisc();
+    disc.Seal();  // with the build's own password
     auto sink = std::make_shared<platform::MemorySink>();
     platform::DiagnosticChannel channel(sink);
     tests::RecordingWindow window;

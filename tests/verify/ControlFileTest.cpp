@@ -16,8 +16,9 @@
 
 namespace {
 
-using tests::FixtureDisc;
+using tests::DiscBuilder;
 using tests::kTestPassword;
+using tests::SmallDisc;
 using verify::LumoraCrypt;
 using verify::VerificationOutcome;
 
@@ -31,9 +32,9 @@ std::string ProgressLine(int progress, const std::u16string& text) {
 }
 
 TEST(ControlFile, RoundTripThroughTheSealerAndTheReader) {
-    FixtureDisc disc;
-    const auto recorded = disc.Record();
-    disc.Seal(recorded.get());
+    DiscBuilder disc = SmallDisc();
+    const auto recorded = disc.RecordedState();
+    disc.Seal(*recorded, kTestPassword);
     const auto read = verify::ReadControlFile(platform::DiscFileSystem(disc.Root()), kTestPassword);
     ASSERT_EQ(read->Size(), recorded->Size());
     for (persist::DIterator a = read->Start(), b = recorded->Start(); !a.AtEnd();
@@ -44,8 +45,8 @@ TEST(ControlFile, RoundTripThroughTheSealerAndTheReader) {
 }
 
 TEST(ControlFile, SealRecordsFilesAndFoldersButNotTheSkippedNames) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     const auto read = verify::ReadControlFile(platform::DiscFileSystem(disc.Root()), kTestPassword);
     EXPECT_EQ(tests::ValueOf(*read, "Docs"), "0");
     EXPECT_EQ(tests::ValueOf(*read, "Docs\\index.html"),
@@ -59,7 +60,7 @@ TEST(ControlFile, SealRecordsFilesAndFoldersButNotTheSkippedNames) {
 // after the window showed 5 %, 50 % and 55 %, and runs no check.
 struct UnusableControlFile {
     const char* name;
-    std::function<std::string(const FixtureDisc&)> bytes;
+    std::function<std::string(const DiscBuilder&)> bytes;
     std::string message = "";  // the value of the diagnostic line, where it is ours
 };
 
@@ -70,58 +71,58 @@ std::string Flipped(std::string bytes, size_t fromEnd) {
 
 const UnusableControlFile kUnusable[] = {
     {"another password",
-     [](const FixtureDisc& disc) {
+     [](const DiscBuilder& disc) {
          verify::ControlFilePassword other = kTestPassword;
          other[23] ^= 0x20;
-         return verify::EncodeControlFile(*disc.Record(), other);
+         return verify::EncodeControlFile(*disc.RecordedState(), other);
      }},
     {"truncated",
-     [](const FixtureDisc& disc) {
-         const std::string bytes = verify::EncodeControlFile(*disc.Record(), kTestPassword);
+     [](const DiscBuilder& disc) {
+         const std::string bytes = verify::EncodeControlFile(*disc.RecordedState(), kTestPassword);
          return bytes.substr(0, bytes.size() * 2 / 3);
      }},
     {"bit flipped",
-     [](const FixtureDisc& disc) {
-         return Flipped(verify::EncodeControlFile(*disc.Record(), kTestPassword), 17);
+     [](const DiscBuilder& disc) {
+         return Flipped(verify::EncodeControlFile(*disc.RecordedState(), kTestPassword), 17);
      }},
-    {"empty file", [](const FixtureDisc&) { return std::string(); }},
+    {"empty file", [](const DiscBuilder&) { return std::string(); }},
     {"a bare object stream, not an envelope",
-     [](const FixtureDisc& disc) {
+     [](const DiscBuilder& disc) {
          persist::RegisterContainerClasses();
-         return persist::WriteObjectToBytes(disc.Record().get());
+         return persist::WriteObjectToBytes(disc.RecordedState().get());
      }},
     {"a DSet",
-     [](const FixtureDisc&) {
+     [](const DiscBuilder&) {
          persist::DSet set;
          set.Add(persist::Atom::String("Docs\\index.html"));
          return Sealed(&set);
      }},
     {"a DMultiMap",
-     [](const FixtureDisc& disc) {
+     [](const DiscBuilder& disc) {
          persist::DMultiMap map;
-         const auto recorded = disc.Record();
+         const auto recorded = disc.RecordedState();
          for (persist::DIterator entry = recorded->Start(); !entry.AtEnd(); entry.Advance()) {
              map.Put(entry.Key(), entry.Value());
          }
          return Sealed(&map);
      }},
     {"a DArray",
-     [](const FixtureDisc&) {
+     [](const DiscBuilder&) {
          persist::DArray array;
          array.Add(persist::Atom::String("rv.od"));
          return Sealed(&array);
      }},
     {"the nil reference",
-     [](const FixtureDisc&) {
+     [](const DiscBuilder&) {
          return LumoraCrypt::SealEnvelope(std::string(1, '\0'), kTestPassword);
      },
      "The control file records nothing (its stream holds no object)."},
     {"an empty object stream",
-     [](const FixtureDisc&) { return LumoraCrypt::SealEnvelope("", kTestPassword); }},
+     [](const DiscBuilder&) { return LumoraCrypt::SealEnvelope("", kTestPassword); }},
     {"a map cut short",
-     [](const FixtureDisc& disc) {
+     [](const DiscBuilder& disc) {
          persist::RegisterContainerClasses();
-         const std::string stream = persist::WriteObjectToBytes(disc.Record().get());
+         const std::string stream = persist::WriteObjectToBytes(disc.RecordedState().get());
          return LumoraCrypt::SealEnvelope(stream.substr(0, stream.size() - 3), kTestPassword);
      }},
 };
@@ -130,8 +131,8 @@ TEST(ControlFile, UnusableFilesLeaveTheDiscInvalidWithoutAnyCheck) {
     const texts::UiTexts& texts = texts::Texts();
     for (const UnusableControlFile& test : kUnusable) {
         SCOPED_TRACE(test.name);
-        FixtureDisc disc;
-        disc.WriteControlFileBytes(test.bytes(disc));
+        DiscBuilder disc = SmallDisc();
+        disc.ControlFileBytes(test.bytes(disc));
         tests::DiscRun run;
         EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
         EXPECT_TRUE(run.invalid);
@@ -155,9 +156,9 @@ TEST(ControlFile, UnusableFilesLeaveTheDiscInvalidWithoutAnyCheck) {
 }
 
 TEST(ControlFile, EmptyMapPassesCompletenessAndFailsAtTheFirstImportantFile) {
-    FixtureDisc disc;
+    DiscBuilder disc = SmallDisc();
     persist::DMap empty;
-    disc.Seal(&empty);
+    disc.Seal(empty, kTestPassword);
     tests::DiscRun run;
     EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
     const std::vector<std::string> expected = {
@@ -176,8 +177,8 @@ int64_t PeakResidentKiB() {
 // A control file is a few megabytes at most; one too large to be an envelope is refused before
 // any of it is read into memory.
 TEST(ControlFile, OneTooLargeToBeAnEnvelopeIsRefusedWithoutReadingIt) {
-    FixtureDisc disc;
-    disc.WriteControlFileBytes("");
+    DiscBuilder disc = SmallDisc();
+    disc.ControlFileBytes("");
     ASSERT_EQ(truncate((disc.Root() / "registry.sig").c_str(), int64_t{3} << 30), 0);
     const int64_t peakBefore = PeakResidentKiB();
     tests::DiscRun run;
@@ -191,15 +192,15 @@ TEST(ControlFile, OneTooLargeToBeAnEnvelopeIsRefusedWithoutReadingIt) {
 // A second run on the same check reads the control file afresh: the map of the first run does
 // not stand in for one that cannot be read now.
 TEST(ControlFile, ASecondRunDoesNotCheckAgainstTheMapOfTheFirst) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
     ASSERT_EQ(check.Execute(), VerificationOutcome::Valid);
     const size_t firstRun = run.Lines().size();
 
-    disc.WriteControlFileBytes("not an envelope");
+    disc.ControlFileBytes("not an envelope");
     EXPECT_EQ(check.Execute(), VerificationOutcome::Invalid);
     EXPECT_EQ(check.RecordedState(), nullptr);
     const auto lines = run.Lines();

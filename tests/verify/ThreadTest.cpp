@@ -19,7 +19,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using tests::FixtureDisc;
+using tests::DiscBuilder;
+using tests::kTestPassword;
+using tests::SmallDisc;
 using verify::VerificationOutcome;
 
 // Waits until `done` holds or the time is up.
@@ -36,8 +38,8 @@ bool WaitFor(Condition done, std::chrono::milliseconds limit) {
 }
 
 TEST(CheckInstallationThread, RunsInTheBackgroundAndReportsItsOutcome) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
@@ -63,7 +65,7 @@ public:
 };
 
 TEST(CheckInstallationThread, WithoutAControlFileItHidesTheWindowAtTheUsualPriority) {
-    FixtureDisc disc;
+    DiscBuilder disc = SmallDisc();
     tests::DiscRun run;
     const int callerNice = CurrentThreadNice();
     PriorityWindow window;
@@ -77,8 +79,8 @@ TEST(CheckInstallationThread, WithoutAControlFileItHidesTheWindowAtTheUsualPrior
 }
 
 TEST(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     tests::DiscRun run;
     const int callerNice = CurrentThreadNice();
     PriorityWindow window;
@@ -99,9 +101,9 @@ TEST(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
 }
 
 TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) {
-    FixtureDisc disc;
-    auto state = disc.Record();
-    disc.Seal(state.get());
+    DiscBuilder disc = SmallDisc();
+    auto state = disc.RecordedState();
+    disc.Seal(*state, kTestPassword);
     // The first important file becomes 2 GiB of holes: reading it whole takes seconds.
     { std::ofstream grow(disc.Native("Docs\\untranslated"), std::ios::binary | std::ios::app); }
     ASSERT_EQ(truncate(disc.Native("Docs\\untranslated").c_str(), int64_t{2} << 30), 0);
@@ -129,8 +131,8 @@ TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) 
 }
 
 TEST(CheckInstallationThread, StopBeforeAnyWorkTouchesNothing) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
@@ -142,8 +144,8 @@ TEST(CheckInstallationThread, StopBeforeAnyWorkTouchesNothing) {
 }
 
 TEST(CheckInstallationThread, StopRequestedBeforeStartTouchesNothing) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     tests::DiscRun run;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
                                      run.Settings());
@@ -196,8 +198,8 @@ private:
 };
 
 TEST(CheckInstallationThread, AWindowWatchingTheStopTokenFromBeforeStartLetsTheOwnerEnd) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     tests::DiscRun run;
     HandOverWindow window;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
@@ -215,8 +217,8 @@ TEST(CheckInstallationThread, AWindowWatchingTheStopTokenFromBeforeStartLetsTheO
 }
 
 TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
-    FixtureDisc disc;
-    disc.Seal();
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
     tests::DiscRun run;
     HandOverWindow window;
     verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,

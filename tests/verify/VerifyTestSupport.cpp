@@ -11,8 +11,6 @@
 #include "platform/CodePage.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/ControlFile.h"
-#include "verify/DiscSeal.h"
-#include "verify/ImportantFiles.h"
 
 namespace tests {
 
@@ -31,51 +29,19 @@ std::string Md5sumOf(const std::filesystem::path& file) {
     return std::string(digest.data(), 32);
 }
 
-FixtureDisc::FixtureDisc() {
-    for (const std::string& path : verify::ImportantFiles()) {
-        Write(path, "content of " + path + "\n");
-    }
-    Write("A.txt", "first key\n");
-    Write("B.txt", "second key\n");
-    Write("zz.txt", "last key\n");
-    Write("Lumora\\HTML\\0\\0001.html", "<html>page 1</html>\n");
-    Write("Lumora\\HTML\\1\\1000.html", "<html>page 1000</html>\n");
-    // Names the walk passes over.
-    Write(".hidden", "not recorded\n");
-    Write("registry.raw", "not recorded\n");
-    Write("Docs\\keyspace.dat", "not recorded\n");
-}
-
-std::filesystem::path FixtureDisc::Native(const std::string& discPath) const {
-    std::string relative = discPath;
-    for (char& c : relative) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return Root() / relative;
-}
-
-void FixtureDisc::Write(const std::string& discPath, const std::string& content) const {
-    WriteFile(Native(discPath), content);
-}
-
-std::unique_ptr<persist::DMap> FixtureDisc::Record() const {
-    return verify::RecordedStateOfDisc(platform::DiscFileSystem(Root()));
-}
-
-void FixtureDisc::Seal(const persist::DMap* state,
-                       const verify::ControlFilePassword& password) const {
-    if (state != nullptr) {
-        verify::WriteControlFile(Root() / "registry.sig", *state, password);
-        return;
-    }
-    const auto recorded = Record();
-    verify::WriteControlFile(Root() / "registry.sig", *recorded, password);
-}
-
-void FixtureDisc::WriteControlFileBytes(const std::string& bytes) const {
-    WriteFile(Root() / "registry.sig", bytes);
+DiscBuilder SmallDisc() {
+    DiscBuilder disc;
+    disc.ImportantFiles()
+        .Write("A.txt", "first key\n")
+        .Write("B.txt", "second key\n")
+        .Write("zz.txt", "last key\n")
+        .Write("Lumora\\HTML\\0\\0001.html", "<html>page 1</html>\n")
+        .Write("Lumora\\HTML\\1\\1000.html", "<html>page 1000</html>\n")
+        // Names the walk passes over.
+        .Write(".hidden", "not recorded\n")
+        .Write("registry.raw", "not recorded\n")
+        .Write("Docs\\keyspace.dat", "not recorded\n");
+    return disc;
 }
 
 void RecordingWindow::ShowStatus(const std::u16string& text, int progress) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DiscBuilder.h"
 #include "common/TestFiles.h"
 #include "persist/Containers.h"
 #include "platform/DiagnosticChannel.h"
@@ -30,24 +31,7 @@ std::string Md5sumOf(const std::filesystem::path& file);
 
 // A small disc: every important file, two pages, a few files in the root whose keys sort first
 // ("A.txt", "B.txt") and last ("zz.txt"), and skipped names the seal must leave out.
-class FixtureDisc {
-public:
-    FixtureDisc();
-    const std::filesystem::path& Root() const { return folder_.Path(); }
-    // The native path of a disc path ("Docs\index.html").
-    std::filesystem::path Native(const std::string& discPath) const;
-    void Write(const std::string& discPath, const std::string& content) const;
-
-    // The disc as it is now, as sealing records it.
-    std::unique_ptr<persist::DMap> Record() const;
-    // Writes registry.sig for `state` (the disc as it is now when null).
-    void Seal(const persist::DMap* state = nullptr,
-              const verify::ControlFilePassword& password = kTestPassword) const;
-    void WriteControlFileBytes(const std::string& bytes) const;
-
-private:
-    TempFolder folder_;
-};
+DiscBuilder SmallDisc();
 
 // The progress window's calls, in the form "progress P TEXT" and "hidden".
 class RecordingWindow : public verify::StatusWindow {
