@@ -121,12 +121,11 @@ protected:
 
 TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
     const std::string marker = "Objava 0182 " + std::to_string(getpid());
-    const fs::path disc = folder_.Path() / "disc";
-    tests::MakeZip(disc / "Lumora" / "data.zip",
-                   {{"0181", OnePagePdf("wrong one")}, {"0182", OnePagePdf(marker)}});
+    tests::DiscBuilder disc;
+    disc.Archive({{"0181", OnePagePdf("wrong one")}, {"0182", OnePagePdf(marker)}});
     const std::string tempDir = platform::TempDirPath();
     platform::ZipArchive archive;
-    app::OpenRevelationArchive(archive, platform::ProgramPath(disc), tempDir);
+    app::OpenRevelationArchive(archive, platform::ProgramPath(disc.Root()), tempDir);
     app::SystemShell shell;
     tests::RecordingMessages messages;
     app::RevelationPrinter printer(archive, shell, messages, tempDir);

@@ -15,11 +15,11 @@ using tests::ShellCall;
 class RevelationLookupTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto& root = disc_.Path();
+        const auto& root = disc_.Root();
         for (const char* page :
              {"Lumora/HTML/0/0182.html", "Lumora/HTML/0/0012a.html", "Lumora/HTML/1/182A.html",
               "Lumora/HTML/0/0a/b.html", "Lumora/HTML/0/0c:x.html", "Lumora/x.html"}) {
-            tests::WriteFile(root / page, "<html></html>");
+            disc_.Write(page, "<html></html>");
         }
         rootProgramPath_ = platform::WithBackslash(platform::ProgramPath(root));
     }
@@ -28,7 +28,7 @@ protected:
     void LookUp(std::u16string_view field, bool discInvalid = false) {
         std::atomic<bool> invalid{discInvalid};
         app::DocumentLauncher launcher(shell_, application_, rootProgramPath_, invalid);
-        app::LookUpRevelation(field, platform::DiscFileSystem(disc_.Path()), launcher, messages_);
+        app::LookUpRevelation(field, platform::DiscFileSystem(disc_.Root()), launcher, messages_);
     }
 
     ShellCall Opened(const std::string& folder, const std::string& file) const {
@@ -39,7 +39,7 @@ protected:
         return texts::FormatText(texts::Texts().txtRevelationNotFound, shown);
     }
 
-    tests::TempFolder disc_;
+    tests::DiscBuilder disc_;
     std::string rootProgramPath_;
     tests::RecordingShell shell_;
     tests::RecordingApplication application_;

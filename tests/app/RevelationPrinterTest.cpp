@@ -33,11 +33,11 @@ protected:
     }
 
     void MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
-        tests::MakeZip(disc() / "Lumora" / "data.zip", entries);
+        disc_.Archive(entries);
         app::OpenRevelationArchive(archive_, platform::ProgramPath(disc()), tempProgramPath_);
     }
 
-    fs::path disc() const { return folder_.Path() / "disc"; }
+    const fs::path& disc() const { return disc_.Root(); }
 
     bool Print(std::u16string_view number) {
         app::RevelationPrinter printer(archive_, shell_, messages_, tempProgramPath_);
@@ -52,6 +52,7 @@ protected:
         return texts::FormatText(texts::Texts().txtRevelationNotFound, shown);
     }
 
+    tests::DiscBuilder disc_;
     tests::TempFolder folder_;
     fs::path tempDir_;
     std::string tempProgramPath_;
@@ -152,14 +153,14 @@ TEST_F(RevelationPrinterTest, ExtractionFailureThrowsAndPrintsNothing) {
 }
 
 TEST(RevelationArchive, OpensLumoraDataZipUnderTheDiscRoot) {
-    tests::TempFolder folder;
-    tests::MakeZip(folder.Path() / "Lumora" / "data.zip", {{"0182", "x"}});
+    tests::DiscBuilder folder;
+    folder.Archive({{"0182", "x"}});
     platform::ZipArchive archive;
-    app::OpenRevelationArchive(archive, platform::ProgramPath(folder.Path()), "\\some\\temp\\");
+    app::OpenRevelationArchive(archive, platform::ProgramPath(folder.Root()), "\\some\\temp\\");
     EXPECT_TRUE(archive.IsOpen());
     EXPECT_EQ(archive.BaseDirectory(), "\\some\\temp\\");
     EXPECT_EQ(archive.FileName(),
-              platform::WithBackslash(platform::ProgramPath(folder.Path())) + "Lumora\\data.zip");
+              platform::WithBackslash(platform::ProgramPath(folder.Root())) + "Lumora\\data.zip");
     EXPECT_EQ(archive.FindEntry("0182"), 0);
 }
 

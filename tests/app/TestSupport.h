@@ -9,16 +9,13 @@
 #include "app/ApplicationControl.h"
 #include "app/MessageSink.h"
 #include "app/Shell.h"
+#include "common/DiscBuilder.h"
 #include "common/TestFiles.h"
 
 namespace tests {
 
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
-
-// Writes a ZIP archive holding the given (stored name, content) entries.
-void MakeZip(const std::filesystem::path& file,
-             const std::vector<std::pair<std::string, std::string>>& entries);
 
 struct ShellCall {
     std::string verb, file, directory;

@@ -1,7 +1,5 @@
 #include "common/DiscBuilder.h"
 
-#include <zip.h>
-
 #include <stdexcept>
 
 #include "persist/ObjStream.h"
@@ -30,28 +28,6 @@ void WriteWideSet(const std::filesystem::path& file, const std::vector<std::u16s
     }
     std::filesystem::create_directories(file.parent_path());
     persist::WriteObjectToFile(file, &set);
-}
-
-void MakeZip(const std::filesystem::path& file, const ZipEntries& entries) {
-    std::filesystem::create_directories(file.parent_path());
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) {
-        throw std::runtime_error("zip_open failed for " + file.string());
-    }
-    for (const auto& [name, content] : entries) {
-        // libzip reads the buffer when the archive is closed, so it must outlive this loop.
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            throw std::runtime_error("cannot add " + name);
-        }
-    }
-    if (zip_close(archive) < 0) {
-        zip_discard(archive);
-        throw std::runtime_error("zip_close failed for " + file.string());
-    }
 }
 
 DiscBuilder::DiscBuilder() : folder_(std::make_unique<TempFolder>()) {}

@@ -20,20 +20,18 @@
 #include <vector>
 
 #include "common/TestFiles.h"
+#include "common/ZipFiles.h"
 #include "persist/Containers.h"
 #include "verify/Password.h"
 
 namespace tests {
 
 using WidePairs = std::vector<std::pair<std::u16string, std::u16string>>;
-using ZipEntries = std::vector<std::pair<std::string, std::string>>;
 
 // Writes a DMap of the pairs with persist's writer (so in key order, last value of a key kept).
 void WriteWideMap(const std::filesystem::path& file, const WidePairs& pairs);
 // Writes a DSet of the words with persist's writer.
 void WriteWideSet(const std::filesystem::path& file, const std::vector<std::u16string>& words);
-// Writes a ZIP archive (libzip) holding the (stored name, content) entries, in order.
-void MakeZip(const std::filesystem::path& file, const ZipEntries& entries);
 
 class DiscBuilder {
 public:

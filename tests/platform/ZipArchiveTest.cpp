@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <map>
 
 #include "common/TestFiles.h"
+#include "common/ZipFiles.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
@@ -16,24 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using tests::ReadFile;
 
-// Writes a real archive with libzip; entries are stored uncompressed so a test can damage them.
-void MakeArchive(const fs::path& file,
-                 const std::vector<std::pair<std::string, std::string>>& entries) {
-    int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, content] : entries) {
-        if (!name.empty() && name.back() == '/') {
-            ASSERT_GE(zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_RAW), 0);
-            continue;
-        }
-        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-        ASSERT_NE(source, nullptr);
-        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW);
-        ASSERT_GE(index, 0) << zip_strerror(archive);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
+// Real archives with raw names, the entries stored uncompressed so that a test can damage them.
+void MakeArchive(const fs::path& file, const tests::ZipEntries& entries) {
+    tests::MakeZip(file, entries, {.utf8Names = false, .stored = true});
 }
 
 class ZipArchiveTest : public testing::Test {
