@@ -19,49 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A one-page PDF showing `text`, its cross-reference offsets computed as it is built.
-std::string OnePagePdf(const std::string& text) {
-    const std::string content = "BT /F1 18 Tf 72 760 Td (" + text + ") Tj ET";
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources "
-        "<< /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    int number = 0;
-    for (const auto& object : objects) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(++number) + " 0 obj\n" + object + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(number + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(number + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-// What a command writes to its standard output.
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, got);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
 std::string Quoted(const fs::path& path) {
     return "'" + path.string() + "'";
 }
@@ -122,7 +79,7 @@ protected:
 TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
     const std::string marker = "Objava 0182 " + std::to_string(getpid());
     tests::DiscBuilder disc;
-    disc.Archive({{"0181", OnePagePdf("wrong one")}, {"0182", OnePagePdf(marker)}});
+    disc.Archive({{"0181", tests::OnePagePdf("wrong one")}, {"0182", tests::OnePagePdf(marker)}});
     const std::string tempDir = platform::TempDirPath();
     platform::ZipArchive archive;
     app::OpenRevelationArchive(archive, platform::ProgramPath(disc.Root()), tempDir);
@@ -147,11 +104,11 @@ TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
     ASSERT_FALSE(job.empty()) << "lp said: " << tests::ReadFile(lpOutput);
 
     const std::string completed = WaitFor([&] {
-        const std::string jobs = CommandOutput("lpstat -W completed -o 2>&1");
+        const std::string jobs = tests::CommandOutput("lpstat -W completed -o 2>&1");
         return jobs.find("-" + job + " ") != std::string::npos ? jobs : std::string();
     });
     ASSERT_FALSE(completed.empty()) << "job " << job << " not completed:\n"
-                                    << CommandOutput("lpstat -W all -o -p 2>&1");
+                                    << tests::CommandOutput("lpstat -W all -o -p 2>&1");
 
     // cups-pdf may still be writing when the scheduler already counts the job as done. Where
     // the job number stands in the name depends on its settings: match the number alone.
@@ -163,17 +120,18 @@ TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
             if (!std::regex_search(it->path().filename().string(), ofThisJob)) {
                 continue;
             }
-            if (CommandOutput("pdfinfo " + Quoted(it->path()) + " 2>/dev/null").find("Pages:") !=
-                std::string::npos) {
+            if (tests::CommandOutput("pdfinfo " + Quoted(it->path()) + " 2>/dev/null")
+                    .find("Pages:") != std::string::npos) {
                 return it->path().string();
             }
         }
         return {};
     });
     ASSERT_FALSE(printed.empty()) << "no complete output of job " << job << " in " << output_;
-    EXPECT_NE(CommandOutput("pdfinfo " + Quoted(printed)).find("Pages:           1"),
+    EXPECT_NE(tests::CommandOutput("pdfinfo " + Quoted(printed)).find("Pages:           1"),
               std::string::npos);
-    EXPECT_NE(CommandOutput("pdftotext " + Quoted(printed) + " -").find(marker), std::string::npos);
+    EXPECT_NE(tests::CommandOutput("pdftotext " + Quoted(printed) + " -").find(marker),
+              std::string::npos);
 }
 
 }  // namespace

@@ -29,4 +29,12 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
 
+// A one-page PDF that shows `text` (ASCII), with a correct cross-reference table, for the print
+// queue and the PDF tools to take.
+std::string OnePagePdf(const std::string& text);
+
+// What a command writes to its standard output; empty when it cannot be run. The tests build
+// the command from their own folder names.
+std::string CommandOutput(const std::string& command);
+
 }  // namespace tests
