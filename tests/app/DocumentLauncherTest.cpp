@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "app/DiscInvalid.h"
 
 namespace {
 
@@ -64,6 +65,18 @@ TEST(DocumentLauncher, SeesTheFlagSetAfterConstruction) {
     launcher.OpenDiscDocument("setup.exe");
     invalid = true;
     launcher.OpenDiscDocument("setup.exe");
+    EXPECT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(application.terminations, 1);
+}
+
+TEST(DocumentLauncher, WithoutAFlagOfItsOwnItWatchesTheProgramsFlag) {
+    tests::RecordingShell shell;
+    tests::RecordingApplication application;
+    app::DocumentLauncher launcher(shell, application, "D:\\");
+    launcher.OpenDiscDocument("setup.exe");
+    app::DiscInvalid = true;
+    launcher.OpenDiscDocument("setup.exe");
+    app::DiscInvalid = false;
     EXPECT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(application.terminations, 1);
 }
