@@ -9,6 +9,8 @@ packages=(
     # libraries
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
+    # the windows: Qt Widgets, the pictures rendered at build time, the windows' font faces
+    qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
     # real parts the tests drive
     openssl zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
 )

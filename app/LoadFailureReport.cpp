@@ -1,0 +1,12 @@
+#include "app/LoadFailureReport.h"
+
+#include "texts/UiTexts.h"
+
+namespace app {
+
+void LoadFailureReport::ReportLoadError() {
+    messageBox_.ShowError(texts::Texts().txtLoadError);
+    application_.Terminate();
+}
+
+}  // namespace app

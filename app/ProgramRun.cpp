@@ -1,0 +1,103 @@
+#include "app/ProgramRun.h"
+
+#include "app/PrintFileCleanUp.h"
+#include "app/RevelationLookup.h"
+#include "persist/ObjStream.h"
+#include "platform/Paths.h"
+#include "texts/UiTexts.h"
+#include "verify/LumoraCrypt.h"
+
+namespace app {
+namespace {
+
+std::string DiscRootPath(const std::filesystem::path& root) {
+    return root.empty() ? platform::CurrentDirPath()
+                        : platform::CurrentDirPathOf(std::filesystem::absolute(root));
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(ProgramParts parts)
+    : shell_(parts.shell),
+      messages_(parts.messages),
+      messageBox_(parts.messageBox),
+      application_(parts.application),
+      discInvalid_(parts.discInvalid != nullptr ? parts.discInvalid : &app::DiscInvalid),
+      disc_(parts.discRoot),
+      discRoot_(DiscRootPath(parts.discRoot)),
+      launcher_(shell_, application_, discRoot_, *discInvalid_),
+      loadFailure_(messageBox_, application_) {
+    channel_ = std::make_unique<platform::DiagnosticChannel>(
+        parts.diagnostics ? parts.diagnostics : platform::MakeSystemSink());
+    texts::Texts();
+    persist::RegisterContainerClasses();
+    searchData_ = std::make_unique<search::SearchData>(disc_, *channel_, loadFailure_);
+    verify::LumoraCrypt::ModuleStart();
+    cryptoStarted_ = true;
+    booklets_ = BuildBookletTable();
+}
+
+ProgramRun::~ProgramRun() {
+    Shutdown();
+}
+
+void ProgramRun::SetArchiveBaseDirectory() {
+    std::string tempDir = platform::TempDirPath();
+    archive_.SetBaseDirectory(tempDir);
+    printer_.emplace(archive_, shell_, messages_, std::move(tempDir));
+}
+
+void ProgramRun::OpenArchive() {
+    archive_.SetFileName(platform::WithBackslash(discRoot_) + "Lumora" + "\\data.zip");
+}
+
+std::stop_token ProgramRun::CreateVerification(verify::StatusWindow& window) {
+    verify::CheckSettings settings{*discInvalid_};
+    verification_ =
+        std::make_unique<verify::TCheckInstallation>(disc_, window, *channel_, std::move(settings));
+    return verification_->StopToken();
+}
+
+void ProgramRun::StartVerification() {
+    if (verification_) {
+        verification_->Start();
+    }
+}
+
+void ProgramRun::Shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    // The thread uses the crypto library, the channel and the progress window: it goes first.
+    if (verification_) {
+        verification_->RequestStop();
+        verification_->Join();
+    }
+    if (cryptoStarted_) {
+        verify::LumoraCrypt::ModuleEnd();
+        cryptoStarted_ = false;
+    }
+    searchData_.reset();
+    channel_.reset();
+    // The booklet table, the archive and the verification's object stay until this object
+    // goes, as the windows that refer to them do.
+}
+
+void ProgramRun::LookUpRevelation(std::u16string_view fieldText) {
+    app::LookUpRevelation(fieldText, disc_, launcher_, messages_);
+}
+
+bool ProgramRun::PrintRevelation(std::u16string_view number) {
+    if (!printer_) {
+        // The creation found no temporary directory; it may be there by now.
+        SetArchiveBaseDirectory();
+    }
+    return printer_->PrintRevelation(number);
+}
+
+void ProgramRun::CleanUpAtClose() {
+    app::CleanUpAtClose(archive_);
+}
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "app/ApplicationControl.h"
+#include "app/BookletTable.h"
+#include "app/DiscInvalid.h"
+#include "app/DocumentLauncher.h"
+#include "app/LoadFailureReport.h"
+#include "app/MessageSink.h"
+#include "app/RevelationPrinter.h"
+#include "app/Shell.h"
+#include "app/SystemMessageBox.h"
+#include "platform/DiagnosticChannel.h"
+#include "platform/DiscFileSystem.h"
+#include "platform/ZipArchive.h"
+#include "search/SearchData.h"
+#include "verify/CheckInstallation.h"
+#include "verify/StatusWindow.h"
+
+namespace app {
+
+// What a run is connected to: the shell, the user's messages and the application's control,
+// which the windows provide (tests give recorders), and where the disc and the diagnostics are.
+struct ProgramParts {
+    Shell& shell;
+    MessageSink& messages;
+    SystemMessageBox& messageBox;
+    ApplicationControl& application;
+    // Where diagnostics go; the system's sink when null.
+    std::shared_ptr<platform::DiagnosticSink> diagnostics;
+    // The disc root; the current directory when empty (the program's case).
+    std::filesystem::path discRoot;
+    // Set once the disc has failed its verification; the process-wide flag unless a test
+    // gives its own.
+    std::atomic<bool>* discInvalid = &app::DiscInvalid;
+};
+
+// One run of the program without its windows: the services set up in start-up order (the
+// diagnostic channel, the interface texts, the object stream's classes, the empty search data,
+// the crypto library, the booklet table), the disc and its archive, and the verification.
+// Shutdown() stops the verification and waits for it before it releases the rest in reverse
+// order, so that the thread never meets a released service.
+class ProgramRun {
+public:
+    explicit ProgramRun(ProgramParts parts);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // The main window's creation steps, each on its own so that a failing one does not keep
+    // the others from running.
+    // Extracted files go to TempDirPath(); throws platform::Error when there is none.
+    void SetArchiveBaseDirectory();
+    // Opens Lumora\data.zip; throws platform::Error when it is missing or unreadable.
+    void OpenArchive();
+    // Makes the verification thread, reporting to `window`, and gives the token that stops it
+    // (for the window's hand-overs); StartVerification() then runs it.
+    std::stop_token CreateVerification(verify::StatusWindow& window);
+    void StartVerification();
+
+    // Stops the verification and waits for it, then releases the services. Idempotent.
+    void Shutdown();
+
+    // The commands' parts.
+    void LookUpRevelation(std::u16string_view fieldText);
+    // Throws platform::Error when there is no temporary directory to print from.
+    bool PrintRevelation(std::u16string_view number);
+    // The main window's close: the archive released, the print files deleted.
+    void CleanUpAtClose();
+
+    bool DiscInvalid() const { return discInvalid_->load(); }
+    const platform::DiscFileSystem& Disc() const { return disc_; }
+    const std::string& DiscRoot() const { return discRoot_; }
+    const DocumentLauncher& Launcher() const { return launcher_; }
+    ApplicationControl& Application() const { return application_; }
+    MessageSink& Messages() const { return messages_; }
+    SystemMessageBox& MessageBox() const { return messageBox_; }
+    platform::DiagnosticChannel& Channel() const { return *channel_; }
+    search::SearchData& Search() const { return *searchData_; }
+    const BookletTable& Booklets() const { return booklets_; }
+    platform::ZipArchive& Archive() { return archive_; }
+    verify::TCheckInstallation* Verification() const { return verification_.get(); }
+
+private:
+    Shell& shell_;
+    MessageSink& messages_;
+    SystemMessageBox& messageBox_;
+    ApplicationControl& application_;
+    std::atomic<bool>* discInvalid_;
+    platform::DiscFileSystem disc_;
+    std::string discRoot_;
+    DocumentLauncher launcher_;
+    LoadFailureReport loadFailure_;
+
+    std::unique_ptr<platform::DiagnosticChannel> channel_;
+    std::unique_ptr<search::SearchData> searchData_;
+    bool cryptoStarted_ = false;
+    BookletTable booklets_;
+
+    platform::ZipArchive archive_;
+    std::optional<RevelationPrinter> printer_;
+    std::unique_ptr<verify::TCheckInstallation> verification_;
+    bool shutDown_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// autorun_hr: the front-end of the disc, started from the disc root.
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include "app/ProgramRun.h"
+#include "app/Shell.h"
+#include "app/windows/AutorunApplication.h"
+#include "app/windows/ProgramWindows.h"
+#include "app/windows/QtApplicationControl.h"
+#include "app/windows/SystemMessageBox.h"
+#include "app/windows/TextDialog.h"
+
+#ifndef AUTORUN_VERSION
+#define AUTORUN_VERSION "unknown"
+#endif
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "autorun_hr " << AUTORUN_VERSION << std::endl;
+        return 0;
+    }
+
+    // What the run is connected to; none of these needs the application object yet.
+    app::SystemShell shell;
+    app::windows::DialogMessages messages;
+    app::windows::QtSystemMessageBox messageBox;
+    app::windows::QtApplicationControl application;
+    try {
+        app::ProgramRun run({shell, messages, messageBox, application});
+        app::windows::AutorunApplication qtApplication(argc, argv);
+        int exitCode = 0;
+        {
+            app::windows::ProgramWindows windows(run);
+            exitCode = windows.Run();
+        }
+        run.Shutdown();
+        return exitCode;
+    } catch (const std::exception& error) {
+        std::cerr << "autorun_hr: " << error.what() << std::endl;
+        return 1;
+    }
+}

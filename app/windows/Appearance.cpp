@@ -1,0 +1,100 @@
+#include "app/windows/Appearance.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QWidget>
+#include <mutex>
+
+// The pictures live in a static library: their resources are registered on first use.
+static void RegisterPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace app::windows {
+namespace {
+
+// Faces the font packages install; each is optional.
+constexpr const char* kFontFiles[] = {
+    "/usr/share/wine/fonts/tahoma.ttf",
+    "/usr/share/wine/fonts/tahomabd.ttf",
+    "/usr/share/wine/fonts/ms_sans_serif.ttf",
+};
+
+bool HasFamily(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+void Substitute(const QString& family, const QStringList& candidates) {
+    if (HasFamily(family)) {
+        return;
+    }
+    for (const QString& candidate : candidates) {
+        if (HasFamily(candidate)) {
+            QFont::insertSubstitution(family, candidate);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterFonts() {
+    for (const char* file : kFontFiles) {
+        if (QFile::exists(QString::fromUtf8(file))) {
+            QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+        }
+    }
+    Substitute(QStringLiteral("Arial"),
+               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    Substitute(QStringLiteral("Times New Roman"),
+               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    Substitute(QStringLiteral("Tahoma"),
+               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    Substitute(QStringLiteral("MS Sans Serif"),
+               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+QFont WindowFont(const QString& family, int pixelHeight, bool bold, bool underline) {
+    QFont font(family);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+void SetWindowFont(QWidget* widget, const QString& family, int pixelHeight, bool bold,
+                   bool underline) {
+    widget->setFont(WindowFont(family, pixelHeight, bold, underline));
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPixmap Picture(const QString& name) {
+    static std::once_flag registered;
+    std::call_once(registered, RegisterPictures);
+    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
+}
+
+QIcon ApplicationIcon() {
+    return QIcon(Picture(QStringLiteral("AppIcon")));
+}
+
+QIcon CommandImage(int index) {
+    switch (index) {
+        case 0:
+        case 2:
+        case 4:
+        case 6:
+        case 7:
+            return QIcon(Picture(QStringLiteral("Command") + QString::number(index)));
+        default:
+            return QIcon();
+    }
+}
+
+}  // namespace app::windows

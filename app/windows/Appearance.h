@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+
+namespace app::windows {
+
+// The font faces the windows name, made available under those names: Arial, Times New Roman
+// and MS Sans Serif map to metric-compatible faces, Tahoma to a face with every Croatian letter.
+// Needs the application object; call once at start-up.
+void RegisterFonts();
+
+// A font of the windows: face, height in pixels, style.
+QFont WindowFont(const QString& family, int pixelHeight, bool bold = false, bool underline = false);
+void SetWindowFont(QWidget* widget, const QString& family, int pixelHeight, bool bold = false,
+                   bool underline = false);
+
+// The system colours the windows use.
+inline const QColor kButtonFace(240, 240, 240);
+inline const QColor kScrollBar(200, 200, 200);
+inline const QColor kNavy(0, 0, 128);
+
+// Fills the widget's background with `colour`.
+void SetBackground(QWidget* widget, const QColor& colour);
+
+// The pictures of the windows (resources rendered from the project's own drawings).
+QPixmap Picture(const QString& name);
+QIcon ApplicationIcon();
+// The command images 0 to 11; images that no command uses are empty.
+QIcon CommandImage(int index);
+
+}  // namespace app::windows

@@ -1,0 +1,22 @@
+#include "app/windows/AutorunApplication.h"
+
+#include "app/windows/Appearance.h"
+#include "app/windows/DefaultErrorReport.h"
+
+namespace app::windows {
+
+AutorunApplication::AutorunApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The name, not the display name: Qt would append a display name to every window caption.
+    setApplicationName(QString::fromUtf8(kApplicationTitle));
+    setWindowIcon(ApplicationIcon());
+    setQuitOnLastWindowClosed(false);
+    RegisterFonts();
+}
+
+bool AutorunApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    ReportErrors(nullptr, [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+}  // namespace app::windows

@@ -1,0 +1,14 @@
+#include "app/windows/DefaultErrorReport.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace app::windows {
+
+void ShowDefaultErrorReport(QWidget* owner, const char* text) {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    QString::fromUtf8(text), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace app::windows

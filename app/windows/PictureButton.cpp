@@ -1,0 +1,81 @@
+#include "app/windows/PictureButton.h"
+
+#include <QAction>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <algorithm>
+
+namespace app::windows {
+
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
+    setIconSize(QSize(16, 16));
+}
+
+void PictureButton::setMargin(int margin) {
+    margin_ = margin;
+    update();
+}
+
+void PictureButton::setDefaultAction(QAction* action) {
+    if (action_ != nullptr) {
+        disconnect(action_, nullptr, this, nullptr);
+        disconnect(this, nullptr, action_, nullptr);
+    }
+    action_ = action;
+    if (action_ == nullptr) {
+        return;
+    }
+    actionVisible_ = action_->isVisible();
+    connect(action_, &QAction::changed, this, &PictureButton::SyncWithAction);
+    connect(this, &QPushButton::clicked, action_, [this] { action_->trigger(); });
+    SyncWithAction();
+}
+
+void PictureButton::SyncWithAction() {
+    setText(action_->text());
+    setIcon(action_->icon());
+    setEnabled(action_->isEnabled());
+    // Only a change of the command's visibility reaches the button: a button that its window
+    // hides stays hidden while the command is visible.
+    if (action_->isVisible() != actionVisible_) {
+        actionVisible_ = action_->isVisible();
+        setVisible(actionVisible_);
+    }
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The caption matters more than the picture: a caption that leaves no room for it is
+    // shown alone.
+    const int needed = fontMetrics().horizontalAdvance(option.text) + iconSize().width() + 12 +
+                       std::max(margin_, 0);
+    if (!option.icon.isNull() && needed > width()) {
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    if (margin_ < 0 || option.icon.isNull()) {
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    const QString caption = option.text;
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    const QRect area = rect();
+    const QSize picture = iconSize();
+    const QRect pictureRect(area.left() + margin_,
+                            area.top() + (area.height() - picture.height()) / 2, picture.width(),
+                            picture.height());
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
+    const QRect textRect(pictureRect.right() + 1, area.top(), area.right() - pictureRect.right(),
+                         area.height());
+    painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                         caption, QPalette::ButtonText);
+}
+
+}  // namespace app::windows

@@ -1,0 +1,43 @@
+#include "app/windows/ProgramWindows.h"
+
+#include <QApplication>
+
+#include "app/ProgramRun.h"
+#include "app/windows/frmError.h"
+#include "app/windows/frmMain.h"
+#include "app/windows/frmStatusDialog.h"
+
+namespace app::windows {
+
+ProgramWindows::ProgramWindows(app::ProgramRun& run, StartUpTrace trace)
+    : run_(run), trace_(std::move(trace)) {
+    auto step = [this](std::string_view name) {
+        if (trace_) {
+            trace_(name);
+        }
+    };
+    step("frmMain");
+    frmMain_ = std::make_unique<TfrmMain>(run_, status_);
+    step("frmError");
+    frmError_ = std::make_unique<TfrmError>(run_);
+    frmMain_->SetErrorWindow(frmError_.get());
+    step("frmStatusDialog");
+    frmStatusDialog_ = std::make_unique<TfrmStatusDialog>();
+    status_.SetWindow(frmStatusDialog_.get());
+    frmStatusDialog_->show();
+}
+
+ProgramWindows::~ProgramWindows() {
+    // The thread may be waiting for a hand-over: the stop drops it, then the thread ends.
+    run_.Shutdown();
+}
+
+int ProgramWindows::Run() {
+    if (trace_) {
+        trace_("loop");
+    }
+    frmMain_->show();
+    return QApplication::exec();
+}
+
+}  // namespace app::windows

@@ -1,0 +1,20 @@
+#include "app/windows/SystemMessageBox.h"
+
+#include <QMessageBox>
+
+#include "app/windows/QtText.h"
+#include "texts/UiTexts.h"
+
+namespace app::windows {
+
+void ShowSystemErrorBox(QWidget* owner, const std::u16string& text) {
+    QMessageBox box(QMessageBox::Critical, CodePageText(texts::Texts().txtErrorCaption),
+                    LabelText(text), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void QtSystemMessageBox::ShowError(const std::u16string& text) {
+    ShowSystemErrorBox(nullptr, text);
+}
+
+}  // namespace app::windows

@@ -1,0 +1,75 @@
+#include "app/windows/frmError.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/ProgramRun.h"
+#include "app/windows/Appearance.h"
+#include "app/windows/DefaultErrorReport.h"
+#include "app/windows/QtText.h"
+#include "texts/UiTexts.h"
+#include "ui_frmError.h"
+
+namespace app::windows {
+
+TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
+    : QWidget(parent, Qt::Tool), ui_(new Ui::TfrmError), run_(run) {
+    ui_->setupUi(this);
+    setFixedSize(775, 446);
+    setWindowIcon(ApplicationIcon());
+    SetWindowFont(this, QStringLiteral("Arial"), 11);
+    SetWindowFont(ui_->Information, QStringLiteral("Arial"), 16, true);
+    SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 32);
+    for (QLabel* label : {ui_->Information, ui_->txtProblems, ui_->TntLabel1}) {
+        label->setTextFormat(Qt::PlainText);
+    }
+    ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Error")));
+    ui_->btnClose->setIcon(Picture(QStringLiteral("CloseWindow")));
+    ui_->btnPrint->setIcon(CommandImage(6));
+    ui_->btnAcrobat->setIcon(CommandImage(0));
+    connect(ui_->btnClose, &QPushButton::clicked, this,
+            [this] { ReportErrors(this, [this] { btnCloseClick(); }); });
+    connect(ui_->btnPrint, &QPushButton::clicked, this,
+            [this] { ReportErrors(this, [this] { btnPrintClick(); }); });
+    connect(ui_->btnAcrobat, &QPushButton::clicked, this,
+            [this] { ReportErrors(this, [this] { btnAcrobatClick(); }); });
+    ReportErrors(this, [this] { FormCreate(); });
+}
+
+TfrmError::~TfrmError() = default;
+
+void TfrmError::FormCreate() {
+    SetBackground(this, QColor(250, 239, 216));
+    ui_->Information->setText(LabelText(texts::Texts().txtDiscAltered));
+    ui_->txtProblems->setText(LabelText(texts::Texts().txtNeedReader));
+    ui_->TntLabel1->setText(LabelText(texts::Texts().txtInvalidDisc));
+    setWindowTitle(ToQString(texts::Texts().txtDiscDamaged));
+    ui_->btnAcrobat->setText(ToQString(texts::Texts().txtInstallReader));
+    ui_->btnPrint->setText(ToQString(texts::Texts().txtPrintOrderForm));
+    ui_->btnClose->setText(ToQString(texts::Texts().txtCloseWindow));
+}
+
+void TfrmError::btnCloseClick() {
+    run_.Application().Terminate();
+}
+
+void TfrmError::btnPrintClick() {
+    // Opened, not printed, whatever the caption says; and also on an invalid disc.
+    run_.Launcher().LaunchDiscFile("Docs\\OrderForm.HR.pdf");
+}
+
+void TfrmError::btnAcrobatClick() {
+    run_.Launcher().LaunchDiscFile("Docs\\AdbeRdr11000_hr_HR.exe");
+}
+
+void TfrmError::showEvent(QShowEvent* event) {
+    // Centred on the desktop.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        move(desktop.x() + (desktop.width() - width()) / 2,
+             desktop.y() + (desktop.height() - height()) / 2);
+    }
+    QWidget::showEvent(event);
+}
+
+}  // namespace app::windows

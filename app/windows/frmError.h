@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TfrmError;
+}
+
+namespace app {
+class ProgramRun;
+}
+
+namespace app::windows {
+
+// The damaged-disc window: shown once the disc has failed its verification. Its close box
+// hides it; its buttons open the order form, start the Reader installer or end the program.
+class TfrmError : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmError(app::ProgramRun& run, QWidget* parent = nullptr);
+    ~TfrmError() override;
+
+    Ui::TfrmError& Form() { return *ui_; }
+
+public slots:
+    void btnCloseClick();
+    void btnPrintClick();
+    void btnAcrobatClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+
+    std::unique_ptr<Ui::TfrmError> ui_;
+    app::ProgramRun& run_;
+};
+
+}  // namespace app::windows

@@ -1,0 +1,53 @@
+#include "app/windows/frmErrorDialogUnicode.h"
+
+#include <QScreen>
+
+#include "app/windows/Appearance.h"
+#include "app/windows/QtText.h"
+#include "ui_frmErrorDialogUnicode.h"
+
+namespace app::windows {
+
+TfrmErrorDialogUnicode::TfrmErrorDialogUnicode(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), ui_(new Ui::TfrmErrorDialogUnicode) {
+    ui_->setupUi(this);
+    SetBackground(this, kButtonFace);
+    SetWindowFont(this, QStringLiteral("Tahoma"), 11);
+    ui_->lblText->setTextFormat(Qt::PlainText);
+    // Closing through the button or the window's close box ends the modal loop with OK.
+    connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    ui_->btnClose->setFocus();
+}
+
+TfrmErrorDialogUnicode::~TfrmErrorDialogUnicode() = default;
+
+void TfrmErrorDialogUnicode::SetTexts(const std::u16string& text, const std::u16string& caption,
+                                      const std::u16string& buttonText) {
+    ui_->lblText->setText(LabelText(text));
+    setWindowTitle(CodePageText(caption));
+    ui_->btnClose->setText(ToQString(buttonText));
+}
+
+QString TfrmErrorDialogUnicode::Text() const {
+    return ui_->lblText->text();
+}
+
+QString TfrmErrorDialogUnicode::ButtonText() const {
+    return ui_->btnClose->text();
+}
+
+void TfrmErrorDialogUnicode::btnCloseClick() {
+    close();
+}
+
+void TfrmErrorDialogUnicode::showEvent(QShowEvent* event) {
+    // Centred on the desktop.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        move(desktop.x() + (desktop.width() - frameGeometry().width()) / 2,
+             desktop.y() + (desktop.height() - frameGeometry().height()) / 2);
+    }
+    QDialog::showEvent(event);
+}
+
+}  // namespace app::windows

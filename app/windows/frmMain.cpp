@@ -1,0 +1,402 @@
+#include "app/windows/frmMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
+
+#include "app/ProgramRun.h"
+#include "app/windows/Appearance.h"
+#include "app/windows/DefaultErrorReport.h"
+#include "app/windows/QtText.h"
+#include "app/windows/StatusHandOver.h"
+#include "app/windows/frmError.h"
+#include "platform/CodePage.h"
+#include "search/FulltextSearch.h"
+#include "search/ThemeSearch.h"
+#include "texts/UiTexts.h"
+#include "ui_frmMain.h"
+
+namespace app::windows {
+namespace {
+
+constexpr int kNoImage = -1;
+
+}  // namespace
+
+TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      ui_(new Ui::TfrmMain),
+      run_(run),
+      status_(status),
+      themeBookletPopup_(this) {
+    ui_->setupUi(this);
+    setFixedSize(579, 433);
+    setWindowIcon(ApplicationIcon());
+    SetBackground(this, Qt::white);
+    SetBackground(ui_->Panel1, Qt::white);
+    SetWindowFont(this, QStringLiteral("Arial"), 11);
+    SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 27, true, true);
+    SetWindowFont(ui_->OvcURL1, QStringLiteral("MS Sans Serif"), 11, false, true);
+    QPalette link = ui_->OvcURL1->palette();
+    link.setColor(QPalette::WindowText, kNavy);
+    ui_->OvcURL1->setPalette(link);
+    ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Main")));
+    // These labels size themselves to their text: never narrower than it.
+    for (QLabel* label : {ui_->Label3, ui_->Label5, ui_->Label6, ui_->TntLabel1, ui_->TntLabel2}) {
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
+
+    SetUpCommands();
+    // Hidden in this edition (after the commands, which would enable their buttons).
+    ui_->Label5->hide();
+    ui_->btnContent->hide();
+    ui_->SucheThemen->hide();
+    ui_->SucheThemen->setEnabled(false);
+    ui_->TntBitBtn1->hide();
+    ui_->TntBitBtn1->setEnabled(false);
+    SetUpSearchFields();
+    SetUpBookletMenu();
+    connect(ui_->OvcURL1, &LinkLabel::clicked, this,
+            [this] { ReportErrors(this, [this] { OvcURL1Click(); }); });
+
+    timer1_.setInterval(50);
+    connect(&timer1_, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    timer1_.start();
+
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    ui_->btnClose->setFocus();
+
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::SetUpCommands() {
+    using Handler = void (TfrmMain::*)();
+    struct Command {
+        QAction* action;
+        const char16_t* caption;
+        int image;
+        Handler handler;  // null: none, so the command is disabled
+        PictureButton* button;
+    };
+    const Command commands[] = {
+        {&cmdInstallAcrobat, u"Instaliraj Adobe Reader", 0, &TfrmMain::cmdInstallAcrobatExecute,
+         ui_->btnInstallAcrobat},
+        {&cmdInstallSoftware, u"Instaliraj CD na HD-u", 0, nullptr, ui_->btnInstallSoftware},
+        {&cmdContent, u"Sadržaj", 2, &TfrmMain::cmdContentExecute, ui_->btnContent},
+        {&cmdIntroduction, u"Einführung", 2, &TfrmMain::cmdIntroductionExecute, nullptr},
+        {&cmdOrderForm, u"Formular za narudžbe", 2, &TfrmMain::cmdOrderFormExecute,
+         ui_->btnOrderForm},
+        {&cmdThemeBookletsMenu, u"Tematske knjižice", 2, &TfrmMain::cmdThemeBookletsMenuExecute,
+         ui_->btnThemeBooklets},
+        {&cmdThemesOverview, u"Pregled tema", 4, &TfrmMain::cmdThemesOverviewExecute,
+         ui_->TntBitBtn5},
+        {&cmdClose, u"Zatvoriti", kNoImage, &TfrmMain::cmdCloseExecute, ui_->btnClose},
+        {&cmdSearchThemes, u"Traženje", 7, &TfrmMain::cmdSearchThemesExecute, ui_->TntBitBtn1},
+        {&cmdSearchFulltext, u"Traženje", 7, &TfrmMain::cmdSearchFulltextExecute, ui_->TntBitBtn2},
+        {&cmdSearchRevelation, u"Traženje", 7, &TfrmMain::cmdSearchRevelationExecute,
+         ui_->TntBitBtn3},
+        {&cmdPrintRevelation, u"Printati", 6, &TfrmMain::cmdPrintRevelationExecute,
+         ui_->TntBitBtn4},
+        {&cmdAllProclamations, u"Objave", kNoImage, &TfrmMain::cmdAllProclamationsExecute,
+         ui_->TntBitBtn6},
+    };
+    for (const Command& command : commands) {
+        command.action->setText(ToQString(command.caption));
+        if (command.image != kNoImage) {
+            command.action->setIcon(CommandImage(command.image));
+        }
+        if (command.handler != nullptr) {
+            connect(command.action, &QAction::triggered, this, [this, handler = command.handler] {
+                ReportErrors(this, [this, handler] { (this->*handler)(); });
+            });
+        } else {
+            command.action->setEnabled(false);
+        }
+        if (command.button != nullptr) {
+            command.button->setDefaultAction(command.action);
+        }
+    }
+    for (PictureButton* button :
+         {ui_->btnInstallAcrobat, ui_->btnInstallSoftware, ui_->btnOrderForm, ui_->TntBitBtn6,
+          ui_->TntBitBtn5, ui_->btnThemeBooklets}) {
+        button->setMargin(5);
+    }
+}
+
+void TfrmMain::SetUpSearchFields() {
+    for (QLineEdit* field : {ui_->SucheThemen, ui_->SucheVolltext, ui_->SucheKundgabe}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, kScrollBar);
+        field->setPalette(palette);
+        field->installEventFilter(this);
+    }
+}
+
+void TfrmMain::SetUpBookletMenu() {
+    mnuBoekjes1_ = themeBookletPopup_.addMenu(QStringLiteral("Tematske knjižice 1-25"));
+    mnuBoekjes1_->setObjectName(QStringLiteral("mnuBoekjes1"));
+    mnuBoekjes2_ = themeBookletPopup_.addMenu(QStringLiteral("Tematske knjižice 26-50"));
+    mnuBoekjes2_->setObjectName(QStringLiteral("mnuBoekjes2"));
+    mnuBoekjes2_->menuAction()->setVisible(false);
+    themeBookletPopup_.setObjectName(QStringLiteral("ThemeBookletPopup"));
+}
+
+void TfrmMain::FormCreate() {
+    // Each step on its own: a failing one is reported and the rest still run, so that a disc
+    // without its archive or a user without a temporary directory is still verified.
+    BookletMenuFilled = false;
+    ReportErrors(this, [this] { run_.SetArchiveBaseDirectory(); });
+    ReportErrors(this, [this] { run_.OpenArchive(); });
+    ReportErrors(this, [this] {
+        if (!run_.Disc().FileExists("setup.exe")) {
+            ui_->btnInstallAcrobat->move(ui_->btnInstallAcrobat->x(), ui_->btnInstallSoftware->y());
+            ui_->btnInstallSoftware->hide();
+        }
+        if (!run_.Disc().FileExists("Docs\\AdbeRdr11000_hr_HR.exe")) {
+            ui_->btnInstallAcrobat->hide();
+        }
+    });
+    ui_->SucheKundgabe->selectAll();
+    SearchFieldSelected = false;
+    ReportErrors(this, [this] {
+        status_.WatchStop(run_.CreateVerification(status_));
+        run_.StartVerification();
+    });
+}
+
+void TfrmMain::FormClose() {
+    run_.CleanUpAtClose();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    ReportErrors(this, [this] { FormClose(); });
+    event->accept();
+    // Closing the main window ends the application.
+    run_.Application().Terminate();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        ReportErrors(this, [this] { FormActivate(); });
+    }
+    QWidget::changeEvent(event);
+}
+
+void TfrmMain::FormActivate() {
+    if (!BookletMenuFilled) {
+        int i = 1;
+        for (const app::singleBook& booklet : run_.Booklets()) {
+            QMenu* parentItem = i <= 25 ? mnuBoekjes1_ : mnuBoekjes2_;
+            const std::u16string caption =
+                platform::FromSystemCodePage(booklet.Number) + u" " + booklet.Title;
+            QAction* item = parentItem->addAction(CodePageText(caption));
+            item->setData(i);
+            connect(item, &QAction::triggered, this,
+                    [this, item] { ReportErrors(this, [this, item] { BookletItemClick(item); }); });
+            ++i;
+        }
+    }
+    BookletMenuFilled = true;
+}
+
+void TfrmMain::Timer1Timer() {
+    if (run_.DiscInvalid()) {
+        timer1_.stop();
+        if (frmError_ != nullptr) {
+            frmError_->show();
+        }
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            OnSuchfeldEnter(field);
+            break;
+        case QEvent::FocusOut:
+            OnSuchfeldExit(field);
+            break;
+        case QEvent::MouseButtonRelease:
+            // After the field's own press handling, which placed the caret.
+            OnSuchfeldClick(field);
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                const char16_t cr = u'\r';
+                if (field == ui_->SucheThemen) {
+                    SucheThemenKeyPress(cr);
+                } else if (field == ui_->SucheVolltext) {
+                    SucheVolltextKeyPress(cr);
+                } else {
+                    SucheKundgabeKeyPress(cr);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return false;
+}
+
+void TfrmMain::OnSuchfeldEnter(QLineEdit* field) {
+    if (!SearchFieldSelected) {
+        field->selectAll();
+        SearchFieldSelected = true;
+        SelectOnNextClick = true;
+    }
+}
+
+void TfrmMain::OnSuchfeldClick(QLineEdit* field) {
+    if (SelectOnNextClick) {
+        field->selectAll();
+        SearchFieldSelected = true;
+        SelectOnNextClick = false;
+    }
+}
+
+void TfrmMain::OnSuchfeldExit(QLineEdit*) {
+    SearchFieldSelected = false;
+}
+
+void TfrmMain::SucheThemenKeyPress(char16_t key) {
+    if (key == u'\r') {
+        ui_->SucheThemen->selectAll();
+        cmdSearchThemes.trigger();
+    }
+}
+
+void TfrmMain::SucheVolltextKeyPress(char16_t key) {
+    if (key == u'\r') {
+        ui_->SucheVolltext->selectAll();
+        cmdSearchFulltext.trigger();
+    }
+}
+
+void TfrmMain::SucheKundgabeKeyPress(char16_t key) {
+    if (key == u'\r') {
+        ui_->SucheKundgabe->selectAll();
+        cmdSearchRevelation.trigger();
+    }
+}
+
+void TfrmMain::cmdInstallAcrobatExecute() {
+    run_.Launcher().OpenDiscDocument("Docs\\AdbeRdr11000_hr_HR.exe");
+}
+
+void TfrmMain::cmdContentExecute() {
+    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+}
+
+void TfrmMain::cmdIntroductionExecute() {
+    run_.Launcher().OpenDiscDocument("Docs\\Introduction.pdf");
+}
+
+void TfrmMain::cmdOrderFormExecute() {
+    run_.Launcher().OpenDiscDocument("Docs\\OrderForm.HR.pdf");
+}
+
+void TfrmMain::cmdThemeBookletsMenuExecute() {
+    // Near the button's lower left corner; the button's place is Panel1's, which starts at the
+    // window's top-left corner.
+    const QWidget* button = ui_->btnThemeBooklets;
+    themeBookletPopup_.popup(
+        QPoint(x() + button->x() + 8, y() + button->y() + button->height() - 2));
+}
+
+void TfrmMain::cmdThemesOverviewExecute() {
+    run_.Launcher().OpenDiscDocument("Lumora\\HTML\\themes_overview.html");
+}
+
+void TfrmMain::cmdCloseExecute() {
+    close();
+}
+
+void TfrmMain::cmdSearchThemesExecute() {
+    const std::u16string query = ToU16String(ui_->SucheThemen->text());
+    ShowThemesOutcome(query, search::RunThemeSearch(run_.Search(), query));
+}
+
+void TfrmMain::cmdSearchFulltextExecute() {
+    const std::u16string query = ToU16String(ui_->SucheVolltext->text());
+    ShowFulltextOutcome(query, search::RunFulltextSearch(run_.Search(), query));
+}
+
+void TfrmMain::ShowFulltextOutcome(const std::u16string& /*queryAsTyped*/,
+                                   const search::SearchOutcome& outcome) {
+    if (outcome.kind == search::SearchOutcome::Kind::Message) {
+        run_.Messages().ShowErrorText(outcome.message);
+    }
+    // Results: the result window's part. LoadFailed: already reported.
+}
+
+void TfrmMain::ShowThemesOutcome(const std::u16string& /*queryAsTyped*/,
+                                 const search::SearchOutcome& outcome) {
+    if (outcome.kind == search::SearchOutcome::Kind::Message) {
+        run_.Messages().ShowErrorText(outcome.message);
+    }
+}
+
+void TfrmMain::cmdSearchRevelationExecute() {
+    run_.LookUpRevelation(ToU16String(ui_->SucheKundgabe->text()));
+}
+
+void TfrmMain::cmdPrintRevelationExecute() {
+    run_.PrintRevelation(ToU16String(ui_->SucheKundgabe->text()));
+}
+
+void TfrmMain::cmdAllProclamationsExecute() {
+    run_.Launcher().OpenDiscDocument("Lumora\\All Proclamations.pdf");
+}
+
+void TfrmMain::OvcURL1Click() {
+    run_.Launcher().OpenDiscDocument("Docs\\index.html");
+}
+
+void TfrmMain::BookletItemClick(QAction* item) {
+    if (run_.DiscInvalid()) {
+        run_.Application().Terminate();
+        return;
+    }
+    const int row = item->data().toInt() - 1;
+    run_.Launcher().OpenDiscDocument(app::BookletPath(run_.Booklets().at(row)));
+}
+
+void TfrmMain::SucheKundgabeEXEClick() {
+    if (run_.DiscInvalid()) {
+        return;
+    }
+    cmdSearchRevelationExecute();
+}
+
+void TfrmMain::InstallCDClick() {
+    run_.Launcher().OpenDiscDocument("setup.exe");
+}
+
+void TfrmMain::ToolbarButton972Click() {
+    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+}
+
+void TfrmMain::ToolbarButton973Click() {
+    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+}
+
+void TfrmMain::HTMLVerzeichnisderThemenhefte1Click() {
+    run_.Launcher().OpenDiscDocument("Lumora\\HTML\\themes_overview.html");
+}
+
+}  // namespace app::windows

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "search/SearchOutcome.h"
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace app {
+class ProgramRun;
+}
+
+class QLineEdit;
+
+namespace app::windows {
+
+class StatusHandOver;
+class TfrmError;
+
+// The main window: the picture, the document commands, the three search fields, the theme
+// booklet menu and the poll that shows the damaged-disc window.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // Creating the window runs FormCreate, which starts the verification reporting to `status`.
+    TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The damaged-disc window that the poll shows; created after this window.
+    void SetErrorWindow(TfrmError* window) { frmError_ = window; }
+
+    Ui::TfrmMain& Form() { return *ui_; }
+    QTimer& Timer1() { return timer1_; }
+    QMenu& ThemeBookletPopup() { return themeBookletPopup_; }
+    QMenu& mnuBoekjes1() { return *mnuBoekjes1_; }
+    QMenu& mnuBoekjes2() { return *mnuBoekjes2_; }
+
+    // The commands.
+    QAction cmdInstallAcrobat, cmdInstallSoftware, cmdContent, cmdIntroduction, cmdOrderForm,
+        cmdThemeBookletsMenu, cmdThemesOverview, cmdClose, cmdSearchThemes, cmdSearchFulltext,
+        cmdSearchRevelation, cmdPrintRevelation, cmdAllProclamations;
+
+    bool BookletMenuFilled = false;
+    bool SearchFieldSelected = false;
+    bool SelectOnNextClick = false;
+
+public slots:
+    void cmdInstallAcrobatExecute();
+    void cmdContentExecute();
+    void cmdIntroductionExecute();
+    void cmdOrderFormExecute();
+    void cmdThemeBookletsMenuExecute();
+    void cmdThemesOverviewExecute();
+    void cmdCloseExecute();
+    void cmdSearchThemesExecute();
+    void cmdSearchFulltextExecute();
+    void cmdSearchRevelationExecute();
+    void cmdPrintRevelationExecute();
+    void cmdAllProclamationsExecute();
+    void OvcURL1Click();
+    void BookletItemClick(QAction* item);
+    void Timer1Timer();
+    void FormActivate();
+
+    // Published handlers that nothing names.
+    void SucheKundgabeEXEClick();
+    void InstallCDClick();
+    void ToolbarButton972Click();
+    void ToolbarButton973Click();
+    void HTMLVerzeichnisderThemenhefte1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void SetUpCommands();
+    void SetUpSearchFields();
+    void SetUpBookletMenu();
+
+    void OnSuchfeldEnter(QLineEdit* field);
+    void OnSuchfeldClick(QLineEdit* field);
+    void OnSuchfeldExit(QLineEdit* field);
+    // Enter in a field runs its command; other keys are the field's own.
+    void SucheThemenKeyPress(char16_t key);
+    void SucheVolltextKeyPress(char16_t key);
+    void SucheKundgabeKeyPress(char16_t key);
+
+    // What a search shows until its result window exists: its message, or nothing.
+    void ShowFulltextOutcome(const std::u16string& queryAsTyped,
+                             const search::SearchOutcome& outcome);
+    void ShowThemesOutcome(const std::u16string& queryAsTyped,
+                           const search::SearchOutcome& outcome);
+
+    std::unique_ptr<Ui::TfrmMain> ui_;
+    app::ProgramRun& run_;
+    StatusHandOver& status_;
+    TfrmError* frmError_ = nullptr;
+    QTimer timer1_;
+    QMenu themeBookletPopup_;
+    QMenu* mnuBoekjes1_ = nullptr;
+    QMenu* mnuBoekjes2_ = nullptr;
+};
+
+}  // namespace app::windows

@@ -1,0 +1,271 @@
+// The four windows as their forms describe them: places, sizes, texts, fonts, colours and what
+// is hidden; each saved as a screenshot for a look beside its table.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "WindowTestSupport.h"
+#include "app/windows/QtText.h"
+#include "app/windows/TextDialog.h"
+#include "app/windows/frmError.h"
+#include "app/windows/frmErrorDialogUnicode.h"
+#include "app/windows/frmMain.h"
+#include "app/windows/frmStatusDialog.h"
+#include "texts/UiTexts.h"
+#include "ui_frmError.h"
+#include "ui_frmMain.h"
+
+namespace windowstest {
+namespace {
+
+struct Element {
+    const char* name;
+    QRect place;
+    const char16_t* text;  // null: not checked
+    bool shown;
+    bool autoSize = false;  // a label that sizes itself to its text
+};
+
+QString Text(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    return {};
+}
+
+void ExpectElements(QWidget& window, const std::vector<Element>& elements) {
+    for (const Element& element : elements) {
+        auto* widget = window.findChild<QWidget*>(QString::fromUtf8(element.name));
+        ASSERT_NE(widget, nullptr) << element.name;
+        if (element.autoSize) {
+            // Never narrower than the form's width; wider when the face needs it.
+            EXPECT_EQ(widget->pos(), element.place.topLeft()) << element.name;
+            EXPECT_EQ(widget->height(), element.place.height()) << element.name;
+            EXPECT_GE(widget->width(), element.place.width()) << element.name;
+            EXPECT_LE(widget->width(), element.place.width() + 8) << element.name;
+        } else {
+            EXPECT_EQ(widget->geometry(), element.place) << element.name;
+        }
+        if (element.text != nullptr) {
+            EXPECT_EQ(Text(widget), QString::fromStdU16String(element.text)) << element.name;
+        }
+        EXPECT_EQ(widget->isVisible(), element.shown) << element.name;
+    }
+}
+
+std::u16string Lines(const std::u16string& text) {
+    return app::windows::ToU16String(app::windows::LabelText(text));
+}
+
+class WindowLayoutTest : public ::testing::Test {
+protected:
+    WindowLayoutTest() : program(disc) {
+        program.Start();
+        program.ShowMain();
+    }
+    ProgramDisc disc{DiscOptions{.setupExe = true, .readerInstaller = true}};
+    TestProgram program;
+};
+
+TEST_F(WindowLayoutTest, MainWindowMatchesItsForm) {
+    app::windows::TfrmMain& main = program.Main();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Lumora"));
+    EXPECT_EQ(main.size(), QSize(579, 433));
+    EXPECT_TRUE(main.windowFlags() & Qt::FramelessWindowHint);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(main.pos(), QPoint((screen.width() - 579) / 2, (screen.height() - 433) / 2));
+    EXPECT_EQ(main.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(main.font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(main.font().pixelSize(), 11);
+    EXPECT_FALSE(main.windowIcon().isNull());
+
+    ExpectElements(main,
+                   {
+                       {"Panel1", {0, 0, 579, 433}, nullptr, true},
+                       {"Image1", {8, 8, 353, 417}, nullptr, true},
+                       {"Label3", {14, 376, 57, 14}, u"Broj objave:", true, true},
+                       {"Label5", {13, 324, 131, 14}, u"Pregledaj tematske knjižice:", false, true},
+                       {"Label6", {13, 352, 110, 14}, u"Traženje cijelog teksta:", true, true},
+                       {"OvcURL1", {31, 401, 33, 13}, u"Pomoc", true},
+                       {"TntLabel1", {387, 8, 98, 32}, u"Sadržaj", true, true},
+                       {"TntLabel2", {491, 26, 61, 14}, u"veljača 2013", true, true},
+                       {"btnInstallAcrobat", {384, 64, 177, 25}, u"Instaliraj Adobe Reader", true},
+                       {"btnInstallSoftware", {384, 88, 177, 25}, u"Instaliraj CD na HD-u", true},
+                       {"btnContent", {384, 128, 177, 25}, u"Sadržaj", false},
+                       {"btnOrderForm", {384, 152, 177, 25}, u"Formular za narudžbe", true},
+                       {"TntBitBtn6", {384, 224, 177, 25}, u"Objave", true},
+                       {"TntBitBtn5", {384, 256, 177, 25}, u"Pregled tema", true},
+                       {"btnThemeBooklets", {384, 288, 177, 25}, u"Tematske knjižice", true},
+                       {"SucheThemen", {156, 323, 111, 22}, u"Tražene riječi", false},
+                       {"TntBitBtn1", {267, 322, 70, 22}, u"Traženje", false},
+                       {"SucheVolltext", {156, 347, 111, 22}, u"Tražene riječi", true},
+                       {"TntBitBtn2", {267, 346, 70, 22}, u"Traženje", true},
+                       {"SucheKundgabe", {156, 371, 43, 22}, u"0182", true},
+                       {"TntBitBtn3", {196, 369, 70, 22}, u"Traženje", true},
+                       {"TntBitBtn4", {267, 369, 70, 22}, u"Printati", true},
+                       {"btnClose", {424, 376, 97, 25}, u"Zatvoriti", true},
+                   });
+
+    Ui::TfrmMain& form = main.Form();
+    EXPECT_FALSE(form.SucheThemen->isEnabled());
+    EXPECT_FALSE(form.TntBitBtn1->isEnabled());
+    EXPECT_FALSE(form.btnInstallSoftware->isEnabled()) << "a command without a handler";
+    EXPECT_EQ(form.TntLabel1->font().pixelSize(), 27);
+    EXPECT_TRUE(form.TntLabel1->font().bold());
+    EXPECT_TRUE(form.TntLabel1->font().underline());
+    EXPECT_TRUE(form.OvcURL1->font().underline());
+    EXPECT_EQ(form.OvcURL1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    for (QLineEdit* field : {form.SucheThemen, form.SucheVolltext, form.SucheKundgabe}) {
+        EXPECT_EQ(field->palette().color(QPalette::Base), QColor(200, 200, 200));
+    }
+    // Images of the commands: 0, 2, 4, 7, 6; none on the close and the volume command.
+    EXPECT_FALSE(main.cmdInstallAcrobat.icon().isNull());
+    EXPECT_FALSE(main.cmdOrderForm.icon().isNull());
+    EXPECT_FALSE(main.cmdThemesOverview.icon().isNull());
+    EXPECT_FALSE(main.cmdSearchFulltext.icon().isNull());
+    EXPECT_FALSE(main.cmdPrintRevelation.icon().isNull());
+    EXPECT_TRUE(main.cmdClose.icon().isNull());
+    EXPECT_TRUE(main.cmdAllProclamations.icon().isNull());
+    EXPECT_EQ(main.cmdIntroduction.text(), QStringLiteral("Einführung"));
+    EXPECT_EQ(main.cmdContent.text(), QStringLiteral("Sadržaj"));
+
+    SaveScreenshot(main, "frmMain");
+}
+
+TEST_F(WindowLayoutTest, TabOrderStartsAtTheCloseButtonAndSkipsHiddenFields) {
+    Ui::TfrmMain& form = program.Main().Form();
+    ASSERT_TRUE(WaitUntil([&] { return form.btnClose->hasFocus(); }));
+    const std::vector<QWidget*> expected = {
+        form.SucheVolltext, form.SucheKundgabe,    form.btnInstallAcrobat, form.btnInstallSoftware,
+        form.TntBitBtn2,    form.TntBitBtn3,       form.TntBitBtn4,        form.btnOrderForm,
+        form.TntBitBtn5,    form.btnThemeBooklets, form.TntBitBtn6,        form.btnClose,
+    };
+    // The disabled install button takes no focus.
+    for (QWidget* next : expected) {
+        if (!next->isEnabled()) {
+            continue;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+}
+
+TEST_F(WindowLayoutTest, DamagedDiscWindowMatchesItsForm) {
+    app::windows::TfrmError& error = program.Error();
+    EXPECT_FALSE(error.isVisible()) << "hidden at creation";
+    error.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&error));
+    const texts::UiTexts& texts = texts::Texts();
+    EXPECT_EQ(error.windowTitle(), QStringLiteral("Ovaj CD je oštećen!"));
+    EXPECT_EQ(error.size(), QSize(775, 446));
+    EXPECT_TRUE(error.windowFlags() & Qt::Tool);
+    EXPECT_EQ(error.palette().color(QPalette::Window), QColor(250, 239, 216));
+    ExpectElements(
+        error, {
+                   {"Image1", {16, 48, 241, 297}, nullptr, true},
+                   {"Information", {272, 48, 489, 305}, Lines(texts.txtDiscAltered).c_str(), true},
+                   {"txtProblems", {16, 352, 241, 41}, texts.txtNeedReader.c_str(), true},
+                   {"TntLabel1", {0, 4, 775, 36}, u"Neispravan CD", true},
+                   {"btnClose", {608, 400, 153, 28}, u"Zatvoriti prozor", true},
+                   {"btnPrint", {448, 400, 153, 28}, u"Isprintati formular za narudžbu", true},
+                   {"btnAcrobat", {64, 400, 153, 28}, u"Instalirati Adobe Reader.", true},
+               });
+    Ui::TfrmError& form = error.Form();
+    EXPECT_EQ(form.Information->font().pixelSize(), 16);
+    EXPECT_TRUE(form.Information->font().bold());
+    EXPECT_TRUE(form.Information->wordWrap());
+    EXPECT_EQ(form.TntLabel1->font().pixelSize(), 32);
+    EXPECT_TRUE(form.TntLabel1->alignment() & Qt::AlignHCenter);
+    EXPECT_FALSE(form.Information->text().contains(QChar(u'\r')));
+    EXPECT_EQ(form.btnClose->nextInFocusChain(), form.btnPrint);
+    EXPECT_EQ(form.btnPrint->nextInFocusChain(), form.btnAcrobat);
+    SaveScreenshot(error, "frmError");
+}
+
+TEST_F(WindowLayoutTest, ProgressWindowStandsAboveTheWorkAreaBottom) {
+    app::windows::TfrmStatusDialog& status = program.Status();
+    EXPECT_TRUE(status.isVisible()) << "shown at creation";
+    EXPECT_EQ(status.size(), QSize(316, 65));
+    const Qt::WindowFlags flags = status.windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_NEAR(status.windowOpacity(), 192.0 / 255.0, 0.01);
+    EXPECT_EQ(status.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(status.windowTitle(), QStringLiteral("Provjeri CD"));
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(status.pos(), QPoint(16, work.y() + work.height() - 65 - 16));
+    ExpectElements(status, {
+                               {"Hinweis", {10, 10, 300, 33}, nullptr, true},
+                               {"Fortschritt", {10, 50, 300, 8}, nullptr, true},
+                           });
+
+    status.ShowStatus(texts::Texts().txtStatusCheck, 105);
+    EXPECT_EQ(status.Fortschritt(), 100);
+    EXPECT_EQ(status.Hinweis(), QStringLiteral("Provjeri instalaciju..."));
+    status.ShowStatus(texts::Texts().txtStatusDecrypt, 55);
+    SaveScreenshot(status, "frmStatusDialog");
+}
+
+TEST(ProgressWindowPlace, FollowsTheWorkArea) {
+    using app::windows::TfrmStatusDialog;
+    struct Case {
+        std::optional<QRect> workArea;
+        QPoint place;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1024, 738), QPoint(16, 657)},   // task bar at the bottom: 738 - 65 - 16
+        {QRect(60, 0, 964, 768), QPoint(16, 687)},   // task bar on the left: still left 16
+        {QRect(0, 30, 1024, 738), QPoint(16, 687)},  // task bar at the top
+        {std::nullopt, QPoint(50, 50)},              // no work area
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TfrmStatusDialog::PlaceFor(c.workArea), c.place);
+    }
+}
+
+TEST(TextDialog, ShowsTextAndButtonWhole_CaptionThroughTheCodePage) {
+    const std::u16string text = u"Objava broj 12 ne postoji.\n\rΩμέγα 😀 čćđšž";
+    const std::u16string caption = u"Greška \xD800 ✓";
+    QString shownTitle, shownText, shownButton;
+    QRect shownPlace;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<app::windows::TfrmErrorDialogUnicode*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shownTitle = dialog->windowTitle();
+        shownText = dialog->Text();
+        shownButton = dialog->ButtonText();
+        shownPlace = dialog->geometry();
+        SaveScreenshot(*dialog, "frmErrorDialogUnicode");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+    app::windows::ShowTextDialog(text, caption, u"Zatvori ✓");
+    EXPECT_EQ(shownTitle, QStringLiteral("Greška ? ✓")) << "a lone surrogate is lost";
+    EXPECT_EQ(shownText, QString::fromStdU16String(u"Objava broj 12 ne postoji.\nΩμέγα 😀 čćđšž"));
+    EXPECT_EQ(shownButton, QStringLiteral("Zatvori ✓"));
+    EXPECT_EQ(shownPlace.size(), QSize(361, 135));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(shownPlace.center().x(), screen.center().x(), 2);
+
+    WhenModal([&](QWidget* modal) {
+        shownTitle = modal->windowTitle();
+        shownButton = modal->findChild<QPushButton*>("btnClose")->text();
+        modal->close();  // the close box ends it as well
+    });
+    app::windows::ShowErrorText(u"x");
+    EXPECT_EQ(shownTitle, QStringLiteral("Došlo je do greške."));
+    EXPECT_EQ(shownButton, QStringLiteral("OK"));
+}
+
+}  // namespace
+}  // namespace windowstest
