@@ -290,6 +290,10 @@ const TStreamRegistration* TObjStream::ReadRecordHead(TObject*& known) {
     if (r == nullptr) {
         throw Exception("Cannot read - unregistered class (" + name + ").");
     }
+    if (depth_ == 0 && rootClass_ != nullptr && !r->classType->InheritsFrom(*rootClass_)) {
+        throw TObjStreamException("The stream holds a " + name + ", not a " + rootClass_->Name() +
+                                  ".");
+    }
     if (!r->classType->CanCreate()) {
         throw TObjStreamException("Cannot create an instance of class (" + name + ").");
     }
@@ -811,6 +815,14 @@ void TObjStream::TransferBlocks(const std::vector<void*>& blocks, const std::vec
 std::unique_ptr<TObject> ReadObjectFromStream(TStream& stream, TObjStreamOptions options) {
     TBufferedInputStream buffered(&stream, 4096, false);
     TObjStream objects(&buffered, false, options);
+    return objects.ReadObject();
+}
+
+std::unique_ptr<TObject> ReadObjectFromStream(TStream& stream, TObjStreamOptions options,
+                                              const TClass& rootClass) {
+    TBufferedInputStream buffered(&stream, 4096, false);
+    TObjStream objects(&buffered, false, options);
+    objects.RequireRootClass(rootClass);
     return objects.ReadObject();
 }
 

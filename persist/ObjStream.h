@@ -103,6 +103,9 @@ public:
     virtual void WriteObjectWith(const TObject* object, TransferProc transfer, int32_t version);
     virtual void ReadObjectWith(TObject& object, TransferProc transfer, int32_t& version);
     virtual void ClearIdentities();
+    // The outermost object must be of this class or derive from it: a record of another class
+    // is refused as soon as its name is read, before any of its content.
+    void RequireRootClass(const TClass& rootClass) { rootClass_ = &rootClass; }
 
     void TransferAtom(Atom& atom, bool writing);
     // The writing half of TransferAtom, for atoms held by const containers.
@@ -149,6 +152,7 @@ private:
     std::unique_ptr<std::unordered_map<const TObject*, int32_t>> writtenIndex_;
     std::vector<std::unique_ptr<TObject>> created_;  // new objects of the reads in progress
     int depth_ = 0;
+    const TClass* rootClass_ = nullptr;
 };
 
 // Registers the container classes (once per process; later calls do nothing).
@@ -159,6 +163,10 @@ std::unique_ptr<TObject> ReadObjectFromFile(const std::filesystem::path& file,
                                             TObjStreamOptions options = {});
 // The same from the current position of `stream`, which is not destroyed.
 std::unique_ptr<TObject> ReadObjectFromStream(TStream& stream, TObjStreamOptions options = {});
+// The same, refusing a root object of another class than `rootClass` (or one derived from it)
+// before its content is read. The nil reference still gives nullptr.
+std::unique_ptr<TObject> ReadObjectFromStream(TStream& stream, TObjStreamOptions options,
+                                              const TClass& rootClass);
 
 void WriteObjectToFile(const std::filesystem::path& file, const TObject* object,
                        TObjStreamOptions options = {});

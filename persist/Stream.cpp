@@ -48,6 +48,15 @@ TFileStream::TFileStream(const std::filesystem::path& file, Mode mode) : path_(f
     }
 }
 
+TFileStream::TFileStream(std::FILE* adopted, const std::filesystem::path& file, int64_t size)
+    : path_(file), mode_(Mode::Read), file_(adopted), size_(size) {
+    if (file_ == nullptr) {
+        throw Exception("Cannot open file \"" + file.string() + "\".");
+    }
+    buffer_ = std::make_unique<char[]>(kFileBufferSize);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kFileBufferSize);
+}
+
 TFileStream::~TFileStream() {
     if (file_ != nullptr) {
         std::fclose(file_);

@@ -36,6 +36,9 @@ public:
 
     // Throws persist::Exception naming the file when it cannot be opened.
     explicit TFileStream(const std::filesystem::path& file, Mode mode = Mode::Read);
+    // Reads a stream opened elsewhere (already checked to be the file meant), taking it over;
+    // `file` names it in messages, `size` is its size.
+    TFileStream(std::FILE* adopted, const std::filesystem::path& file, int64_t size);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;

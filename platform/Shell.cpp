@@ -51,14 +51,16 @@ extern "C" char** environ;
 namespace {
 
 // The program's full path from PATH, looked up before forking (execv needs no search then).
+// Only absolute entries count: an empty or relative entry would be taken from the current
+// directory, which is the disc root, so a disc could bring its own opener.
 std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
     while (true) {
         const size_t colon = dirs.find(':');
         const std::string_view dir = dirs.substr(0, colon);
-        const std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) {
+        const std::string candidate = std::string(dir) + "/" + name;
+        if (!dir.empty() && dir.front() == '/' && access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
         if (colon == std::string_view::npos) {

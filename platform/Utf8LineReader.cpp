@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/DiscFile.h"
 #include "platform/Error.h"
 #include "platform/Utf8.h"
 
@@ -11,6 +13,9 @@ namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
 constexpr size_t kLongestSequence = 4;
+
+// A line has grown past the reader's limit.
+struct LineTooLong {};
 
 // The line rules over any byte source that offers Available(wanted) (refilling until at least
 // `wanted` bytes are buffered or the text ends; returns what is buffered), Data() and Consume(n).
@@ -22,7 +27,7 @@ constexpr size_t kLongestSequence = 4;
 // well-formed sequence that the end of the text cuts off is dropped; when nothing else is left
 // of the last line, there is no last line.
 template <class Source>
-bool ReadUtf8Line(Source& source, std::u16string& line) {
+bool ReadUtf8Line(Source& source, std::u16string& line, size_t maxLineUnits = SIZE_MAX) {
     line.clear();
     bool readSomething = false;
     for (;;) {
@@ -52,6 +57,9 @@ bool ReadUtf8Line(Source& source, std::u16string& line) {
             line.append(bytes, bytes + run);
             source.Consume(run);
             readSomething = true;
+            if (line.size() > maxLineUnits) {
+                throw LineTooLong{};
+            }
             continue;
         }
         const detail::Utf8Step step = detail::DecodeUtf8Step(bytes, available);
@@ -71,6 +79,9 @@ bool ReadUtf8Line(Source& source, std::u16string& line) {
                 return readSomething;
         }
         readSomething = true;
+        if (line.size() > maxLineUnits) {
+            throw LineTooLong{};
+        }
     }
 }
 
@@ -114,6 +125,12 @@ Utf8LineReader::Utf8LineReader(const std::filesystem::path& file)
     }
 }
 
+Utf8LineReader::Utf8LineReader(const DiscFile& file, Utf8ReadLimits limits)
+    : file_(file.Native()),
+      stream_(file.NewStream()),
+      buffer_(kBlockSize + kLongestSequence),
+      limits_(limits) {}
+
 Utf8LineReader::~Utf8LineReader() {
     if (stream_ != nullptr) {
         std::fclose(stream_);
@@ -138,12 +155,23 @@ bool Utf8LineReader::FillBuffer() {
         return false;
     }
     filled_ += got;
+    bytesRead_ += got;
+    if (bytesRead_ > limits_.maxBytes) {
+        throw Error("Cannot read file " + file_.string() + ": it is larger than " +
+                    std::to_string(limits_.maxBytes) + " bytes.");
+    }
     return true;
 }
 
 bool Utf8LineReader::ReadLine(std::u16string& line) {
     Utf8LineReaderSource source(*this);
-    return ReadUtf8Line(source, line);
+    try {
+        return ReadUtf8Line(source, line, limits_.maxLineUnits);
+    } catch (const LineTooLong&) {
+        line.clear();
+        throw Error("Cannot read file " + file_.string() + ": a line is longer than " +
+                    std::to_string(limits_.maxLineUnits) + " characters.");
+    }
 }
 
 std::vector<std::u16string> DecodeUtf8Lines(std::string_view bytes) {

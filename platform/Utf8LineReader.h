@@ -18,10 +18,21 @@ namespace platform {
 // - an incomplete sequence at the very end of the file is dropped;
 // - a byte-order mark at the start is kept as the first character.
 // The file is read in blocks.
+class DiscFile;
+
+// Bounds for text that comes from outside: more bytes in all, or a longer line, and the reader
+// throws platform::Error instead of growing without end.
+struct Utf8ReadLimits {
+    uint64_t maxBytes = UINT64_MAX;
+    size_t maxLineUnits = SIZE_MAX;
+};
+
 class Utf8LineReader {
 public:
     // Throws platform::Error naming the file when it cannot be opened.
     explicit Utf8LineReader(const std::filesystem::path& file);
+    // Reads an opened regular file from its first byte, within the limits.
+    explicit Utf8LineReader(const DiscFile& file, Utf8ReadLimits limits = {});
     ~Utf8LineReader();
     Utf8LineReader(const Utf8LineReader&) = delete;
     Utf8LineReader& operator=(const Utf8LineReader&) = delete;
@@ -40,6 +51,8 @@ private:
     size_t position_ = 0;
     size_t filled_ = 0;
     bool atEnd_ = false;
+    Utf8ReadLimits limits_;
+    uint64_t bytesRead_ = 0;
 };
 
 // The lines of a UTF-8 text held in memory, decoded by the same rules.

@@ -1,6 +1,7 @@
 #include "search/SearchData.h"
 
 #include "persist/ObjStream.h"
+#include "platform/DiscFile.h"
 #include "platform/DiscFileSystem.h"
 
 namespace search {
@@ -30,9 +31,8 @@ const T* SearchData::Load(std::optional<T>& slot, const char* fileName, Read rea
         return &*slot;
     }
     try {
-        const std::optional<std::filesystem::path> file = disc_.Resolve(fileName);
-        // A missing file is opened all the same, so that it fails like any unreadable one.
-        slot.emplace(read(file ? *file : disc_.Root() / fileName));
+        // Only a regular file inside the disc: a pipe would block the first search for ever.
+        slot.emplace(read(platform::OpenDiscFile(disc_, fileName)));
         return &*slot;
     } catch (...) {
         slot.reset();
@@ -43,16 +43,16 @@ const T* SearchData::Load(std::optional<T>& slot, const char* fileName, Read rea
 
 const WordIndex* SearchData::GetWordIndex() {
     return Load(wordIndex_, "rv.od",
-                [](const std::filesystem::path& file) { return WideStringMap::ReadFile(file); });
+                [](const platform::DiscFile& file) { return WideStringMap::ReadFile(file); });
 }
 
 const TitleIndex* SearchData::GetTitleIndex() {
     return Load(titleIndex_, "rvt.od",
-                [](const std::filesystem::path& file) { return WideStringMap::ReadFile(file); });
+                [](const platform::DiscFile& file) { return WideStringMap::ReadFile(file); });
 }
 
 const StopWordSet* SearchData::GetStopWordSet() {
-    return Load(stopWords_, "rvs.od", [this](const std::filesystem::path& file) {
+    return Load(stopWords_, "rvs.od", [this](const platform::DiscFile& file) {
         return StopWordSet::ReadFile(file, channel_);
     });
 }
@@ -62,10 +62,7 @@ const ThemeTable& SearchData::GetThemeTable() {
         return *themeTable_;
     }
     themeTable_ = std::make_unique<ThemeTable>();
-    const std::optional<std::filesystem::path> file = disc_.Resolve(kThemeFile);
-    // Without a match the reader is given the plain path, so the file layer names it in its
-    // error.
-    ReadThemeFile(file ? *file : disc_.Root() / "Lumora" / "HTML" / "themen.tab", *themeTable_);
+    ReadThemeFile(platform::OpenDiscFile(disc_, kThemeFile), *themeTable_);
     return *themeTable_;
 }
 

@@ -71,14 +71,13 @@ SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText) {
 
 std::optional<std::vector<std::u16string>> ThemeRevelationLines(SearchData& data,
                                                                 const singleThema& theme) {
-    std::u16string list = platform::FromSystemCodePage(texts::TrimBlanks(theme.RevelationList));
+    const std::u16string list =
+        platform::FromSystemCodePage(texts::TrimBlanks(theme.RevelationList));
+    // One pass over the list: taking numbers off its front one by one would copy the rest of
+    // the list for each of them.
     std::vector<std::u16string> numbers;
-    std::u16string number;
-    while (!list.empty()) {
-        if (NextRevelationNumber(list, number)) {
-            numbers.push_back(number);
-        }
-    }
+    ForEachRevelationNumber(
+        list, [&numbers](std::u16string_view number) { numbers.emplace_back(number); });
     // The titles are looked up per number, so an empty list leaves rvt.od unread.
     if (numbers.empty()) {
         return std::vector<std::u16string>();

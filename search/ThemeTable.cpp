@@ -1,6 +1,8 @@
 #include "search/ThemeTable.h"
 
 #include "platform/CodePage.h"
+#include "platform/DiscFile.h"
+#include "platform/Error.h"
 #include "platform/Utf8LineReader.h"
 #include "search/ListTokenizers.h"
 
@@ -42,7 +44,16 @@ void AddThemeLines(ThemeTable& table, const std::vector<std::u16string>& lines) 
 }
 
 void ReadThemeFile(const std::filesystem::path& file, ThemeTable& table) {
-    platform::Utf8LineReader reader(file);
+    ReadThemeFile(platform::OpenRegularFile(file), table);
+}
+
+void ReadThemeFile(const platform::DiscFile& file, ThemeTable& table) {
+    if (static_cast<uint64_t>(file.Size()) > kLargestThemeFile) {
+        throw platform::Error("Cannot read file " + file.Native().string() +
+                              ": it is larger than " + std::to_string(kLargestThemeFile) +
+                              " bytes.");
+    }
+    platform::Utf8LineReader reader(file, {kLargestThemeFile, kLongestThemeLine});
     std::u16string line;
     while (reader.ReadLine(line)) {
         PutTheme(table, ThemeFromLine(std::move(line)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -8,6 +10,10 @@
 #include <vector>
 
 #include "persist/Object.h"
+
+namespace platform {
+class DiscFile;
+}
 
 namespace search {
 
@@ -36,8 +42,15 @@ void PutTheme(ThemeTable& table, std::unique_ptr<singleThema> theme);
 // Puts the theme of every line into table, in line order.
 void AddThemeLines(ThemeTable& table, const std::vector<std::u16string>& lines);
 
+// The bounds of a theme file: a real table is a few kilobytes, with lines of a few hundred
+// characters. Beyond them the file is refused (platform::Error) rather than held in memory.
+inline constexpr uint64_t kLargestThemeFile = 4 * 1024 * 1024;
+inline constexpr size_t kLongestThemeLine = 64 * 1024;  // UTF-16 code units
+
 // Reads a theme file (UTF-8, one theme a line) into table, line by line, so the lines read
-// before a failure stay. Throws platform::Error when the file cannot be opened or read.
+// before a failure stay. Throws platform::Error when the file cannot be opened or read, is not
+// a regular file, or exceeds the bounds above.
 void ReadThemeFile(const std::filesystem::path& file, ThemeTable& table);
+void ReadThemeFile(const platform::DiscFile& file, ThemeTable& table);
 
 }  // namespace search

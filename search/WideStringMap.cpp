@@ -12,6 +12,7 @@
 
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
+#include "platform/DiscFile.h"
 #include "search/Error.h"
 
 namespace search {
@@ -36,21 +37,14 @@ public:
         }
     }
 
-    bool Open(const std::filesystem::path& path) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
+    bool Open(const platform::DiscFile& file) {
+        if (file.Size() <= 0 ||
+            static_cast<uint64_t>(file.Size()) >= std::numeric_limits<uint32_t>::max()) {
             return false;
         }
-        const uintmax_t size = std::filesystem::file_size(path, error);
-        if (error || size == 0 || size >= std::numeric_limits<uint32_t>::max()) {
-            return false;
-        }
-        file_ = std::fopen(path.c_str(), "rb");
-        if (file_ == nullptr) {
-            return false;
-        }
+        file_ = file.NewStream();
         std::setvbuf(file_, nullptr, _IONBF, 0);  // read straight into the storage
-        size_ = static_cast<size_t>(size);
+        size_ = static_cast<size_t>(file.Size());
         storage_.reset(new char16_t[size_ / 2 + 1]);
         try {
             reader_ = std::thread([this] { ReadAll(); });
@@ -209,6 +203,10 @@ bool WideStringMap::TakeCommonLayout(ShiftedFile& file) {
 }
 
 WideStringMap WideStringMap::ReadFile(const std::filesystem::path& file) {
+    return ReadFile(platform::OpenRegularFile(file));
+}
+
+WideStringMap WideStringMap::ReadFile(const platform::DiscFile& file) {
     {
         ShiftedFile reader;
         WideStringMap direct;
@@ -216,10 +214,12 @@ WideStringMap WideStringMap::ReadFile(const std::filesystem::path& file) {
             return direct;
         }
     }
-    std::unique_ptr<persist::TObject> object = persist::ReadObjectFromFile(file);
+    persist::TFileStream stream(file.NewStream(), file.Native(), file.Size());
+    std::unique_ptr<persist::TObject> object =
+        persist::ReadObjectFromStream(stream, {}, persist::DMap::Class());
     const auto* map = dynamic_cast<const persist::DMap*>(object.get());
     if (map == nullptr) {
-        throw persist::Exception("The file does not hold a DMap: " + file.string());
+        throw persist::Exception("The file does not hold a DMap: " + file.Native().string());
     }
     return FromMap(*map);
 }

@@ -11,6 +11,9 @@
 namespace persist {
 class DMap;
 }
+namespace platform {
+class DiscFile;
+}
 
 namespace search {
 
@@ -32,7 +35,10 @@ public:
 
     // Throws what the object-stream reader throws for the file, and persist::Exception when
     // its object is not a DMap or holds an entry that is not a pair of wide strings.
+    // Only a regular file is read (platform::Error otherwise); a root object of another class
+    // is refused as soon as its class name is read.
     static WideStringMap ReadFile(const std::filesystem::path& file);
+    static WideStringMap ReadFile(const platform::DiscFile& file);
     // Throws persist::Exception when an entry is not a pair of wide strings.
     static WideStringMap FromMap(const persist::DMap& map);
 
