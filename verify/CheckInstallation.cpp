@@ -112,8 +112,8 @@ VerificationOutcome TCheckInstallation::Run() {
 void TCheckInstallation::ReadRecordedState() {
     recordedState_.reset();  // unset until this run has read it
     try {
-        recordedState_ = settings_.password ? ReadControlFile(disc_, *settings_.password)
-                                            : ReadControlFile(disc_);
+        recordedState_ = settings_.password ? ReadControlFile(disc_, *settings_.password, stop_)
+                                            : ReadControlFile(disc_, stop_);
     } catch (const StopRequested&) {
         throw;
     } catch (const std::exception& error) {

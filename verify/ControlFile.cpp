@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "ControlFilePassword.h"
+#include "persist/BufferedInputStream.h"
 #include "persist/ObjStream.h"
+#include "platform/DiscFile.h"
 #include "verify/Error.h"
 #include "verify/LumoraCrypt.h"
 
@@ -23,12 +25,49 @@ std::unique_ptr<persist::DMap> AsRecordedState(std::unique_ptr<persist::TObject>
     return std::unique_ptr<persist::DMap>(map);
 }
 
+// What a seal records: "0" for a folder, else 32 lower-case hex digits.
+bool IsRecordedValue(std::string_view value) {
+    if (value == LumoraCrypt::kFolderDigest) {
+        return true;
+    }
+    return value.size() == 32 &&
+           value.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The envelope's content has no integrity check of its own: a block changed on the way
+// garbles a key (then missing on the disc), a value or the structure. So every value must be
+// one a seal writes, and every key an 8-bit string, or the whole file is damaged.
+void CheckRecordedEntries(const persist::DMap& map) {
+    for (persist::DIterator entry = map.Start(); !entry.AtEnd(); entry.Advance()) {
+        if (entry.Key().Type() != persist::AtomType::kString ||
+            entry.Value().Type() != persist::AtomType::kString) {
+            throw persist::Exception("The control file records an entry that is not a text.");
+        }
+        if (!IsRecordedValue(entry.Value().AsString())) {
+            throw persist::Exception("The control file records a value that is no digest for \"" +
+                                     entry.Key().AsString() + "\".");
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<persist::DMap> ReadRecordedState(persist::TStream& content) {
     persist::RegisterContainerClasses();
     content.Seek(0, persist::SeekOrigin::Begin);
-    return AsRecordedState(persist::ReadObjectFromStream(content, {}));
+    persist::TBufferedInputStream buffered(&content, 4096, false);
+    persist::TObjStream objects(&buffered, false, {});
+    objects.RequireRootClass(persist::DMap::Class());
+    std::unique_ptr<persist::DMap> map = AsRecordedState(objects.ReadObject());
+    // One map and nothing after it: a count lowered by a changed block would otherwise leave
+    // the last entries unread and their files unchecked.
+    const int64_t left = content.Size() - buffered.Position();
+    if (left != 0) {
+        throw persist::Exception(
+            "Bytes left after the map of the control file: " + std::to_string(left) + ".");
+    }
+    CheckRecordedEntries(*map);
+    return map;
 }
 
 std::unique_ptr<persist::DMap> DecodeControlFile(std::string_view fileBytes,
@@ -38,22 +77,22 @@ std::unique_ptr<persist::DMap> DecodeControlFile(std::string_view fileBytes,
 }
 
 std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& disc,
-                                               const ControlFilePassword& password) {
-    const auto native = disc.Resolve(kControlFileName);
-    if (!native || !disc.FileExists(kControlFileName)) {
-        throw persist::Exception("Cannot open file \"" + std::string(kControlFileName) +
-                                 "\". No such file on the disc.");
-    }
+                                               const ControlFilePassword& password,
+                                               std::stop_token stop) {
     std::unique_ptr<persist::TMemoryStream> content;
     {
-        persist::TFileStream file(*native);
-        content = LumoraCrypt::OpenEnvelope(file, password);
+        // A regular file inside the disc only: a link to a device or to a file of the system
+        // could make the reading endless.
+        const platform::DiscFile file = platform::OpenDiscFile(disc, kControlFileName);
+        persist::TFileStream stream(file.NewStream(), file.Native(), file.Size());
+        content = LumoraCrypt::OpenEnvelope(stream, password, std::move(stop));
     }
     return ReadRecordedState(*content);
 }
 
-std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& disc) {
-    return ReadControlFile(disc, kControlFilePassword);
+std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& disc,
+                                               std::stop_token stop) {
+    return ReadControlFile(disc, kControlFilePassword, std::move(stop));
 }
 
 std::string EncodeControlFile(const persist::DMap& recordedState,

@@ -1,8 +1,11 @@
 #include <openssl/evp.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/DiscFile.h"
+#include "platform/Error.h"
 #include "verify/LumoraCrypt.h"
 #include "verify/OpenSslError.h"
 #include "verify/Stop.h"
@@ -42,11 +45,18 @@ std::string LumoraCrypt::FileDigest(persist::TStream& stream, std::stop_token st
 
     stream.Seek(0, persist::SeekOrigin::Begin);
     std::vector<unsigned char> chunk(static_cast<size_t>(kDigestChunkSize));
+    int64_t total = 0;
     for (;;) {
         ThrowIfStopRequested(stop);
         const int64_t delivered = stream.Read(chunk.data(), kDigestChunkSize);
         if (delivered <= 0) {
             break;
+        }
+        // A file that delivers more than its size is no file of the disc (a system file that
+        // reports 0 bytes may deliver gigabytes): its digest could take for ever.
+        total += delivered;
+        if (total > stream.Size()) {
+            throw CryptError("The file delivers more bytes than its size.");
         }
         if (EVP_DigestUpdate(context.get(), chunk.data(), static_cast<size_t>(delivered)) != 1) {
             throw CryptError(TakeOpenSslError("MD5 failed"));
@@ -70,12 +80,16 @@ std::string LumoraCrypt::DigestOfPath(const platform::DiscFileSystem& disc,
     if (!disc.FileExists(discPath)) {
         ThrowOpenError(discPath);
     }
-    const auto native = disc.Resolve(discPath);
-    if (!native) {
-        ThrowOpenError(discPath);
+    // Nor a file that lies outside the disc, also through a link.
+    std::optional<platform::DiscFile> file;
+    try {
+        file.emplace(platform::OpenDiscFile(disc, discPath));
+    } catch (const platform::Error& error) {
+        throw persist::Exception("Cannot open file \"" + std::string(discPath) + "\". " +
+                                 error.what());
     }
-    persist::TFileStream file(*native);
-    return FileDigest(file, std::move(stop));
+    persist::TFileStream stream(file->NewStream(), file->Native(), file->Size());
+    return FileDigest(stream, std::move(stop));
 }
 
 }  // namespace verify

@@ -3,6 +3,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/DiscFile.h"
 #include "verify/Stop.h"
 
 namespace verify {
@@ -19,10 +20,11 @@ public:
     }
 
 private:
-    // Links may lead back up the tree; each real folder is walked once.
+    // Links may lead back up the tree; each real folder is walked once. A folder that only a
+    // link out of the disc reaches is not walked at all: the walk stays on the disc.
     bool FirstVisit(std::string_view folder) {
         const auto native = disc_.Resolve(folder);
-        if (!native) {
+        if (!native || !platform::FolderInsideDisc(disc_, folder)) {
             return false;
         }
         std::error_code error;

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "verify/KeyDerivationLimit.h"
 #include "verify/LumoraCrypt.h"
 #include "verify/OpenSslError.h"
+#include "verify/Stop.h"
 
 namespace verify {
 namespace {
@@ -25,14 +27,14 @@ using BioPtr = std::unique_ptr<BIO, BioFree>;
 using CmsPtr = std::unique_ptr<CMS_ContentInfo, CmsFree>;
 
 // OpenSSL takes a memory buffer's length as an int.
-constexpr int64_t kLargestEnvelope = std::numeric_limits<int>::max();
+constexpr int64_t kLargestBio = std::numeric_limits<int>::max();
 
 [[noreturn]] void ThrowTooLarge() {
     throw CryptError("The control file is too large to be an envelope.");
 }
 
 BioPtr ReadOnlyBio(std::string_view bytes) {
-    if (bytes.size() > static_cast<size_t>(kLargestEnvelope)) {
+    if (bytes.size() > static_cast<size_t>(kLargestBio)) {
         ThrowTooLarge();
     }
     BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
@@ -48,10 +50,35 @@ std::string BioContent(BIO* bio) {
     return size > 0 ? std::string(data, static_cast<size_t>(size)) : std::string();
 }
 
+// OpenSSL derives a key for each password recipient in turn, each in one call that no stop
+// request reaches: the iterations of all of them together are bounded before any is tried.
+// The counts are read from OpenSSL's own DER form of the parsed envelope, in which every
+// identifier has its one canonical encoding (the file's BER may spell it otherwise).
+void RequireBoundedKeyDerivation(CMS_ContentInfo* cms) {
+    STACK_OF(CMS_RecipientInfo)* recipients = CMS_get0_RecipientInfos(cms);
+    int passwordRecipients = 0;
+    for (int i = 0; recipients != nullptr && i < sk_CMS_RecipientInfo_num(recipients); ++i) {
+        if (CMS_RecipientInfo_type(sk_CMS_RecipientInfo_value(recipients, i)) ==
+            CMS_RECIPINFO_PASS) {
+            ++passwordRecipients;
+        }
+    }
+    if (passwordRecipients > kMostPasswordRecipients) {
+        throw CryptError("The envelope has more password recipients than allowed.");
+    }
+    BioPtr der(BIO_new(BIO_s_mem()));
+    if (!der || i2d_CMS_bio(der.get(), cms) != 1) {
+        throw CryptError(TakeOpenSslError("The envelope cannot be read"));
+    }
+    if (TotalKeyDerivationIterations(BioContent(der.get())) > kLargestKeyDerivationIterations) {
+        throw CryptError("The envelope asks for more key derivation iterations than allowed.");
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
-    persist::TStream& stream, const ControlFilePassword& password) {
+    persist::TStream& stream, const ControlFilePassword& password, std::stop_token stop) {
     // Refused before it is read: a damaged disc must not make the thread exhaust memory.
     if (stream.Size() > kLargestEnvelope) {
         ThrowTooLarge();
@@ -59,10 +86,20 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     stream.Seek(0, persist::SeekOrigin::Begin);
     std::string bytes;
     bytes.reserve(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
-    char chunk[64 * 1024];
-    int64_t delivered = 0;
-    while ((delivered = stream.Read(chunk, sizeof chunk)) > 0) {
-        bytes.append(chunk, static_cast<size_t>(delivered));
+    std::vector<char> chunk(static_cast<size_t>(kEnvelopeChunkSize));
+    for (;;) {
+        ThrowIfStopRequested(stop);
+        // One byte more than allowed tells a file that only claims to be small.
+        const int64_t wanted =
+            std::min<int64_t>(kEnvelopeChunkSize, kLargestEnvelope + 1 - std::ssize(bytes));
+        const int64_t delivered = stream.Read(chunk.data(), wanted);
+        if (delivered <= 0) {
+            break;
+        }
+        bytes.append(chunk.data(), static_cast<size_t>(delivered));
+        if (std::ssize(bytes) > kLargestEnvelope) {
+            ThrowTooLarge();
+        }
     }
     return OpenEnvelope(bytes, password);
 }
@@ -70,8 +107,8 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
 std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     std::string_view envelope, const ControlFilePassword& password) {
     const OpenSslErrorScope errors;
-    if (LargestKeyDerivationIterations(envelope) > kLargestKeyDerivationIterations) {
-        throw CryptError("The envelope asks for more key derivation iterations than allowed.");
+    if (std::ssize(envelope) > kLargestEnvelope) {
+        ThrowTooLarge();
     }
     BioPtr in = ReadOnlyBio(envelope);
     // d2i reads definite (DER) and indefinite (BER) lengths alike.
@@ -79,6 +116,7 @@ std::unique_ptr<persist::TMemoryStream> LumoraCrypt::OpenEnvelope(
     if (!cms) {
         throw CryptError(TakeOpenSslError("The control file is not an envelope"));
     }
+    RequireBoundedKeyDerivation(cms.get());
 
     // The password holds arbitrary bytes: always with its explicit length. OpenSSL copies
     // nothing here and forgets the pointer once the call returns.

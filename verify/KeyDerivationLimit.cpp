@@ -7,8 +7,9 @@
 namespace verify {
 namespace {
 
-// The DER form of the object identifier 1.2.840.113549.1.5.12 (PBKDF2). An identifier is
-// always primitive with a definite length, so DER and BER alike hold exactly these bytes.
+// The DER form of the object identifier 1.2.840.113549.1.5.12 (PBKDF2). BER may also give its
+// length in the long form (06 81 09 ...), which OpenSSL reads as well: only in DER are these
+// the identifier's one spelling.
 constexpr std::string_view kPbkdf2Oid = "\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x05\x0C";
 
 constexpr unsigned char kSequence = 0x30;
@@ -106,6 +107,16 @@ uint64_t LargestKeyDerivationIterations(std::string_view envelope) {
         }
     }
     return largest;
+}
+
+uint64_t TotalKeyDerivationIterations(std::string_view der) {
+    uint64_t total = 0;
+    for (size_t at = der.find(kPbkdf2Oid); at != std::string_view::npos;
+         at = der.find(kPbkdf2Oid, at + 1)) {
+        const uint64_t count = ParameterReader(der, at + kPbkdf2Oid.size()).IterationCount();
+        total = count > UINT64_MAX - total ? UINT64_MAX : total + count;
+    }
+    return total;
 }
 
 }  // namespace verify

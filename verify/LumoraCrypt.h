@@ -23,6 +23,11 @@ public:
     static constexpr int64_t kDigestChunkSize = 64 * 1024;
     // PBKDF2 iterations of the envelopes SealEnvelope writes.
     static constexpr int kSealIterations = 20000;
+    // The largest control file read. One of 2,000 files is about 150 KB; the bound leaves
+    // ample room and keeps a hostile file from filling memory or holding up a stop request.
+    static constexpr int64_t kLargestEnvelope = 64 * 1024 * 1024;
+    // An envelope file is read in chunks of this size, with a look at the stop token between.
+    static constexpr int64_t kEnvelopeChunkSize = 64 * 1024;
 
     // Process start-up and shutdown. ModuleEnd leaves the library's own clean-up to process
     // exit, so a thread that is still winding down never meets a torn-down library.
@@ -40,9 +45,13 @@ public:
 
     // The content of the envelope held by `stream` (read from its beginning), whole, as a new
     // memory stream positioned at its end. Throws CryptError when the bytes are not a
-    // password envelope (DER or BER) or do not open with `password`.
-    static std::unique_ptr<persist::TMemoryStream> OpenEnvelope(
-        persist::TStream& stream, const ControlFilePassword& password);
+    // password envelope (DER or BER), do not open with `password`, or exceed kLargestEnvelope
+    // (whatever size the stream claims: no more is read), and StopRequested when `stop` is
+    // requested between two chunks. The key derivations of all password recipients together
+    // may take at most kLargestKeyDerivationIterations.
+    static std::unique_ptr<persist::TMemoryStream> OpenEnvelope(persist::TStream& stream,
+                                                                const ControlFilePassword& password,
+                                                                std::stop_token stop = {});
     static std::unique_ptr<persist::TMemoryStream> OpenEnvelope(
         std::string_view envelope, const ControlFilePassword& password);
 

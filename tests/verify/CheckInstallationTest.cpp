@@ -145,13 +145,6 @@ const ImportantFileFault kImportantFaults[] = {
     {"changed",
      [](DiscBuilder& disc, std::unique_ptr<persist::DMap>&) { disc.Write("rvs.od", "altered"); },
      "log Datei rvs.od: Überprüfung fehlgeschlagen!"},
-    {"digest recorded in upper case",
-     [](DiscBuilder&, std::unique_ptr<persist::DMap>& state) {
-         std::string digest = tests::ValueOf(*state, "Docs\\Introduction.pdf");
-         std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
-         tests::Put(*state, "Docs\\Introduction.pdf", digest);
-     },
-     "log Datei Docs\\Introduction.pdf: Überprüfung fehlgeschlagen!"},
 };
 
 TEST(CheckInstallation, ImportantFileFaultsFailWithTheirMessageAndSkipTheRandomCheck) {
@@ -307,16 +300,6 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
     } cases[] = {
         // ">" sorts before "A": the key is the first entry.
         {"a \">\" key drawn", [](persist::DMap& map) { tests::Put(map, ">A", "0"); }, {1}},
-        {"a value that is not an 8-bit string",
-         [](persist::DMap& map) {
-             map.Put(persist::Atom::String("A.txt"), persist::Atom::Integer(5));
-         },
-         {1}},
-        {"a key that is a wide string",
-         [](persist::DMap& map) {
-             map.Put(persist::Atom::WideString(u"wide"), persist::Atom::String("0"));
-         },
-         {}},
         {"a recorded file that cannot be read",
          [this](persist::DMap& map) {
              // Sorts first: "0" comes before "A".

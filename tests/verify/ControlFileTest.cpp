@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -119,6 +120,45 @@ const UnusableControlFile kUnusable[] = {
      "The control file records nothing (its stream holds no object)."},
     {"an empty object stream",
      [](const DiscBuilder&) { return LumoraCrypt::SealEnvelope("", kTestPassword); }},
+    // A seal writes only texts, and as values only "0" or lower-case digests: anything else
+    // is a damaged file, whether or not the entry's file would be checked.
+    {"a digest recorded in upper case",
+     [](const DiscBuilder& disc) {
+         auto state = disc.RecordedState();
+         std::string digest = tests::ValueOf(*state, "Docs\\Introduction.pdf");
+         std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
+         tests::Put(*state, "Docs\\Introduction.pdf", digest);
+         return verify::EncodeControlFile(*state, kTestPassword);
+     },
+     "The control file records a value that is no digest for \"Docs\\Introduction.pdf\"."},
+    {"a value that is not an 8-bit string",
+     [](const DiscBuilder& disc) {
+         auto state = disc.RecordedState();
+         state->Put(persist::Atom::String("A.txt"), persist::Atom::Integer(5));
+         return verify::EncodeControlFile(*state, kTestPassword);
+     },
+     "The control file records an entry that is not a text."},
+    {"a key that is a wide string",
+     [](const DiscBuilder& disc) {
+         auto state = disc.RecordedState();
+         state->Put(persist::Atom::WideString(u"wide"), persist::Atom::String("0"));
+         return verify::EncodeControlFile(*state, kTestPassword);
+     },
+     "The control file records an entry that is not a text."},
+    {"a digest one digit short",
+     [](const DiscBuilder& disc) {
+         auto state = disc.RecordedState();
+         tests::Put(*state, "zz.txt", tests::ValueOf(*state, "zz.txt").substr(1));
+         return verify::EncodeControlFile(*state, kTestPassword);
+     },
+     "The control file records a value that is no digest for \"zz.txt\"."},
+    {"bytes after the map",
+     [](const DiscBuilder& disc) {
+         persist::RegisterContainerClasses();
+         return LumoraCrypt::SealEnvelope(
+             persist::WriteObjectToBytes(disc.RecordedState().get()) + "x", kTestPassword);
+     },
+     "Bytes left after the map of the control file: 1."},
     {"a map cut short",
      [](const DiscBuilder& disc) {
          persist::RegisterContainerClasses();
