@@ -34,6 +34,8 @@ int64_t StatusKiB(const std::string& field) {
     const rlimit memory{space, space};
     const auto cpuSeconds = static_cast<rlim_t>(bounds.time.count() / 1000 + 2);
     const rlimit cpu{cpuSeconds, cpuSeconds};
+    // The peak resident size starts again from the present one ("5" resets it).
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
     const int64_t startKiB = StatusKiB("VmRSS");
     std::string failure;
     if (setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) {
