@@ -242,6 +242,30 @@ TEST_F(ObjStreamFormatTest, NilAndTrailingBytes) {
     EXPECT_EQ(WriteObjectToBytes(nullptr), std::string(1, '\0'));
 }
 
+// A reader that knows the class it wants refuses another at its name: a head that claims a
+// million entries and holds none fails on the class, never on the missing bytes.
+TEST_F(ObjStreamFormatTest, ARootOfAnotherClassIsRefusedAtItsName) {
+    const auto read = [](const std::string& bytes, const TClass& rootClass) {
+        TMemoryStream stream(bytes);
+        return ReadObjectFromStream(stream, {}, rootClass);
+    };
+    const std::string claims = StreamBytes().Container("DMultiMap").I32(1000000);
+    ExpectThrowWith<TObjStreamException>([&] { read(claims, DSet::Class()); },
+                                         "The stream holds a DMultiMap, not a DSet.");
+    ExpectThrowWith<TObjStreamException>([&] { read(claims, DMap::Class()); },
+                                         "The stream holds a DMultiMap, not a DMap.");
+    // A derived class is the class; objects inside the root may be of any class; nil is nil.
+    DMultiSet multiSet;
+    multiSet.Add(Atom::WideString(u"A"));
+    EXPECT_TRUE(dynamic_cast<DMultiSet*>(read(WriteObjectToBytes(&multiSet), DSet::Class()).get()));
+    DMap outer;
+    DArray inner;
+    inner.Add(Atom::String("x"));
+    outer.Put(Atom::String("k"), Atom::Object(&inner));
+    EXPECT_TRUE(read(WriteObjectToBytes(&outer), DMap::Class()));
+    EXPECT_EQ(read(std::string(1, '\0'), DMap::Class()), nullptr);
+}
+
 TEST_F(ObjStreamFormatTest, ClassNamesMatchWithLetterCase) {
     ExpectThrowWith<Exception>([] { ReadBytes(StreamBytes().Container("dmap").I32(0)); },
                                "Cannot read - unregistered class (dmap).");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TestFiles.h"
+#include "platform/DiscFile.h"
 #include "platform/Error.h"
 
 namespace platform {
@@ -108,6 +109,39 @@ TEST(Utf8LineReaderTest, BlockBoundariesDoNotSplitSequencesOrLineEnds) {
     EXPECT_EQ(lines, DecodeUtf8Lines(text));
     for (const auto& l : lines) {
         ASSERT_EQ(l.find(u'\uFFFD'), std::u16string::npos);
+    }
+}
+
+// Text from outside is read within bounds: a longer line or more bytes than allowed fail with
+// the file's name, instead of growing in memory without end.
+TEST(Utf8LineReaderTest, LimitsOnTheLineAndTheFile) {
+    tests::TempFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+        Utf8ReadLimits limits;
+        size_t linesBeforeTheError;  // SIZE_MAX: no error
+    } cases[] = {
+        {"within both", "abcd\nefgh\n", {10, 4}, SIZE_MAX},
+        {"a line one unit too long", "abcd\nefghi\n", {100, 4}, 1},
+        {"a last line too long without its end", "abcdefghij", {100, 4}, 0},
+        {"one byte more than the file may hold", "abcd\nefgh\n", {9, 100}, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        tests::WriteFile(folder / "themen.tab", test.bytes);
+        Utf8LineReader reader(OpenRegularFile(folder / "themen.tab"), test.limits);
+        std::u16string line;
+        size_t lines = 0;
+        try {
+            while (reader.ReadLine(line)) {
+                ++lines;
+            }
+            EXPECT_EQ(test.linesBeforeTheError, SIZE_MAX);
+        } catch (const Error& error) {
+            EXPECT_EQ(lines, test.linesBeforeTheError);
+            EXPECT_NE(std::string(error.what()).find("themen.tab"), std::string::npos);
+        }
     }
 }
 
