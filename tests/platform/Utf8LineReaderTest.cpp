@@ -139,7 +139,7 @@ TEST(Utf8LineReaderTest, LimitsOnTheLineAndTheFile) {
             }
             EXPECT_EQ(test.linesBeforeTheError, SIZE_MAX);
         } catch (const Error& error) {
-            EXPECT_EQ(lines, test.linesBeforeTheError);
+            EXPECT_EQ(lines, test.linesBeforeTheError) << error.what();
             EXPECT_NE(std::string(error.what()).find("themen.tab"), std::string::npos);
         }
     }

@@ -240,7 +240,8 @@ TEST(HostileControlFile, AFlippedCiphertextBlockNeverPasses) {
     const size_t first = CiphertextOffset(sealed);
     const size_t blocks = (sealed.size() - first) / 16;
     ASSERT_GE(blocks, 8u);
-    const auto result = RunBounded(Bounds{60s, 256 * kMiB}, [&]() -> std::string {
+    // The address sanitizer keeps freed memory in quarantine for a while: room for it.
+    const auto result = RunBounded(Bounds{60s, 512 * kMiB}, [&]() -> std::string {
         // The last block holds the padding; every other one is the middle of the content.
         for (size_t block = 0; block + 1 < blocks; ++block) {
             std::string changed = sealed;
