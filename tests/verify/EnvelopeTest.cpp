@@ -264,6 +264,24 @@ TEST(EnvelopeKeyDerivation, RefusesAnEnvelopeThatAsksForTooManyIterations) {
     }
 }
 
+// OpenSSL derives a key for every password recipient in turn: their counts add up.
+TEST(EnvelopeKeyDerivation, TheTotalAddsTheCountsOfEveryDerivation) {
+    const std::string oid = "\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x05\x0C";
+    const std::string count20000("\x30\x07\x04\x01\x00\x02\x02\x4E\x20", 9);
+    EXPECT_EQ(verify::TotalKeyDerivationIterations(oid + count20000), 20000u);
+    EXPECT_EQ(verify::TotalKeyDerivationIterations(oid + count20000 + "xx" + oid + count20000),
+              40000u);
+    EXPECT_EQ(verify::TotalKeyDerivationIterations("no key derivation in here"), 0u);
+    // Counts wider than 64 bits saturate instead of wrapping round to a small total.
+    const std::string huge =
+        oid + std::string("\x30\x0e\x04\x01\x00\x02\x09\x01", 8) + std::string(8, '\0');
+    EXPECT_EQ(verify::TotalKeyDerivationIterations(huge + oid + count20000), UINT64_MAX);
+    // The file's own bytes may spell the identifier with a long-form length, which only a
+    // canonical (DER) form rules out: the reader therefore counts on OpenSSL's DER re-encoding.
+    const std::string longForm = "\x06\x81\x09\x2A\x86\x48\x86\xF7\x0D\x01\x05\x0C";
+    EXPECT_EQ(verify::TotalKeyDerivationIterations(longForm + count20000), 0u);
+}
+
 TEST(EnvelopeKeyDerivation, UnreadableParametersAfterTheIdentifierAreRefused) {
     const std::string oid = "\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x05\x0C";
     const struct {
