@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace testsupport {
+namespace tests {
 namespace {
 
 // A field of /proc/self/status in KiB ("VmSize", "VmRSS"); 0 when it cannot be read.
@@ -133,4 +133,4 @@ BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()
     return result;
 }
 
-}  // namespace testsupport
+}  // namespace tests

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace testsupport {
+namespace tests {
 
 // What a piece of work may take: wall-clock time, and address space beyond what the process
 // already holds when the work starts.
@@ -34,4 +34,4 @@ std::ostream& operator<<(std::ostream& out, const BoundedResult& result);
 // nothing of the parent's state is torn down twice.
 BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()>& work);
 
-}  // namespace testsupport
+}  // namespace tests

@@ -23,10 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tests::Bounds;
 using tests::CountingHandler;
 using tests::DiscBuilder;
-using testsupport::Bounds;
-using testsupport::RunBounded;
+using tests::RunBounded;
 
 constexpr int64_t kMiB = 1024 * 1024;
 

@@ -20,12 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tests::Bounds;
 using tests::DiscBuilder;
 using tests::DiscRun;
 using tests::kTestPassword;
+using tests::RunBounded;
 using tests::SmallDisc;
-using testsupport::Bounds;
-using testsupport::RunBounded;
 using verify::LumoraCrypt;
 using verify::VerificationOutcome;
 
