@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <exception>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -27,6 +28,18 @@ int64_t StatusKiB(const std::string& field) {
     return 0;
 }
 
+// Where the child reports; set in the child only.
+int gReportFd = -1;
+
+// An allocation beyond the bound ends the child at once: code under test that catches every
+// exception would otherwise turn std::bad_alloc into the refusal the test expects.
+[[noreturn]] void OutOfMemory() {
+    static const char kReport[] = "0\nran out of its memory bound";
+    const ssize_t ignored = write(gReportFd, kReport, sizeof kReport - 1);
+    (void)ignored;
+    _exit(0);
+}
+
 [[noreturn]] void RunChild(const Bounds& bounds, const std::function<std::string()>& work,
                            int reportFd) {
     const rlim_t space =
@@ -37,6 +50,8 @@ int64_t StatusKiB(const std::string& field) {
     // The peak resident size starts again from the present one ("5" resets it).
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const int64_t startKiB = StatusKiB("VmRSS");
+    gReportFd = reportFd;
+    std::set_new_handler(&OutOfMemory);
     std::string failure;
     if (setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) {
         failure = "the limits could not be set";

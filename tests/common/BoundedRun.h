@@ -28,10 +28,11 @@ struct BoundedResult {
 std::ostream& operator<<(std::ostream& out, const BoundedResult& result);
 
 // Runs `work` in a child process under the bounds: its address space is limited with
-// RLIMIT_AS (an allocation beyond fails there), and it is killed once the time is up (a read
-// that blocks for ever ends too). `work` returns "" when it saw what it expected, else what it
-// saw instead; an exception it lets out counts as a failure. The child ends with _exit, so
-// nothing of the parent's state is torn down twice.
+// RLIMIT_AS (an allocation beyond ends the child with the failure "ran out of its memory
+// bound", whatever the work would have done with std::bad_alloc), and it is killed once the
+// time is up (a read that blocks for ever ends too). `work` returns "" when it saw what it
+// expected, else what it saw instead; an exception it lets out counts as a failure. The child ends
+// with _exit, so nothing of the parent's state is torn down twice.
 BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()>& work);
 
 }  // namespace tests

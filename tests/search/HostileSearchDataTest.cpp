@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -150,6 +151,17 @@ std::vector<SearchDataCase> Cases() {
                              tests::WriteFile(file, LargeMapStream("DMultiMap", 24 * kMiB));
                          },
                          false, Bounds{5s, 96 * kMiB}});
+        // 64 MiB (sparse): a head that claims 5 million entries, then zeros, each six of them
+        // an integer atom. The word index's direct reader reserves the file's size first.
+        cases.push_back({"a 64 MiB DMultiMap of zeros (sparse)", loader,
+                         [](const DiscBuilder&, const fs::path& file) {
+                             std::string head = tests::MapStreamBytes("DMultiMap", {});
+                             const uint32_t claimed = 5'000'000;
+                             std::memcpy(head.data() + head.size() - 4, &claimed, 4);
+                             tests::WriteFile(file, head);
+                             fs::resize_file(file, 64 * kMiB);
+                         },
+                         false, Bounds{5s, 160 * kMiB}});
     }
     cases.push_back({"a 1 GiB theme file of one line (sparse)", Loader::Themes,
                      [](const DiscBuilder&, const fs::path& file) {
