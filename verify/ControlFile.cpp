@@ -6,6 +6,7 @@
 #include "persist/BufferedInputStream.h"
 #include "persist/ObjStream.h"
 #include "platform/DiscFile.h"
+#include "platform/Error.h"
 #include "verify/Error.h"
 #include "verify/LumoraCrypt.h"
 
@@ -50,6 +51,15 @@ void CheckRecordedEntries(const persist::DMap& map) {
     }
 }
 
+// The file layer's refusal, as the error this library raises for a control file it cannot read.
+platform::DiscFile OpenControlFile(const platform::DiscFileSystem& disc) {
+    try {
+        return platform::OpenDiscFile(disc, kControlFileName);
+    } catch (const platform::Error& error) {
+        throw persist::Exception(error.what());
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<persist::DMap> ReadRecordedState(persist::TStream& content) {
@@ -83,7 +93,7 @@ std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& d
     {
         // A regular file inside the disc only: a link to a device or to a file of the system
         // could make the reading endless.
-        const platform::DiscFile file = platform::OpenDiscFile(disc, kControlFileName);
+        const platform::DiscFile file = OpenControlFile(disc);
         persist::TFileStream stream(file.NewStream(), file.Native(), file.Size());
         content = LumoraCrypt::OpenEnvelope(stream, password, std::move(stop));
     }
