@@ -13,6 +13,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
     # the demo edition: its pictures (ImageMagick); its PDFs use Qt and the fonts above
     imagemagick
+    # the Debian package (cpack's dependency list comes from dpkg-shlibdeps)
+    dpkg-dev file
     # real parts the tests drive
     openssl zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
 )
