@@ -17,11 +17,14 @@ if [ -e "$out" ] && [ ! -f "$out/registry.sig" ]; then
     echo "build-demo-disc: $out exists and is no disc; not replacing it" >&2
     exit 1
 fi
-rm -rf "$out"
 
 if "$disctool" --help | grep -q '^  disctool build '; then
-    exec "$disctool" build "$source" "$out"
+    # The earlier disc goes only once the new one is complete.
+    replace=()
+    [ -e "$out" ] && replace=(--replace)
+    exec "$disctool" build "$source" "$out" "${replace[@]}"
 fi
+rm -rf "$out"
 
 mkdir -p "$(dirname "$out")"
 work="$(mktemp -d "$(dirname "$out")/.demo-disc.XXXXXX")"

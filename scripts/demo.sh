@@ -14,9 +14,12 @@ disc=build/demo-disc
 bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" | tail -n 1
 
 if [ -x "$bin/autorun_hr" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    # The program's current directory is the disc root for its whole run.
+    # The program's current directory is the disc root for its whole run; `disctool build`
+    # placed the program there, beside its start script.
+    program="$(pwd)/$bin/autorun_hr"
     cd "$disc"
-    exec "../../$bin/autorun_hr"
+    [ -x ./autorun_hr ] && program=./autorun_hr
+    exec "$program"
 fi
 echo "--- disctool verify $disc"
 "$bin/disctool" verify "$disc" | tail -n 1 || true

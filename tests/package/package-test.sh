@@ -48,7 +48,7 @@ grep -q "^usage: disctool" "$work/help" || fail "disctool --help: $(cat "$work/h
 status=0
 run "$bin/disctool" --version > "$work/version" 2>&1 || status=$?
 if [ $status -eq 0 ]; then
-    grep -q "$version" "$work/version" || fail "disctool --version: $(cat "$work/version")"
+    grep -qx "disctool $version" "$work/version" || fail "disctool --version: $(cat "$work/version")"
 elif [ $status -ne 2 ] || ! grep -q "unknown command '--version'" "$work/version"; then
     fail "disctool --version exited $status: $(cat "$work/version")"
 fi
@@ -56,6 +56,6 @@ fi
 if [ "$has_program" = 1 ]; then
     [ -x "$bin/autorun_hr" ] || fail "no usr/bin/autorun_hr in the package"
     run "$bin/autorun_hr" --version > "$work/program" 2>&1 || fail "autorun_hr --version: $(cat "$work/program")"
-    grep -q "$version" "$work/program" || fail "autorun_hr --version: $(cat "$work/program")"
+    grep -qx "autorun_hr $version" "$work/program" || fail "autorun_hr --version: $(cat "$work/program")"
 fi
 echo "package-test: $(basename "$deb") installs; its programs run"
