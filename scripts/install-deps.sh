@@ -15,6 +15,8 @@ packages=(
     imagemagick
     # the Debian package (cpack's dependency list comes from dpkg-shlibdeps)
     dpkg-dev file
+    # the guides' screenshots (scripts/screenshots.sh)
+    xvfb xdotool x11-utils
     # real parts the tests drive
     openssl zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
 )

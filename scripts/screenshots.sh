@@ -3,13 +3,13 @@
 # demo disc under a private Xvfb display, is driven with xdotool, and each window is captured by
 # its title with ImageMagick's import.
 #   usage: scripts/screenshots.sh [OUTDIR]   (default: docs/images)
-# Needs the built program (build/normal/bin/autorun_hr) and the packages xvfb, xdotool,
-# x11-utils and imagemagick.
+# Needs the built programs (build/normal/bin, or the folder in $AUTORUN_BIN) and the packages
+# xvfb, xdotool, x11-utils and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 images="$(mkdir -p "${1:-docs/images}" && cd "${1:-docs/images}" && pwd)"
-bin="$root/build/normal/bin"
+bin="${AUTORUN_BIN:-$root/build/normal/bin}"
 [ -x "$bin/autorun_hr" ] || { echo "screenshots: build autorun_hr first (cmake --build --preset normal)" >&2; exit 1; }
 for tool in Xvfb xdotool xwininfo import; do
     command -v "$tool" >/dev/null || { echo "screenshots: needs $tool" >&2; exit 1; }
@@ -69,9 +69,9 @@ shot "$main" main-window.png
 xdotool mousemove --window "$main" 200 358 click 1
 xdotool type --delay 20 "svjetlo"
 xdotool key Return
-results="$(window "Rezultat potrage")"
-shot "$results" fulltext-results.png
-xdotool key --window "$results" Escape
+if results="$(window "Rezultat potrage")"; then
+    shot "$results" fulltext-results.png
+fi
 kill "${pids[-1]}" 2>/dev/null || true
 
 # The damaged-disc window: the same disc with one byte of the introduction changed.
