@@ -26,7 +26,9 @@ if "$disctool" --help | grep -q '^  disctool build '; then
 fi
 rm -rf "$out"
 
+source="$(cd "$source" && pwd)"
 mkdir -p "$(dirname "$out")"
+out="$(cd "$(dirname "$out")" && pwd)/$(basename "$out")"
 work="$(mktemp -d "$(dirname "$out")/.demo-disc.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 disc="$work/disc"
