@@ -7,6 +7,10 @@ install(TARGETS disctool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET autorun_hr)
     install(TARGETS autorun_hr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The guides, with the screenshots they show, where Debian keeps a package's documentation.
+set(package_docs ${CMAKE_INSTALL_DATAROOTDIR}/doc/autorun-hr)
+install(FILES README.md docs/publisher-guide.md docs/user-guide.md DESTINATION ${package_docs})
+install(DIRECTORY docs/images DESTINATION ${package_docs} FILES_MATCHING PATTERN "*.png")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME autorun-hr)

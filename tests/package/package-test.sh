@@ -34,6 +34,10 @@ done
 dpkg -x "$deb" "$work/root"
 bin="$work/root/usr/bin"
 [ -x "$bin/disctool" ] || fail "no usr/bin/disctool in the package"
+docs="$work/root/usr/share/doc/autorun-hr"
+for guide in README.md publisher-guide.md user-guide.md images/main-window.png; do
+    [ -s "$docs/$guide" ] || fail "no usr/share/doc/autorun-hr/$guide in the package"
+done
 
 run() {
     # A clean environment and a folder of its own: nothing points back at the build tree.
