@@ -11,6 +11,12 @@ packages=(
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
     # the windows: Qt Widgets, the pictures rendered at build time, the windows' font faces
     qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
+    # the demo edition: its pictures (ImageMagick); its PDFs use Qt and the fonts above
+    imagemagick
+    # the Debian package (cpack's dependency list comes from dpkg-shlibdeps)
+    dpkg-dev file
+    # the guides' screenshots (scripts/screenshots.sh)
+    xvfb xdotool x11-utils
     # real parts the tests drive
     openssl zip unzip xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
 )
