@@ -89,6 +89,11 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The fastest round: what is left when the machine's other work did not get in the way.
+double Fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,11 +163,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double base = Median(searchAlone);
-    std::printf("IMA: %zu lines, %d rounds (medians)\n", lines, rounds);
-    std::printf("  RunFulltextSearch alone (baseline)      %8.2f ms\n", base * 1e3);
-    std::printf("  command to window shown and painted     %8.2f ms   ratio %.3f (goal <= 1.2)\n",
-                Median(command) * 1e3, Median(command) / base);
-    std::printf("  of that, the window after the search    %8.2f ms   ratio %.3f\n",
-                Median(window) * 1e3, Median(window) / base);
+    std::printf("IMA: %zu lines, %d rounds (medians; fastest rounds in brackets)\n", lines, rounds);
+    std::printf("  RunFulltextSearch alone (baseline)      %8.2f ms  [%8.2f ms]\n", base * 1e3,
+                Fastest(searchAlone) * 1e3);
+    std::printf(
+        "  command to window shown and painted     %8.2f ms  [%8.2f ms]  ratio %.3f [%.3f] "
+        "(goal <= 1.2)\n",
+        Median(command) * 1e3, Fastest(command) * 1e3, Median(command) / base,
+        Fastest(command) / Fastest(searchAlone));
+    std::printf(
+        "  of that, the window after the search    %8.2f ms  [%8.2f ms]  ratio %.3f [%.3f]\n",
+        Median(window) * 1e3, Fastest(window) * 1e3, Median(window) / base,
+        Fastest(window) / Fastest(searchAlone));
     return 0;
 }
