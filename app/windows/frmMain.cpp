@@ -336,19 +336,27 @@ void TfrmMain::cmdSearchFulltextExecute() {
     ShowFulltextOutcome(query, search::RunFulltextSearch(run_.Search(), query));
 }
 
-void TfrmMain::ShowFulltextOutcome(const std::u16string& /*queryAsTyped*/,
+void TfrmMain::ShowFulltextOutcome(const std::u16string& queryAsTyped,
                                    const search::SearchOutcome& outcome) {
     if (outcome.kind == search::SearchOutcome::Kind::Message) {
         run_.Messages().ShowErrorText(outcome.message);
+    } else if (outcome.kind == search::SearchOutcome::Kind::Results) {
+        ShowFulltextResults(this, queryAsTyped, outcome, ResultContext());
     }
-    // Results: the result window's part. LoadFailed: already reported.
 }
 
-void TfrmMain::ShowThemesOutcome(const std::u16string& /*queryAsTyped*/,
+void TfrmMain::ShowThemesOutcome(const std::u16string& queryAsTyped,
                                  const search::SearchOutcome& outcome) {
     if (outcome.kind == search::SearchOutcome::Kind::Message) {
         run_.Messages().ShowErrorText(outcome.message);
+    } else if (outcome.kind == search::SearchOutcome::Kind::Results) {
+        ShowThemeResults(this, queryAsTyped, outcome, ResultContext());
     }
+}
+
+ResultWindowContext TfrmMain::ResultContext() {
+    return {run_.Search(), run_.Disc(), run_.Launcher(),
+            [this](std::u16string_view number) { run_.PrintRevelation(number); }};
 }
 
 void TfrmMain::cmdSearchRevelationExecute() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/windows/ResultWindows.h"
 #include "search/SearchOutcome.h"
 
 namespace Ui {
@@ -97,11 +98,14 @@ private:
     void SucheVolltextKeyPress(char16_t key);
     void SucheKundgabeKeyPress(char16_t key);
 
-    // What a search shows until its result window exists: its message, or nothing.
+    // What a search shows: its message, or its result window owned by this window (nothing when
+    // the search data could not be loaded, which has been reported).
     void ShowFulltextOutcome(const std::u16string& queryAsTyped,
                              const search::SearchOutcome& outcome);
     void ShowThemesOutcome(const std::u16string& queryAsTyped,
                            const search::SearchOutcome& outcome);
+    // What the result windows use of the run: its search data, disc, launcher and printing.
+    ResultWindowContext ResultContext();
 
     std::unique_ptr<Ui::TfrmMain> ui_;
     app::ProgramRun& run_;

@@ -9,6 +9,7 @@
 #include "app/windows/SystemMessageBox.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
+#include "app/windows/frmSuchVolltext.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"
 #include "ui_frmError.h"
@@ -87,10 +88,11 @@ TEST_F(MainWindowTest, EnterRunsEachFieldsCommandAndSelectsTheField) {
         QString typed;
         std::vector<ShellCall> calls;
         std::vector<std::u16string> messages;
+        QString resultWindow;  // the class of the result window shown, if one is
     };
     const Case cases[] = {
         {Form().SucheKundgabe, QStringLiteral("182"), {Opened("Lumora\\HTML\\0", "0182.html")}, {}},
-        {Form().SucheVolltext, QStringLiteral("svjetlo"), {}, {}},  // results: the result window's
+        {Form().SucheVolltext, QStringLiteral("svjetlo"), {}, {}, "app::windows::TfrmSuchVolltext"},
         {Form().SucheVolltext, QStringLiteral("čudo"), {}, {texts::Texts().txtNothingFound}},
         {Form().SucheThemen, QStringLiteral("ljubav"), {}, {texts::Texts().txtNothingFound}},
     };
@@ -100,7 +102,16 @@ TEST_F(MainWindowTest, EnterRunsEachFieldsCommandAndSelectsTheField) {
         c.field->setFocus();
         c.field->clear();
         TypeText(c.field, c.typed);
+        QString shown;
+        if (!c.resultWindow.isEmpty()) {
+            WhenModal([&](QWidget* modal) {
+                shown = QString::fromLatin1(modal->metaObject()->className());
+                EXPECT_EQ(modal->parentWidget(), &program.Main());
+                modal->close();
+            });
+        }
         QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(shown, c.resultWindow) << c.typed.toStdString();
         EXPECT_EQ(program.shell.calls, c.calls) << c.typed.toStdString();
         EXPECT_EQ(program.messages.shown, c.messages) << c.typed.toStdString();
         EXPECT_EQ(c.field->selectedText(), c.typed) << c.typed.toStdString();
@@ -310,16 +321,25 @@ TEST_F(MainWindowTest, SearchMessagesGoToTheTextDialog) {
     struct Case {
         QString typed;
         std::vector<std::u16string> messages;
+        bool resultWindow = false;
     };
     const Case cases[] = {
         {QStringLiteral("ili ab"), {texts::Texts().txtQueryUnusable}},
         {QStringLiteral("tama"), {texts::Texts().txtNothingFound}},
-        {QStringLiteral("svjetlo"), {}},
+        {QStringLiteral("svjetlo"), {}, true},  // results: the result window instead
     };
     for (const Case& c : cases) {
         program.messages.shown.clear();
         Form().SucheVolltext->setText(c.typed);
+        bool shown = false;
+        if (c.resultWindow) {
+            WhenModal([&](QWidget* modal) {
+                shown = qobject_cast<app::windows::TfrmSuchVolltext*>(modal) != nullptr;
+                modal->close();
+            });
+        }
         QTest::mouseClick(Form().TntBitBtn2, Qt::LeftButton);
+        EXPECT_EQ(shown, c.resultWindow) << c.typed.toStdString();
         EXPECT_EQ(program.messages.shown, c.messages) << c.typed.toStdString();
     }
     EXPECT_TRUE(program.messageBox.shown.empty());

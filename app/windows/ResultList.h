@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QListView>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QStringListModel;
+
+namespace app::windows {
+
+// The list box of a result window: one line per entry, one line selectable, every line of the
+// same fixed height. Lines are replaced in one go, so thousands of them fill without a repaint
+// per line.
+class ResultList : public QListView {
+    Q_OBJECT
+
+public:
+    explicit ResultList(QWidget* parent = nullptr);
+
+    void SetItemHeight(int pixels);
+    void SetLines(const std::vector<std::u16string>& lines);
+    void AppendLines(const std::vector<std::u16string>& lines);
+    void Clear();
+
+    int Count() const;
+    std::u16string Line(int row) const;
+    // The highlighted line, if any; the current line alone (a focus frame) is no selection.
+    std::optional<int> SelectedRow() const;
+    void SelectRow(int row);
+
+signals:
+    // The list box's click: a click on a line, or a line chosen with the keyboard; once for
+    // each.
+    void Chosen();
+    // A double click of the left button anywhere in the list, as the list box reports it.
+    void DoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QStringListModel* model_;
+};
+
+}  // namespace app::windows

@@ -1,0 +1,38 @@
+#include "app/windows/ResultWindows.h"
+
+#include <QPointer>
+
+#include "app/windows/frmSuchThemen.h"
+#include "app/windows/frmSuchVolltext.h"
+
+namespace app::windows {
+
+namespace {
+
+// Shows the window modally and destroys it once, after its modal loop has ended. The owner may
+// have taken the window with it meanwhile (it is the window's parent); then nothing is left.
+void ShowModalAndDestroy(QDialog* window) {
+    QPointer<QDialog> guard(window);
+    window->exec();
+    delete guard.data();
+}
+
+}  // namespace
+
+void ShowFulltextResults(QWidget* owner, const std::u16string& queryAsTyped,
+                         const search::SearchOutcome& outcome, const ResultWindowContext& context) {
+    auto* window = new TfrmSuchVolltext(owner, context);
+    window->SetQueryText(queryAsTyped);
+    window->FillResults(outcome.lines);
+    ShowModalAndDestroy(window);
+}
+
+void ShowThemeResults(QWidget* owner, const std::u16string& queryAsTyped,
+                      const search::SearchOutcome& outcome, const ResultWindowContext& context) {
+    auto* window = new TfrmSuchThemen(owner, context);
+    window->FillResults(outcome.themes);
+    window->SetQueryText(queryAsTyped);
+    ShowModalAndDestroy(window);
+}
+
+}  // namespace app::windows

@@ -1,0 +1,173 @@
+#include "app/windows/frmSuchThemen.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+
+#include "app/ListedRevelation.h"
+#include "app/windows/Appearance.h"
+#include "app/windows/DefaultErrorReport.h"
+#include "app/windows/PictureButton.h"
+#include "app/windows/QtText.h"
+#include "app/windows/ResultList.h"
+#include "app/windows/ResultWindowLook.h"
+#include "app/windows/SystemMessageBox.h"
+#include "search/ThemeSearch.h"
+#include "search/ThemeTable.h"
+#include "texts/LineBreaks.h"
+#include "texts/UiTexts.h"
+#include "ui_frmSuchThemen.h"
+
+namespace app::windows {
+
+TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& context)
+    : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchThemen>()), context_(context) {
+    ui_->setupUi(this);
+    // Sizeable border with the system menu and its close box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(kOuterWidth, kOuterHeight);
+    setFont(WindowFont(QStringLiteral("Arial"), 11));
+    ui_->txtTitle->setFont(WindowFont(QStringLiteral("Arial"), 21));
+    ui_->BegriffBox->SetItemHeight(14);
+    ui_->X->SetItemHeight(14);
+
+    // The commands take their images from the main window's list; each button shows its
+    // command and runs it.
+    ui_->cmdOpen->setIcon(CommandImage(2));
+    ui_->cmdPrint->setIcon(CommandImage(6));
+    ui_->cmdClose->setIcon(QIcon(Picture(QStringLiteral("CloseWindow"))));
+    ui_->btnClose->setDefaultAction(ui_->cmdClose);
+    ui_->btnDisplay->setDefaultAction(ui_->cmdOpen);
+    ui_->btnPrint->setDefaultAction(ui_->cmdPrint);
+
+    connect(ui_->BegriffBox, &ResultList::Chosen, ui_->cmdSync, &QAction::trigger);
+    connect(ui_->X, &ResultList::DoubleClicked, ui_->cmdOpen, &QAction::trigger);
+    connect(ui_->cmdClose, &QAction::triggered, this, &TfrmSuchThemen::cmdCloseExecute);
+    connect(ui_->cmdOpen, &QAction::triggered, this, &TfrmSuchThemen::cmdOpenExecute);
+    connect(ui_->cmdPrint, &QAction::triggered, this, &TfrmSuchThemen::cmdPrintExecute);
+    connect(ui_->cmdSync, &QAction::triggered, this, &TfrmSuchThemen::cmdSyncExecute);
+
+    FormCreate();
+}
+
+TfrmSuchThemen::~TfrmSuchThemen() = default;
+
+ResultList* TfrmSuchThemen::BegriffBox() const {
+    return ui_->BegriffBox;
+}
+
+ResultList* TfrmSuchThemen::X() const {
+    return ui_->X;
+}
+
+void TfrmSuchThemen::FormCreate() {
+    const texts::UiTexts& uiTexts = texts::Texts();
+    // This window holds its caption as 8-bit text.
+    setWindowTitle(CodePageText(uiTexts.txtSearchResultCaption));
+    ui_->txtTitle->setText(ToQString(uiTexts.txtBrowseBooklets));
+    ui_->txtTitle->adjustSize();
+    // The buttons show their commands' captions.
+    ui_->cmdClose->setText(ToQString(uiTexts.txtClose));
+    ui_->cmdOpen->setText(ToQString(uiTexts.txtOpen));
+    ui_->cmdPrint->setText(ToQString(uiTexts.txtPrint));
+    ui_->txtDef1->setText(ToQString(uiTexts.txtBookletDescription));
+    ui_->txtDef1->adjustSize();
+    ui_->txtDef2->setText(ToQString(uiTexts.txtMatchingRevelation));
+    ui_->txtDef2->adjustSize();
+}
+
+void TfrmSuchThemen::FillResults(const std::vector<const search::singleThema*>& themes) {
+    listedThemes_.clear();
+    std::vector<std::u16string> titles;
+    for (const search::singleThema* theme : themes) {
+        if (theme != nullptr) {
+            listedThemes_.push_back(theme);
+            titles.push_back(theme->Title);
+        }
+    }
+    ui_->BegriffBox->SetLines(titles);
+}
+
+void TfrmSuchThemen::SetQueryText(const std::u16string& query) {
+    queryText_ = query;
+    ui_->txtNotify->setText(ToQString(
+        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtThemesResult, queryText_))));
+}
+
+void TfrmSuchThemen::cmdSyncExecute() {
+    ReportErrors(this, [this] {
+        if (listedThemes_.empty()) {
+            return;
+        }
+        const size_t row = static_cast<size_t>(ui_->BegriffBox->SelectedRow().value_or(0));
+        const search::singleThema& theme = *listedThemes_.at(row);
+        ui_->Subtitle->setPlainText(ToQString(theme.Description));
+        ui_->X->Clear();
+        // nullopt: rvt.od could not be loaded, and the program has been told to end.
+        const std::optional<std::vector<std::u16string>> lines =
+            search::ThemeRevelationLines(context_.searchData, theme);
+        if (lines) {
+            ui_->X->SetLines(*lines);
+        }
+    });
+}
+
+std::optional<std::u16string> TfrmSuchThemen::SelectedRevelationLine() const {
+    const std::optional<int> row = ui_->X->SelectedRow();
+    if (!row) {
+        return std::nullopt;
+    }
+    return ui_->X->Line(*row);
+}
+
+void TfrmSuchThemen::cmdOpenExecute() {
+    ReportErrors(this, [this] {
+        // Without a selected line there is nothing to open.
+        const std::optional<std::u16string> line = SelectedRevelationLine();
+        if (!line) {
+            return;
+        }
+        if (!OpenListedRevelation(*line, context_.disc, context_.launcher)) {
+            ShowSystemErrorBox(this, texts::Texts().txtLoadError);
+        }
+    });
+}
+
+void TfrmSuchThemen::cmdPrintExecute() {
+    ReportErrors(this, [this] {
+        const std::optional<std::u16string> line = SelectedRevelationLine();
+        if (!line) {
+            return;
+        }
+        context_.printRevelation(ListedRevelationNumber(*line));
+    });
+}
+
+void TfrmSuchThemen::cmdCloseExecute() {
+    done(QDialog::Accepted);
+}
+
+void TfrmSuchThemen::keyPressEvent(QKeyEvent* event) {
+    // The window has no cancel button: Escape does not close it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmSuchThemen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    // The form gives the outer size; the frame is known once the window exists on the screen.
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isNull() && frameGeometry().size() != QSize(kOuterWidth, kOuterHeight)) {
+        resize(QSize(kOuterWidth, kOuterHeight) - frame);
+    }
+    CentreOn(this, CentreOnDesktop);
+}
+
+}  // namespace app::windows

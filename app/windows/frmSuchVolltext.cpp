@@ -1,0 +1,143 @@
+#include "app/windows/frmSuchVolltext.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+#include "app/ListedRevelation.h"
+#include "app/windows/Appearance.h"
+#include "app/windows/DefaultErrorReport.h"
+#include "app/windows/PictureButton.h"
+#include "app/windows/QtText.h"
+#include "app/windows/ResultList.h"
+#include "app/windows/ResultWindowLook.h"
+#include "app/windows/SystemMessageBox.h"
+#include "texts/LineBreaks.h"
+#include "texts/UiTexts.h"
+#include "ui_frmSuchVolltext.h"
+
+namespace app::windows {
+
+TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& context)
+    : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchVolltext>()), context_(context) {
+    ui_->setupUi(this);
+    // Dialog border: a title bar with the system menu and its close box, no resizing.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(339, 453);
+    setFont(WindowFont(QStringLiteral("Times New Roman"), 12));
+    ui_->txtTitle->setFont(WindowFont(QStringLiteral("Arial"), 21));
+    ui_->BegriffBox->setFont(WindowFont(QStringLiteral("Times New Roman"), 11));
+    ui_->BegriffBox->SetItemHeight(14);
+
+    // The commands take their images from the main window's list; each button shows its
+    // command and runs it.
+    ui_->cmdOpenRevelation->setIcon(CommandImage(2));
+    ui_->cmdPrintRevelation->setIcon(CommandImage(6));
+    ui_->cmdClose->setIcon(QIcon(Picture(QStringLiteral("CloseWindow"))));
+    ui_->btnDisplay->setDefaultAction(ui_->cmdOpenRevelation);
+    ui_->btnPrint->setDefaultAction(ui_->cmdPrintRevelation);
+    ui_->btnClose->setDefaultAction(ui_->cmdClose);
+
+    connect(ui_->BegriffBox, &ResultList::DoubleClicked, this,
+            &TfrmSuchVolltext::cmdOpenRevelationExecute);
+    connect(ui_->cmdOpenRevelation, &QAction::triggered, this,
+            &TfrmSuchVolltext::cmdOpenRevelationExecute);
+    connect(ui_->cmdPrintRevelation, &QAction::triggered, this,
+            &TfrmSuchVolltext::cmdPrintRevelationExecute);
+    connect(ui_->cmdClose, &QAction::triggered, this, &TfrmSuchVolltext::cmdCloseExecute);
+
+    FormCreate();
+}
+
+TfrmSuchVolltext::~TfrmSuchVolltext() = default;
+
+ResultList* TfrmSuchVolltext::BegriffBox() const {
+    return ui_->BegriffBox;
+}
+
+void TfrmSuchVolltext::FormCreate() {
+    const texts::UiTexts& uiTexts = texts::Texts();
+    setWindowTitle(ToQString(uiTexts.txtSearchResultCaption));
+    ui_->txtTitle->setText(ToQString(uiTexts.txtFulltextCaption));
+    ui_->txtTitle->adjustSize();
+    // The buttons show their commands' captions.
+    ui_->cmdOpenRevelation->setText(ToQString(uiTexts.txtOpen));
+    ui_->cmdPrintRevelation->setText(ToQString(uiTexts.txtPrint));
+    ui_->cmdClose->setText(ToQString(uiTexts.txtClose));
+}
+
+void TfrmSuchVolltext::SetQueryText(const std::u16string& query) {
+    queryText_ = query;
+    ui_->txtNotify->setText(ToQString(
+        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtFulltextResult, queryText_))));
+}
+
+void TfrmSuchVolltext::FillResults(const std::vector<std::u16string>& lines) {
+    ui_->BegriffBox->AppendLines(lines);
+}
+
+std::optional<std::u16string> TfrmSuchVolltext::SelectedLine() const {
+    const std::optional<int> row = ui_->BegriffBox->SelectedRow();
+    if (!row) {
+        return std::nullopt;
+    }
+    return ui_->BegriffBox->Line(*row);
+}
+
+void TfrmSuchVolltext::cmdOpenRevelationExecute() {
+    ReportErrors(this, [this] {
+        // Without a selected line there is nothing to open.
+        const std::optional<std::u16string> line = SelectedLine();
+        if (!line) {
+            return;
+        }
+        if (!OpenListedRevelation(*line, context_.disc, context_.launcher)) {
+            ShowSystemErrorBox(this, texts::Texts().txtLoadError);
+        }
+    });
+}
+
+void TfrmSuchVolltext::cmdPrintRevelationExecute() {
+    ReportErrors(this, [this] {
+        const std::optional<std::u16string> line = SelectedLine();
+        if (!line) {
+            return;
+        }
+        context_.printRevelation(ListedRevelationNumber(*line));
+    });
+}
+
+void TfrmSuchVolltext::cmdCloseExecute() {
+    close();
+}
+
+void TfrmSuchVolltext::FormClose(CloseAction& action) {
+    action = CloseAction::Free;
+}
+
+void TfrmSuchVolltext::keyPressEvent(QKeyEvent* event) {
+    // The window has no cancel button: Escape does not close it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmSuchVolltext::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred by the outer size, which is known once the window exists on the screen.
+    if (!event->spontaneous()) {
+        CentreOn(this, CentreOnScreen);
+    }
+}
+
+void TfrmSuchVolltext::closeEvent(QCloseEvent* event) {
+    CloseAction action = CloseAction::Hide;
+    FormClose(action);
+    closeAction_ = action;
+    QDialog::closeEvent(event);
+}
+
+}  // namespace app::windows

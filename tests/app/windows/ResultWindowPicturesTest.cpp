@@ -1,0 +1,66 @@
+// Renders both result windows into PNG files in the build's screenshots folder, to be looked at
+// beside their forms; checks that each picture has the window's size and is not blank.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include "ResultWindowFixture.h"
+#include "app/windows/ResultList.h"
+#include "app/windows/frmSuchThemen.h"
+#include "app/windows/frmSuchVolltext.h"
+#include "search/FulltextSearch.h"
+#include "search/ThemeSearch.h"
+
+namespace {
+
+// The number of distinct colours, up to a limit: a blank picture has one.
+int Colours(const QImage& image) {
+    QList<QRgb> seen;
+    for (int y = 0; y < image.height() && seen.size() < 8; y += 3) {
+        for (int x = 0; x < image.width() && seen.size() < 8; x += 3) {
+            if (!seen.contains(image.pixel(x, y))) {
+                seen.push_back(image.pixel(x, y));
+            }
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+void Save(QWidget* window, const QString& name) {
+    QTest::qWait(20);
+    const QImage picture = window->grab().toImage();
+    EXPECT_EQ(picture.size(), window->size());
+    EXPECT_GT(Colours(picture), 3);
+    const QString folder = QStringLiteral(AUTORUN_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + "/" + name + ".png"));
+}
+
+TEST(ResultWindowPictures, BothWindowsRenderTheirForms) {
+    windowtest::WindowFixture fixture;
+    QWidget owner;
+
+    const search::SearchOutcome found = search::RunFulltextSearch(fixture.Data(), u"gospod");
+    app::windows::TfrmSuchVolltext fulltext(&owner, fixture.Context());
+    fulltext.SetQueryText(u"gospod");
+    fulltext.FillResults(found.lines);
+    fulltext.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fulltext));
+    windowtest::ClickLine(fulltext.BegriffBox(), 2);
+    Save(&fulltext, "fulltext-results");
+
+    const search::SearchOutcome themes = search::RunThemeSearch(fixture.Data(), u"ljubav");
+    app::windows::TfrmSuchThemen theme(&owner, fixture.Context());
+    theme.FillResults(themes.themes);
+    theme.SetQueryText(u"ljubav");
+    theme.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&theme));
+    windowtest::ClickLine(theme.BegriffBox(), 0);
+    windowtest::ClickLine(theme.X(), 1);
+    Save(&theme, "theme-results");
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Print from both result windows through PrintRevelation into the private print queue of the
+// fixture "cups", whose cups-pdf queue writes each job into CUPS_PDF_OUT.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+#include <list>
+
+#include "PrintQueueSupport.h"
+#include "ResultWindowFixture.h"
+#include "app/RevelationPrinter.h"
+#include "app/windows/ResultList.h"
+#include "app/windows/frmSuchThemen.h"
+#include "app/windows/frmSuchVolltext.h"
+#include "platform/Paths.h"
+#include "search/FulltextSearch.h"
+#include "search/ThemeSearch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResultWindowPrintTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* server = std::getenv("CUPS_SERVER");
+        const char* out = std::getenv("CUPS_PDF_OUT");
+        if (server == nullptr || out == nullptr) {
+            GTEST_SKIP() << "needs the fixture cups (CUPS_SERVER, CUPS_PDF_OUT)";
+        }
+        output_ = out;
+        env_.emplace_back("XDG_RUNTIME_DIR", folder_.Path().string());
+    }
+
+    tests::TempFolder folder_;
+    fs::path output_;
+    std::list<tests::ScopedEnv> env_;
+};
+
+TEST_F(ResultWindowPrintTest, PrintPrintsTheSelectedRevelationFromTheArchive) {
+    windowtest::WindowFixture fixture;
+    const std::string pid = std::to_string(getpid());
+    fixture.Disc().Archive({{"0003", tests::OnePagePdf("Objava 0003 " + pid)},
+                            {"0182", tests::OnePagePdf("Objava 0182 " + pid)}});
+    const std::string tempDir = platform::TempDirPath();
+    platform::ZipArchive archive;
+    app::OpenRevelationArchive(archive, platform::ProgramPath(fixture.Root()), tempDir);
+    app::SystemShell shell;
+    tests::RecordingMessages messages;
+    app::RevelationPrinter printer(archive, shell, messages, tempDir);
+    fixture.Context().printRevelation = [&](std::u16string_view number) {
+        printer.PrintRevelation(number);
+    };
+    QWidget owner;
+
+    const search::SearchOutcome found = search::RunFulltextSearch(fixture.Data(), u"gospod");
+    app::windows::TfrmSuchVolltext fulltext(&owner, fixture.Context());
+    fulltext.FillResults(found.lines);
+    const search::SearchOutcome themes = search::RunThemeSearch(fixture.Data(), u"ljubav");
+    app::windows::TfrmSuchThemen theme(&owner, fixture.Context());
+    theme.FillResults(themes.themes);
+
+    const struct {
+        const char* window;
+        QWidget* shown;
+        std::function<void()> select;
+        std::string expected;
+    } prints[] = {
+        {"full-text", &fulltext,
+         [&] { windowtest::ClickLine(fulltext.BegriffBox(), 2); },  // 0182 O ljubavi
+         "Objava 0182 " + pid},
+        {"theme", &theme,
+         [&] {
+             windowtest::ClickLine(theme.BegriffBox(), 0);
+             windowtest::ClickLine(theme.X(), 1);  // 0003 Treća objava
+         },
+         "Objava 0003 " + pid},
+    };
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.window);
+        print.shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(print.shown));
+        print.select();
+        const fs::path lpOutput = folder_.Path() / (std::string(print.window) + ".lp.out");
+        {
+            tests::CapturedStdout capture(lpOutput);
+            print.shown->findChild<QPushButton*>("btnPrint")->click();
+        }
+        std::string failure;
+        const std::string printed = tests::PrintedText(lpOutput, output_, failure);
+        ASSERT_FALSE(printed.empty()) << failure;
+        EXPECT_NE(printed.find(print.expected), std::string::npos) << printed;
+        print.shown->hide();
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "ResultWindowFixture.h"
+#include "app/windows/ResultList.h"
+#include "app/windows/frmSuchThemen.h"
+#include "search/ThemeSearch.h"
+#include "search/ThemeTable.h"
+#include "texts/UiTexts.h"
+
+namespace {
+
+using app::windows::ResultList;
+using app::windows::TfrmSuchThemen;
+using texts::Texts;
+using windowtest::CloseMessageBoxesDuring;
+using windowtest::OpenCall;
+using Lines = std::vector<std::u16string>;
+
+QString Q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+Lines LinesOf(const ResultList* list) {
+    Lines lines;
+    for (int row = 0; row < list->Count(); ++row) {
+        lines.push_back(list->Line(row));
+    }
+    return lines;
+}
+
+class ThemeResultWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        outcome_ = search::RunThemeSearch(fixture_.Data(), u"ljubav");
+        ASSERT_EQ(outcome_.kind, search::SearchOutcome::Kind::Results);
+    }
+
+    std::unique_ptr<TfrmSuchThemen> OpenWindow(const std::u16string& query = u"ljubav") {
+        auto window = std::make_unique<TfrmSuchThemen>(&owner_, fixture_.Context());
+        window->FillResults(outcome_.themes);
+        window->SetQueryText(query);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    template <class T>
+    static T* Child(QWidget* window, const char* name) {
+        T* child = window->findChild<T*>(name);
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    static QString Description(QWidget* window) {
+        return Child<QPlainTextEdit>(window, "Subtitle")->toPlainText();
+    }
+
+    windowtest::WindowFixture fixture_;
+    QWidget owner_;
+    search::SearchOutcome outcome_;
+};
+
+TEST_F(ThemeResultWindowTest, ShowsTheTextsOfTheTableInItsForm) {
+    const auto window = OpenWindow();
+    // The caption goes through the system code page; UTF-8 keeps every character.
+    EXPECT_EQ(window->windowTitle(), Q(texts::Texts().txtSearchResultCaption));
+    EXPECT_EQ(window->parentWidget(), &owner_);
+    EXPECT_EQ(window->frameGeometry().size(), QSize(696, 410));
+    EXPECT_NE(window->minimumSize(), window->maximumSize()) << "a sizeable border";
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_EQ(window->font().family(), "Arial");
+    EXPECT_EQ(window->font().pixelSize(), 11);
+
+    const struct {
+        const char* name;
+        const std::u16string& text;
+        QPoint where;
+    } labels[] = {
+        {"txtTitle", texts::Texts().txtBrowseBooklets, {16, 4}},
+        {"txtDef1", texts::Texts().txtBookletDescription, {352, 8}},
+        {"txtDef2", texts::Texts().txtMatchingRevelation, {352, 144}},
+    };
+    for (const auto& label : labels) {
+        auto* widget = Child<QLabel>(window.get(), label.name);
+        EXPECT_EQ(widget->text(), Q(label.text)) << label.name;
+        EXPECT_EQ(widget->pos(), label.where) << label.name;
+        EXPECT_GE(widget->width(), widget->sizeHint().width()) << label.name << " sizes itself";
+    }
+    EXPECT_EQ(Child<QLabel>(window.get(), "txtTitle")->font().pixelSize(), 21);
+
+    const struct {
+        const char* name;
+        const std::u16string& text;
+        QRect geometry;
+    } buttons[] = {
+        {"btnClose", texts::Texts().txtClose, {120, 340, 121, 25}},
+        {"btnDisplay", texts::Texts().txtOpen, {360, 340, 153, 25}},
+        {"btnPrint", texts::Texts().txtPrint, {520, 340, 153, 25}},
+    };
+    for (const auto& button : buttons) {
+        auto* widget = Child<QPushButton>(window.get(), button.name);
+        EXPECT_EQ(widget->text(), Q(button.text)) << button.name;
+        EXPECT_EQ(widget->geometry(), button.geometry) << button.name;
+        EXPECT_FALSE(widget->icon().pixmap(16, 16).isNull()) << button.name << " shows its picture";
+    }
+    EXPECT_EQ(window->BegriffBox()->geometry(), QRect(8, 144, 329, 185));
+    EXPECT_EQ(window->X()->geometry(), QRect(352, 160, 321, 169));
+    EXPECT_TRUE(Child<QPlainTextEdit>(window.get(), "Subtitle")->isReadOnly());
+
+    QString notice = Q(texts::FormatText(texts::Texts().txtThemesResult, u" ljubav  "));
+    notice.replace("\n\r", "\n");
+    window->SetQueryText(u" ljubav  ");
+    EXPECT_EQ(Child<QLabel>(window.get(), "txtNotify")->text(), notice);
+    EXPECT_EQ(window->QueryText(), u" ljubav  ");
+}
+
+TEST_F(ThemeResultWindowTest, ListsTheThemesInKeyOrderAndShowsNothingUntilAClick) {
+    const auto window = OpenWindow();
+    EXPECT_EQ(LinesOf(window->BegriffBox()),
+              (Lines{u"VJERA I LJUBAV", u"LJUBAV BOŽJA", u"Prazna LJUBAV"}));
+    ASSERT_EQ(window->ListedThemes().size(), 3u);
+    EXPECT_EQ(window->ListedThemes()[1]->Key, "c3");
+    window->BegriffBox()->setFocus();  // gives the list a current line, which is no click
+    QApplication::processEvents();
+    EXPECT_TRUE(Description(window.get()).isEmpty());
+    EXPECT_EQ(window->X()->Count(), 0);
+}
+
+TEST_F(ThemeResultWindowTest, ClickingALineShowsThatListedThemeAndItsRevelations) {
+    const auto window = OpenWindow();
+    // b2 lies between the first and the second listed theme in the table.
+    const struct {
+        int row;
+        QString description;
+        Lines revelations;
+    } clicks[] = {
+        {1, u"Opis treće teme"_qs, {u"0012a " + texts::Texts().txtNotTranslated}},
+        {0, "Opis prve teme", {u"0182 O ljubavi", u"0003 Treća objava"}},
+        {2, "Opis bez objava", {}},  // an empty list leaves X empty
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.row);
+        windowtest::ClickLine(window->BegriffBox(), click.row);
+        EXPECT_EQ(Description(window.get()), click.description);
+        EXPECT_EQ(LinesOf(window->X()), click.revelations);
+    }
+}
+
+TEST_F(ThemeResultWindowTest, TitlesThatCannotBeLoadedLeaveTheRevelationsEmpty) {
+    const auto window = OpenWindow();
+    fixture_.Disc().Remove("rvt.od");
+    windowtest::ClickLine(window->BegriffBox(), 0);
+    EXPECT_EQ(fixture_.LoadFailures(), 1) << "the program is told, and ends";
+    EXPECT_EQ(Description(window.get()), "Opis prve teme");
+    EXPECT_EQ(window->X()->Count(), 0);
+}
+
+TEST_F(ThemeResultWindowTest, CentredOnTheDesktop) {
+    const auto window = OpenWindow();
+    const QRect area = window->screen()->virtualGeometry();
+    const QSize size = window->frameGeometry().size();
+    EXPECT_EQ(window->frameGeometry().topLeft(),
+              area.topLeft() +
+                  QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2))
+        << area.width() << "x" << area.height();
+}
+
+TEST_F(ThemeResultWindowTest, WithoutASelectedLineSyncShowsTheFirstTheme) {
+    const auto window = OpenWindow();
+    window->cmdSyncExecute();
+    EXPECT_EQ(Description(window.get()), "Opis prve teme");
+    EXPECT_EQ(LinesOf(window->X()), (Lines{u"0182 O ljubavi", u"0003 Treća objava"}));
+}
+
+TEST_F(ThemeResultWindowTest, ChoosingALineWithTheKeyboardShowsItsTheme) {
+    const auto window = OpenWindow();
+    window->BegriffBox()->setFocus();
+    QTest::keyClick(window->BegriffBox(), Qt::Key_Down);
+    QTest::keyClick(window->BegriffBox(), Qt::Key_Down);
+    EXPECT_EQ(Description(window.get()), u"Opis treće teme"_qs);
+}
+
+TEST_F(ThemeResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
+    const auto window = OpenWindow();
+    windowtest::ClickLine(window->BegriffBox(), 0);
+    windowtest::DoubleClickLine(window->X(), 1);
+    window->X()->clearSelection();
+    windowtest::ClickLine(window->X(), 1);
+    Child<QPushButton>(window.get(), "btnDisplay")->click();
+    const tests::ShellCall page = OpenCall(fixture_.DiscRoot(), "Lumora\\HTML\\0\\", "0003.html");
+    EXPECT_EQ(fixture_.shell.calls, (std::vector<tests::ShellCall>{page, page}));
+}
+
+TEST_F(ThemeResultWindowTest, MissingPageShowsTheSystemMessageBoxAndTheWindowStays) {
+    const auto window = OpenWindow();
+    windowtest::ClickLine(window->BegriffBox(), 1);
+    const std::vector<windowtest::ShownBox> boxes =
+        CloseMessageBoxesDuring([&] { windowtest::DoubleClickLine(window->X(), 0); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].caption, Q(texts::Texts().txtErrorCaption));
+    EXPECT_EQ(boxes[0].text, Q(texts::Texts().txtLoadError).replace("\n\r", "\n"));
+    EXPECT_EQ(boxes[0].owner, window.get());
+    EXPECT_TRUE(boxes[0].ownerVisible);
+    EXPECT_TRUE(fixture_.shell.calls.empty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ThemeResultWindowTest, PrintHandsTheSelectedNumberAndWithoutSelectionNothingHappens) {
+    const auto window = OpenWindow();
+    const auto print = [&] { Child<QPushButton>(window.get(), "btnPrint")->click(); };
+    const auto open = [&] { Child<QPushButton>(window.get(), "btnDisplay")->click(); };
+    const std::vector<windowtest::ShownBox> boxes = CloseMessageBoxesDuring([&] {
+        print();  // no theme chosen: X is empty
+        open();
+        windowtest::ClickLine(window->BegriffBox(), 0);
+        print();  // a theme but no revelation selected
+        open();
+    });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(fixture_.printed.empty());
+    EXPECT_TRUE(fixture_.shell.calls.empty());
+
+    windowtest::ClickLine(window->X(), 0);
+    print();
+    EXPECT_EQ(fixture_.printed, Lines{u"0182"});
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ThemeResultWindowTest, ShownModallyAfterFillingAndDestroyedOnce) {
+    int destroyed = 0;
+    bool seen = false;
+    windowtest::WhenModalShown([&](QWidget* modal) {
+        auto* window = qobject_cast<TfrmSuchThemen*>(modal);
+        ASSERT_NE(window, nullptr);
+        seen = true;
+        QObject::connect(window, &QObject::destroyed, [&] { ++destroyed; });
+        EXPECT_EQ(window->parentWidget(), &owner_);
+        EXPECT_TRUE(window->isModal());
+        EXPECT_EQ(window->QueryText(), u"ljubav ");
+        EXPECT_EQ(window->BegriffBox()->Count(), 3);
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(window->isVisible()) << "no cancel button: Escape does not close";
+        window->findChild<QPushButton*>("btnClose")->click();
+    });
+    app::windows::ShowThemeResults(&owner_, u"ljubav ", outcome_, fixture_.Context());
+    EXPECT_TRUE(seen);
+    QApplication::processEvents();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(owner_.findChildren<TfrmSuchThemen*>().isEmpty());
+}
+
+}  // namespace
