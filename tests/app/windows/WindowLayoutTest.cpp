@@ -172,7 +172,10 @@ TEST_F(WindowLayoutTest, DamagedDiscWindowMatchesItsForm) {
     const texts::UiTexts& texts = texts::Texts();
     EXPECT_EQ(error.windowTitle(), QStringLiteral("Ovaj CD je oštećen!"));
     EXPECT_EQ(error.size(), QSize(775, 446));
-    EXPECT_TRUE(error.windowFlags() & Qt::Tool);
+    const Qt::WindowFlags flags = error.windowFlags();
+    EXPECT_TRUE(flags & Qt::Tool);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(error.palette().color(QPalette::Window), QColor(250, 239, 216));
     ExpectElements(
         error, {
