@@ -8,7 +8,7 @@
 #include "app/windows/AutorunApplication.h"
 #include "app/windows/ProgramWindows.h"
 #include "app/windows/QtApplicationControl.h"
-#include "app/windows/SystemMessageBox.h"
+#include "app/windows/QtSystemMessageBox.h"
 #include "app/windows/TextDialog.h"
 
 #ifndef AUTORUN_VERSION

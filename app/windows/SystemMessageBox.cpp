@@ -13,8 +13,4 @@ void ShowSystemErrorBox(QWidget* owner, const std::u16string& text) {
     box.exec();
 }
 
-void QtSystemMessageBox::ShowError(const std::u16string& text) {
-    ShowSystemErrorBox(nullptr, text);
-}
-
 }  // namespace app::windows

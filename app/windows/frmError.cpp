@@ -13,7 +13,11 @@
 namespace app::windows {
 
 TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
-    : QWidget(parent, Qt::Tool), ui_(new Ui::TfrmError), run_(run) {
+    // A tool window: a small title bar with a close box only.
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui_(new Ui::TfrmError),
+      run_(run) {
     ui_->setupUi(this);
     setFixedSize(775, 446);
     setWindowIcon(ApplicationIcon());

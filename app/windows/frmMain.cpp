@@ -1,7 +1,6 @@
 #include "app/windows/frmMain.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>

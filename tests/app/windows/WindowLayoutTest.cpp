@@ -2,6 +2,8 @@
 // is hidden; each saved as a screenshot for a look beside its table.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 #include "WindowTestSupport.h"
+#include "app/windows/Appearance.h"
 #include "app/windows/QtText.h"
 #include "app/windows/TextDialog.h"
 #include "app/windows/frmError.h"
@@ -169,7 +172,10 @@ TEST_F(WindowLayoutTest, DamagedDiscWindowMatchesItsForm) {
     const texts::UiTexts& texts = texts::Texts();
     EXPECT_EQ(error.windowTitle(), QStringLiteral("Ovaj CD je oštećen!"));
     EXPECT_EQ(error.size(), QSize(775, 446));
-    EXPECT_TRUE(error.windowFlags() & Qt::Tool);
+    const Qt::WindowFlags flags = error.windowFlags();
+    EXPECT_TRUE(flags & Qt::Tool);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(error.palette().color(QPalette::Window), QColor(250, 239, 216));
     ExpectElements(
         error, {
@@ -231,6 +237,29 @@ TEST(ProgressWindowPlace, FollowsTheWorkArea) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TfrmStatusDialog::PlaceFor(c.workArea), c.place);
+    }
+}
+
+TEST(WindowFonts, ResolveToFacesWithTheCroatianLetters) {
+    struct Case {
+        const char* family;
+        QStringList faces;  // what the family may resolve to
+    };
+    const Case cases[] = {
+        {"Arial", {"Arial", "Liberation Sans"}},
+        {"Times New Roman", {"Times New Roman", "Liberation Serif"}},
+        {"Tahoma", {"Tahoma"}},
+        {"MS Sans Serif", {"MS Sans Serif", "Liberation Sans"}},
+    };
+    const QString croatian = QStringLiteral("čćđšžČĆĐŠŽ");
+    for (const Case& c : cases) {
+        const QFont font = app::windows::WindowFont(QString::fromUtf8(c.family), 11);
+        EXPECT_TRUE(c.faces.contains(QFontInfo(font).family()))
+            << c.family << " -> " << QFontInfo(font).family().toStdString();
+        const QFontMetrics metrics(font);
+        for (const QChar letter : croatian) {
+            EXPECT_TRUE(metrics.inFont(letter)) << c.family << " lacks a letter";
+        }
     }
 }
 

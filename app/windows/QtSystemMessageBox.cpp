@@ -1,0 +1,11 @@
+#include "app/windows/QtSystemMessageBox.h"
+
+#include "app/windows/SystemMessageBox.h"
+
+namespace app::windows {
+
+void QtSystemMessageBox::ShowError(const std::u16string& text) {
+    ShowSystemErrorBox(nullptr, text);
+}
+
+}  // namespace app::windows
