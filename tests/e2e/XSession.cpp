@@ -146,8 +146,9 @@ void XSession::Key(const std::string& keyName) const {
 }
 
 void XSession::Click(const std::string& window, int x, int y) const {
-    MustRun({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
-             std::to_string(y), "click", "1"});
+    // No --sync: it waits for the pointer to move, forever when it already stands there.
+    MustRun({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+             "sleep", "0.1", "click", "1"});
 }
 
 std::filesystem::path XSession::Screenshot(const std::string& window,
