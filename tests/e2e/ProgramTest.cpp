@@ -61,19 +61,18 @@ protected:
     void MakeRecorderAssociation() {
         const fs::path home = folder_ / "home";
         const fs::path recorder = folder_ / "recorder.sh";
-        testsupport::WriteFile(recorder,
-                               "#!/bin/sh\nprintf '%s\\t%s\\n' \"$(pwd -P)\" \"$1\" >> '" +
-                                   (folder_ / "recorder.log").string() + "'\n");
+        tests::WriteFile(recorder, "#!/bin/sh\nprintf '%s\\t%s\\n' \"$(pwd -P)\" \"$1\" >> '" +
+                                       (folder_ / "recorder.log").string() + "'\n");
         fs::permissions(recorder, fs::perms::owner_all);
-        testsupport::WriteFile(
+        tests::WriteFile(
             home / ".local/share/applications/recorder.desktop",
             "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
                 " %f\nMimeType=application/pdf;text/html;"
                 "application/x-ms-dos-executable;\n");
-        testsupport::WriteFile(home / ".config/mimeapps.list",
-                               "[Default Applications]\napplication/pdf=recorder.desktop\n"
-                               "text/html=recorder.desktop\n"
-                               "application/x-ms-dos-executable=recorder.desktop\n");
+        tests::WriteFile(home / ".config/mimeapps.list",
+                         "[Default Applications]\napplication/pdf=recorder.desktop\n"
+                         "text/html=recorder.desktop\n"
+                         "application/x-ms-dos-executable=recorder.desktop\n");
         fs::create_directories(folder_ / "none");
         fs::create_directories(folder_ / "tmp");
         fs::create_directories(folder_ / "run");
@@ -107,7 +106,7 @@ protected:
         return *window;
     }
 
-    std::string Output() const { return testsupport::ReadFile(folder_ / "program.out"); }
+    std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
 
     // The recorder's lines, waiting (bounded) until `count` have arrived.
     std::vector<std::string> Recorded(size_t count) const {
@@ -115,7 +114,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < end) {
             lines.clear();
-            std::istringstream log(testsupport::ReadFile(folder_ / "recorder.log"));
+            std::istringstream log(tests::ReadFile(folder_ / "recorder.log"));
             for (std::string line; std::getline(log, line);) {
                 lines.push_back(line);
             }
@@ -148,7 +147,7 @@ protected:
     }
 
     e2e::XSession x = e2e::XSession::FromEnvironment();
-    testsupport::TempFolder folder_;
+    tests::TempFolder folder_;
     std::string program_;
     fs::path disc_;
     e2e::EnvironmentChanges environment_;

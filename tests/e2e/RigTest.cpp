@@ -43,7 +43,7 @@ protected:
         return *window;
     }
 
-    std::string Output() const { return testsupport::ReadFile(output_); }
+    std::string Output() const { return tests::ReadFile(output_); }
 
     // The probe's output lines that start with `prefix`, waiting (bounded) until `last` is one.
     std::vector<std::string> LinesUntil(const std::string& prefix, const std::string& last) const {
@@ -66,7 +66,7 @@ protected:
     }
 
     e2e::XSession x_ = e2e::XSession::FromEnvironment();
-    testsupport::TempFolder folder_;
+    tests::TempFolder folder_;
     std::filesystem::path output_ = folder_.Path() / "probe.out";
     std::unique_ptr<e2e::ChildProcess> probe_;
 };
