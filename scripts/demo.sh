@@ -45,7 +45,10 @@ tests/e2e/start-x.sh "$state" "$bin/e2e_taskbar"
 export DISPLAY XAUTHORITY
 pid=
 finish() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
     tests/e2e/stop-x.sh "$state"
 }
 trap finish EXIT

@@ -162,7 +162,7 @@ TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsT
     EXPECT_EQ(g.height, 433);
     EXPECT_NEAR(g.x, (kScreenWidth - 579) / 2, 1) << g;
     EXPECT_NEAR(g.y, (kScreenHeight - 433) / 2, 1) << g;
-    EXPECT_EQ(x.Property(main, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");
+    EXPECT_FALSE(x.HasFrame(main));
     x.Screenshot(main, "program-main");
 
     // The verification is most likely still digesting the disc's large file: the close command
@@ -179,7 +179,7 @@ TEST_F(ProgramTest, ProgressWindowStandsAtLeft16AboveTheTaskBarOnTopThenHides) {
     const Geometry g = x.GeometryOf(*progress);
     // Client 312 x 61 inside a border of 2; 16 pixels above the work area's bottom edge.
     EXPECT_EQ(g, (Geometry{16, kWorkAreaBottom - 65 - 16, 316, 65}));
-    EXPECT_EQ(x.Property(*progress, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");
+    EXPECT_FALSE(x.HasFrame(*progress));
     EXPECT_NE(x.Property(*progress, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"),
               std::string::npos);
     const std::string opacity = x.Property(*progress, "_NET_WM_WINDOW_OPACITY");
@@ -247,7 +247,7 @@ TEST_P(AlteredDiscTest, ShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram)
     const Geometry g = x.GeometryOf(*damaged);
     EXPECT_EQ(g.width, 775);
     EXPECT_EQ(g.height, 446);
-    EXPECT_NE(x.Property(*damaged, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");  // a small title bar
+    EXPECT_TRUE(x.HasFrame(*damaged));  // a small title bar with a close box
     EXPECT_TRUE(x.FindWindow(kMain));
     x.Screenshot(*damaged, "program-damaged-" + alteration.name);
     x.Screenshot("root", "program-screen-damaged-" + alteration.name);

@@ -101,12 +101,9 @@ TEST_P(XRigWindows, WindowIsFoundByItsCaptionWithItsGeometryAndFrame) {
     const Geometry g = x_.GeometryOf(window);
     EXPECT_EQ(g.width, 300);
     EXPECT_EQ(g.height, 200);
+    EXPECT_EQ(x_.HasFrame(window), !c.frameless);
     if (c.frameless) {
         EXPECT_EQ(g, (Geometry{100, 120, 300, 200}));
-        EXPECT_EQ(x_.Property(window, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");
-    } else {
-        EXPECT_NE(x_.Property(window, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");
-        EXPECT_NE(x_.Property(window, "_NET_FRAME_EXTENTS"), "");
     }
 
     probe_->Stop();

@@ -133,6 +133,18 @@ std::string XSession::Property(const std::string& window, const std::string& nam
     return equals == std::string::npos ? std::string() : line.substr(equals + 3);
 }
 
+bool XSession::HasFrame(const std::string& window) const {
+    if (MustRun({"xwininfo", "-id", window}).out.find("Override Redirect State: yes") !=
+        std::string::npos) {
+        return false;
+    }
+    const std::string extents = Property(window, "_NET_FRAME_EXTENTS");
+    if (extents.empty()) {
+        throw std::runtime_error("the window manager gives window " + window + " no frame extents");
+    }
+    return extents != "0, 0, 0, 0";
+}
+
 void XSession::Activate(const std::string& window) const {
     MustRun({"xdotool", "windowactivate", "--sync", window});
 }

@@ -44,6 +44,10 @@ public:
     // `window` "root" reads the root window's.
     std::string Property(const std::string& window, const std::string& name) const;
 
+    // Whether the window manager draws a frame (a border or a title bar) around the window; a
+    // window that bypasses the window manager has none.
+    bool HasFrame(const std::string& window) const;
+
     // Gives the window the input focus through the window manager.
     void Activate(const std::string& window) const;
     // Types UTF-8 text, then presses keys (X key names: "Return", "Tab"), into the focused

@@ -32,33 +32,61 @@ fail() {
     exit 1
 }
 
-# Polls (every 50 ms, up to 10 s) until the command succeeds.
+# Polls (every 50 ms, up to 30 s: the machine may be busy) until the command succeeds.
 wait_for() {
     tries=0
     until "$@" >/dev/null 2>&1; do
         tries=$((tries + 1))
-        [ $tries -gt 200 ] && return 1
+        [ $tries -gt 600 ] && return 1
         sleep 0.05
     done
 }
 
-# The server takes the cookie from its own file whatever display number it gets; the clients'
-# file names the display, which is known only once the server has chosen it (-displayfd).
+# A display number of our own. Xvfb takes the number's lock file (/tmp/.XN-lock, holding its PID)
+# and fails when another server has it; a server in another mount namespace shows only its
+# abstract socket, so a number whose socket is listed anywhere is skipped as well.
+taken() {
+    [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ] ||
+        grep -q "/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
+lock_pid() { cat "/tmp/.X$1-lock" 2>/dev/null | tr -dc '0-9'; }
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-xauth -q -f "$state/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-: > "$state/displayfd"
-setsid Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp -auth "$state/server.auth" \
-    3> "$state/displayfd" < /dev/null > "$state/log/xvfb.log" 2>&1 &
-echo $! > "$state/xvfb.pid"
-wait_for grep -q '[0-9]' "$state/displayfd" || fail "Xvfb did not start"
-display=":$(tr -dc '0-9' < "$state/displayfd")"
-xauth -q -f "$state/Xauthority" add "$display" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+number=$((100 + $$ % 800))
+display=
+for _ in $(seq 1 50); do
+    number=$((number + 1))
+    taken "$number" && continue
+    xauth -q -f "$state/Xauthority" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+    setsid Xvfb ":$number" -noreset -screen 0 "${size}x24" -nolisten tcp -auth "$state/Xauthority" \
+        < /dev/null > "$state/log/xvfb.log" 2>&1 &
+    pid=$!
+    # Ours once its lock file names it; gone when another server took the number first.
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ "$(lock_pid "$number")" != "$pid" ]; do
+        tries=$((tries + 1))
+        [ $tries -gt 600 ] && break
+        sleep 0.05
+    done
+    if [ "$(lock_pid "$number")" = "$pid" ]; then
+        echo "$pid" > "$state/xvfb.pid"
+        display=":$number"
+        break
+    fi
+    kill "$pid" 2>/dev/null || true
+done
+[ -n "$display" ] || fail "found no free display number for Xvfb"
 export DISPLAY="$display" XAUTHORITY="$state/Xauthority"
 wait_for xdpyinfo || fail "cannot connect to Xvfb on $display"
-# A Croatian keyboard (QWERTZ), as the program's users have: xdotool then types every Croatian letter from
-# the keymap; a letter missing from it would be typed by remapping a spare key for a moment,
-# which races with the client's reading of the new map and loses letters now and then.
+# A Croatian keyboard (QWERTZ), as the program's users have: xdotool then types every Croatian
+# letter from the keymap; a letter missing from it would be typed by remapping a spare key for a
+# moment, which races with the client's reading of the new map and loses letters now and then.
 setxkbmap -layout hr || fail "setxkbmap could not load the Croatian keyboard"
+
+# The task bar first, so that the window manager finds it mapped when it starts and takes its
+# struts then (a window mapped while the window manager is still starting can be missed).
+setsid "$taskbar" "$bar" < /dev/null > "$state/log/taskbar.log" 2>&1 &
+echo $! > "$state/taskbar.pid"
+wait_for sh -c 'xwininfo -name "e2e task bar" | grep -q IsViewable' || fail "the task bar did not come up"
 
 # openbox with settings of ours, away from the caller's home.
 cat > "$state/openbox.xml" <<XML
@@ -78,13 +106,13 @@ echo $! > "$state/openbox.pid"
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not take over the screen"
 
-setsid "$taskbar" "$bar" < /dev/null > "$state/log/taskbar.log" 2>&1 &
-echo $! > "$state/taskbar.pid"
 width=${size%x*}
 height=${size#*x}
 workarea="0, 0, $width, $((height - bar))"
 wait_for sh -c "xprop -root _NET_WORKAREA | grep -q '= $workarea\$'" ||
-    fail "the work area did not shrink to $workarea ($(xprop -root _NET_WORKAREA 2>&1))"
+    fail "the work area did not shrink to $workarea ($(xprop -root _NET_WORKAREA 2>&1); task bar \
+$(kill -0 "$(cat "$state/taskbar.pid")" 2>/dev/null && echo running || echo gone); top-level windows:
+$(xwininfo -root -children 2>&1 | tail -n +6))"
 
 printf '%s\n' "$display" > "$state/display"
 printf 'DISPLAY=%s\nXAUTHORITY=%s\n' "$display" "$state/Xauthority" > "$state/env"
