@@ -166,8 +166,11 @@ TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsT
     x.Screenshot(main, "program-main");
 
     // The verification is most likely still digesting the disc's large file: the close command
-    // stops it, and the program ends at once all the same.
-    ExpectClickEndsProgram(main, kMainClose, 3s);
+    // stops it, and the program ends within moments all the same (the limit leaves room for a
+    // sanitizer's work at the exit).
+    std::cout << (x.FindWindow(kProgress) ? "closing while the disc is being verified\n"
+                                          : "closing after the verification\n");
+    ExpectClickEndsProgram(main, kMainClose, 5s);
     EXPECT_TRUE(x.WaitUntilGone(kProgress, 2s));
 }
 
@@ -216,7 +219,7 @@ TEST_F(ProgramTest, TypingANumberAndEnterOpensItsPage) {
         EXPECT_EQ(Recorded(expected.size()), expected) << "after typing '" << typed << "'";
     }
     x.Screenshot(main, "program-main-after-lookup");
-    ExpectClickEndsProgram(main, kMainClose, 3s);
+    ExpectClickEndsProgram(main, kMainClose, 5s);
 }
 
 struct Alteration {
