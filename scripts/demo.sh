@@ -1,28 +1,92 @@
 #!/usr/bin/env bash
-# Builds everything, makes the demo disc from the demo edition (build/demo-disc) and starts the
-# program in it. Without the program (or without a display) it shows instead what the program
-# would do on the disc: its verification and a full-text search.
-#   usage: scripts/demo.sh [QUERY]   (QUERY for the search without windows; default "svjetlo")
+# Builds everything and makes the demo disc from the demo edition (build/demo-disc). Then,
+# once the build has autorun_hr, starts it from the disc's root: on the desktop
+# when there is a display; otherwise under a private X server (the end-to-end tests' session:
+# Xvfb, openbox, a task bar), where it saves screenshots of the main and progress windows in
+# build/demo-screenshots, says where, and ends it. A build without autorun_hr shows instead what
+# the program will do on the disc: the disc's verification and a full-text search.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 bash scripts/install-deps.sh
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j "$(nproc)"
-bin=build/normal/bin
-disc=build/demo-disc
+bin=$root/build/normal/bin
+disc=$root/build/demo-disc
 bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" | tail -n 1
 
-if [ -x "$bin/autorun_hr" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    # The program's current directory is the disc root for its whole run; `disctool build`
-    # placed the program there, beside its start script.
-    program="$(pwd)/$bin/autorun_hr"
-    cd "$disc"
-    [ -x ./autorun_hr ] && program=./autorun_hr
-    exec "$program"
+if ! ninja -C build/normal -t query autorun_hr >/dev/null 2>&1; then
+    echo "--- disctool verify $disc"
+    "$bin/disctool" verify "$disc" || true
+    query="${1:-svjetlo}"
+    echo "--- disctool search $disc $query"
+    "$bin/disctool" search "$disc" "$query" || true
+    exit 0
 fi
-echo "--- disctool verify $disc"
-"$bin/disctool" verify "$disc" | tail -n 1 || true
-query="${1:-svjetlo}"
-echo "--- disctool search $disc $query"
-"$bin/disctool" search "$disc" "$query" || true
+
+if [ -n "${DISPLAY:-}" ]; then
+    cmake --build --preset normal -j "$(nproc)" --target autorun_hr
+    echo "--- autorun_hr on $disc (its close button ends it)"
+    cd "$disc"
+    exec "$bin/autorun_hr"
+fi
+
+cmake --build --preset normal -j "$(nproc)" --target autorun_hr e2e_taskbar
+state=$root/build/demo-x
+shots=$root/build/demo-screenshots
+log=$root/build/demo-autorun.log
+rm -rf "$shots"
+mkdir -p "$shots"
+echo "--- no display: autorun_hr on $disc under Xvfb"
+tests/e2e/start-x.sh "$state" "$bin/e2e_taskbar"
+# shellcheck disable=SC1091
+. "$state/env"
+export DISPLAY XAUTHORITY
+pid=
+finish() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    tests/e2e/stop-x.sh "$state"
+}
+trap finish EXIT
+(cd "$disc" && QT_QPA_PLATFORM=xcb exec "$bin/autorun_hr") > "$log" 2>&1 &
+pid=$!
+
+visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+# The progress window stands only while the verification runs, which on the small demo disc is
+# a matter of moments: look for it from the start, every 20 ms.
+main_shot= progress_shot= gone_at=
+for _ in $(seq 1 1500); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "demo: autorun_hr ended early; it said:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    if [ -z "$progress_shot" ] && window=$(visible "Provjeri CD") && [ -n "$window" ]; then
+        import -window "$window" "$shots/progress.png" && progress_shot=$shots/progress.png
+    fi
+    if [ -z "$main_shot" ] && window=$(visible "Lumora") && [ -n "$window" ]; then
+        sleep 0.3  # let it draw
+        import -window "$window" "$shots/main.png" && main_shot=$shots/main.png
+        import -window root "$shots/screen.png"
+        gone_at=$(($(date +%s) + 5))
+    fi
+    if [ -n "$main_shot" ] && { [ -n "$progress_shot" ] || [ "$(date +%s)" -ge "$gone_at" ]; }; then
+        break
+    fi
+    sleep 0.02
+done
+[ -n "$main_shot" ] || { echo "demo: the main window did not appear; see $log" >&2; exit 1; }
+echo "demo: main window:     $main_shot"
+if [ -n "$progress_shot" ]; then
+    echo "demo: progress window: $progress_shot"
+else
+    echo "demo: the progress window was hidden again before it could be captured (the demo" \
+        "disc is verified in moments); the whole screen: $shots/screen.png"
+fi
+echo "demo: the screen:      $shots/screen.png"
+echo "demo: ending autorun_hr"

@@ -1,0 +1,275 @@
+// Start-up of autorun_hr against a minimal Qt Widgets program (bench_minimal_window), side by
+// side under a private X server with a window manager and a task bar (the end-to-end tests'
+// start-x.sh): the time from starting the process to its main window being mapped, median of
+// interleaved runs, and the peak resident memory once the window is up and the program has run
+// on for a while (before any search). Prints both medians and their ratios.
+//
+//   startup_bench [--runs=N] [--settle-ms=MS] [--program=PATH] [--caption=TEXT] [--disc=DIR]
+//
+// The program defaults to the autorun_hr of this build, started from the root of --disc, or,
+// when none is given, of a disc made afresh with make-e2e-disc.sh (its verification then runs
+// while the window comes up). A build without autorun_hr measures the baseline against itself.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Candidate {
+    std::string label;
+    std::string program;
+    std::string caption;
+    fs::path workDir;
+    bool captionArgument = false;  // the baseline takes its caption as its argument
+};
+
+struct Sample {
+    double startMs = 0;
+    long peakKiB = 0;
+};
+
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}  // windows may vanish while we look
+
+std::string Name(Display* display, Window window) {
+    static const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    static const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        name.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return name;
+}
+
+// Whether a viewable window below `window` has the caption.
+bool ViewableWithCaption(Display* display, Window window, const std::string& caption) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            continue;
+        }
+        found = Name(display, children[i]) == caption ||
+                ViewableWithCaption(display, children[i], caption);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+bool WaitForCaption(Display* display, const std::string& caption, bool present,
+                    std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (ViewableWithCaption(display, DefaultRootWindow(display), caption) != present) {
+        if (Clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+long PeakKiBOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+Sample Measure(Display* display, const Candidate& c, std::chrono::milliseconds settle,
+               const fs::path& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, c.workDir.c_str());
+    std::string program = c.program, caption = c.caption;
+    std::vector<char*> argv = {program.data(), nullptr};
+    if (c.captionArgument) {
+        argv = {program.data(), caption.data(), nullptr};
+    }
+    pid_t pid = -1;
+    const auto start = Clock::now();
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const bool mapped = WaitForCaption(display, c.caption, true, 60s);
+    const auto up = Clock::now();
+    std::this_thread::sleep_for(settle);
+    Sample sample;
+    sample.peakKiB = PeakKiBOf(pid);
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    sample.peakKiB = std::max(sample.peakKiB, usage.ru_maxrss);
+    if (!mapped) {
+        throw std::runtime_error(c.label + ": no window '" + c.caption + "' within 60 s (see " +
+                                 log.string() + ")");
+    }
+    sample.startMs = std::chrono::duration<double, std::milli>(up - start).count();
+    WaitForCaption(display, c.caption, false, 10s);
+    return sample;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::optional<std::string> Option(int argc, char** argv, const std::string& name) {
+    const std::string prefix = "--" + name + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+            return std::string(argv[i] + prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
+int RunShell(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = std::stoi(Option(argc, argv, "runs").value_or("15"));
+    const std::chrono::milliseconds settle(
+        std::stoi(Option(argc, argv, "settle-ms").value_or("1000")));
+    std::string program = Option(argc, argv, "program").value_or(AUTORUN_HR_PROGRAM);
+
+    char tmpl[] = "/tmp/startup-bench.XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path work = tmpl;
+    const fs::path state = work / "x";
+    setenv("TMPDIR", (work).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+
+    Candidate baseline{"baseline", BASELINE_PROGRAM, "Baseline", work, true};
+    Candidate candidate{fs::path(program).filename().string(), program,
+                        Option(argc, argv, "caption").value_or("Lumora"), work};
+    int rc = 0;
+    try {
+        if (program.empty()) {
+            std::printf("This build has no autorun_hr: the baseline is measured against itself.\n");
+            candidate = baseline;
+            candidate.label = "baseline (again)";
+        } else if (const auto disc = Option(argc, argv, "disc")) {
+            candidate.workDir = *disc;
+        } else {
+            candidate.workDir = work / "disc";
+            if (RunShell(Quoted(MAKE_DISC) + " " + Quoted(candidate.workDir) + " " +
+                         Quoted(DISCTOOL) + " > /dev/null") != 0) {
+                throw std::runtime_error("make-e2e-disc.sh failed");
+            }
+        }
+        if (RunShell(Quoted(START_X) + " " + Quoted(state) + " " + Quoted(TASKBAR) +
+                     " > /dev/null") != 0) {
+            throw std::runtime_error("start-x.sh failed");
+        }
+        std::ifstream displayFile(state / "display");
+        std::string displayName;
+        std::getline(displayFile, displayName);
+        setenv("DISPLAY", displayName.c_str(), 1);
+        setenv("XAUTHORITY", (state / "Xauthority").c_str(), 1);
+        XSetErrorHandler(IgnoreXErrors);
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            throw std::runtime_error("cannot open " + displayName);
+        }
+
+        // One run of each first, not counted: it brings the libraries and fonts into the cache.
+        Measure(display, baseline, settle, work / "baseline.log");
+        Measure(display, candidate, settle, work / "candidate.log");
+        std::vector<double> baseMs, candMs, baseKiB, candKiB;
+        for (int i = 0; i < runs; ++i) {
+            // Alternate which goes first, so that neither always follows the other.
+            for (int k = 0; k < 2; ++k) {
+                const bool base = (i + k) % 2 == 0;
+                const Sample s = Measure(display, base ? baseline : candidate, settle,
+                                         work / (base ? "baseline.log" : "candidate.log"));
+                (base ? baseMs : candMs).push_back(s.startMs);
+                (base ? baseKiB : candKiB).push_back(static_cast<double>(s.peakKiB));
+            }
+        }
+        XCloseDisplay(display);
+
+        const double bMs = Median(baseMs), cMs = Median(candMs);
+        const double bKiB = Median(baseKiB), cKiB = Median(candKiB);
+        std::printf("start-up to the window mapped, median of %d interleaved runs (%s):\n", runs,
+                    candidate.workDir == work ? "no disc" : candidate.workDir.c_str());
+        std::printf("  %-18s %8.1f ms   (min %.1f, max %.1f)\n", baseline.label.c_str(), bMs,
+                    *std::min_element(baseMs.begin(), baseMs.end()),
+                    *std::max_element(baseMs.begin(), baseMs.end()));
+        std::printf("  %-18s %8.1f ms   (min %.1f, max %.1f)\n", candidate.label.c_str(), cMs,
+                    *std::min_element(candMs.begin(), candMs.end()),
+                    *std::max_element(candMs.begin(), candMs.end()));
+        std::printf("  ratio              %8.2fx  (goal: within 1.30x)\n", cMs / bMs);
+        std::printf("peak resident memory %d ms after the window came up, median:\n",
+                    static_cast<int>(settle.count()));
+        std::printf("  %-18s %8.0f KiB\n", baseline.label.c_str(), bKiB);
+        std::printf("  %-18s %8.0f KiB\n", candidate.label.c_str(), cKiB);
+        std::printf("  ratio              %8.2fx  (goal: within 1.50x)\n", cKiB / bKiB);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "startup_bench: %s\n", e.what());
+        rc = 1;
+    }
+    RunShell(Quoted(STOP_X) + " " + Quoted(state));
+    fs::remove_all(work);
+    return rc;
+}

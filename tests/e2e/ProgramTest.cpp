@@ -1,0 +1,272 @@
+// autorun_hr as a user meets it: started from the root of a sealed disc under a real X server
+// with a window manager and a task bar, driven through the keyboard and the mouse, opening
+// pages through xdg-open and a desktop association of the test's own that records what it was
+// given. Skipped while the build has no autorun_hr.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Process.h"
+#include "XSession.h"
+#include "common/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using e2e::Geometry;
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768, kWorkAreaBottom = 738;
+const std::string kMain = "Lumora";
+const std::string kProgress = "Provjeri CD";
+const std::string kDamaged = "Ovaj CD je oštećen!";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The centre of a control, from its place and size in the window.
+struct Control {
+    int left, top, width, height;
+    int X() const { return left + width / 2; }
+    int Y() const { return top + height / 2; }
+};
+constexpr Control kMainClose{424, 376, 97, 25};      // btnClose, "Zatvoriti"
+constexpr Control kNumberField{156, 371, 43, 22};    // SucheKundgabe
+constexpr Control kDamagedClose{608, 400, 153, 28};  // btnClose, "Zatvoriti prozor"
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        program_ = Environment("AUTORUN_HR");
+        if (program_.empty()) {
+            GTEST_SKIP() << "the build has no autorun_hr yet";
+        }
+        disc_ = fs::canonical(Environment("E2E_DISC"));
+        MakeRecorderAssociation();
+    }
+
+    // A desktop association for pages, PDFs and installers whose handler appends its working
+    // folder and its argument to recorder.log; the system's own associations stay out.
+    void MakeRecorderAssociation() {
+        const fs::path home = folder_ / "home";
+        const fs::path recorder = folder_ / "recorder.sh";
+        tests::WriteFile(recorder, "#!/bin/sh\nprintf '%s\\t%s\\n' \"$(pwd -P)\" \"$1\" >> '" +
+                                       (folder_ / "recorder.log").string() + "'\n");
+        fs::permissions(recorder, fs::perms::owner_all);
+        tests::WriteFile(
+            home / ".local/share/applications/recorder.desktop",
+            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
+                " %f\nMimeType=application/pdf;text/html;"
+                "application/x-ms-dos-executable;\n");
+        tests::WriteFile(home / ".config/mimeapps.list",
+                         "[Default Applications]\napplication/pdf=recorder.desktop\n"
+                         "text/html=recorder.desktop\n"
+                         "application/x-ms-dos-executable=recorder.desktop\n");
+        fs::create_directories(folder_ / "none");
+        fs::create_directories(folder_ / "tmp");
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+        environment_ = {
+            {"HOME", home.string()},
+            {"XDG_CONFIG_HOME", (home / ".config").string()},
+            {"XDG_DATA_HOME", (home / ".local/share").string()},
+            {"XDG_CACHE_HOME", (home / ".cache").string()},
+            {"XDG_CONFIG_DIRS", (folder_ / "none").string()},
+            {"XDG_DATA_DIRS", "/usr/share"},
+            {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
+            {"TMPDIR", (folder_ / "tmp").string()},
+            {"XDG_CURRENT_DESKTOP", std::nullopt},
+            {"DESKTOP_SESSION", std::nullopt},
+            {"BROWSER", std::nullopt},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"LANG", "C.UTF-8"},
+        };
+    }
+
+    // Starts the program from the disc root and waits for its main window.
+    std::string StartOn(const fs::path& disc) {
+        program = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc,
+                                                      environment_, folder_ / "program.out");
+        const auto window = x.WaitForWindow(kMain, 30s);
+        if (!window) {
+            ADD_FAILURE() << "no main window; the program said:\n" << Output();
+            return {};
+        }
+        return *window;
+    }
+
+    std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
+
+    // The recorder's lines, waiting (bounded) until `count` have arrived.
+    std::vector<std::string> Recorded(size_t count) const {
+        std::vector<std::string> lines;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end) {
+            lines.clear();
+            std::istringstream log(tests::ReadFile(folder_ / "recorder.log"));
+            for (std::string line; std::getline(log, line);) {
+                lines.push_back(line);
+            }
+            if (lines.size() >= count) {
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return lines;
+    }
+
+    // What the recorder writes for a disc file: its folder and its full path.
+    std::string RecordOf(const fs::path& file) const {
+        return (disc_ / file).parent_path().string() + "\t" + (disc_ / file).string();
+    }
+
+    // Clicks the control and expects the program to end within `limit`, with exit code 0.
+    void ExpectClickEndsProgram(const std::string& window, Control control,
+                                std::chrono::milliseconds limit) {
+        const auto clicked = std::chrono::steady_clock::now();
+        x.Click(window, control.X(), control.Y());
+        const auto code = program->WaitForExit(limit);
+        ASSERT_TRUE(code) << "the program still runs after the click; it said:\n" << Output();
+        EXPECT_EQ(*code, 0) << Output();
+        std::cout << "ended "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - clicked)
+                         .count()
+                  << " ms after the click\n";
+    }
+
+    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::TempFolder folder_;
+    std::string program_;
+    fs::path disc_;
+    e2e::EnvironmentChanges environment_;
+    std::unique_ptr<e2e::ChildProcess> program;
+};
+
+TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsTheProgram) {
+    const std::string main = StartOn(disc_);
+    ASSERT_FALSE(main.empty());
+    const Geometry g = x.GeometryOf(main);
+    EXPECT_EQ(g.width, 579);
+    EXPECT_EQ(g.height, 433);
+    EXPECT_NEAR(g.x, (kScreenWidth - 579) / 2, 1) << g;
+    EXPECT_NEAR(g.y, (kScreenHeight - 433) / 2, 1) << g;
+    EXPECT_FALSE(x.HasFrame(main));
+    x.Screenshot(main, "program-main");
+
+    // The verification is most likely still digesting the disc's large file: the close command
+    // stops it, and the program ends within moments all the same (the limit leaves room for a
+    // sanitizer's work at the exit).
+    std::cout << (x.FindWindow(kProgress) ? "closing while the disc is being verified\n"
+                                          : "closing after the verification\n");
+    ExpectClickEndsProgram(main, kMainClose, 5s);
+    EXPECT_TRUE(x.WaitUntilGone(kProgress, 2s));
+}
+
+TEST_F(ProgramTest, ProgressWindowStandsAtLeft16AboveTheTaskBarOnTopThenHides) {
+    program = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc_,
+                                                  environment_, folder_ / "program.out");
+    const auto progress = x.WaitForWindow(kProgress, 30s);
+    ASSERT_TRUE(progress) << Output();
+    const Geometry g = x.GeometryOf(*progress);
+    // Client 312 x 61 inside a border of 2; 16 pixels above the work area's bottom edge.
+    EXPECT_EQ(g, (Geometry{16, kWorkAreaBottom - 65 - 16, 316, 65}));
+    EXPECT_FALSE(x.HasFrame(*progress));
+    EXPECT_NE(x.Property(*progress, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"),
+              std::string::npos);
+    const std::string opacity = x.Property(*progress, "_NET_WM_WINDOW_OPACITY");
+    ASSERT_FALSE(opacity.empty());
+    EXPECT_NEAR(std::stod(opacity) / 0xFFFFFFFFu, 192.0 / 255.0, 0.002);
+    x.Screenshot(*progress, "program-progress");
+    x.Screenshot("root", "program-screen-verifying");
+
+    EXPECT_TRUE(x.WaitUntilGone(kProgress, 60s)) << "the progress window was not hidden";
+    // A sound disc: ten ticks of the damaged-disc poll later there is still no such window.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(x.FindWindow(kDamaged));
+    EXPECT_TRUE(program->Running()) << Output();
+    x.Screenshot("root", "program-screen-verified");
+}
+
+// Enter in the number field runs the lookup, which opens the page through the shell; Enter
+// also selects the field's text, so the next number typed replaces it.
+TEST_F(ProgramTest, TypingANumberAndEnterOpensItsPage) {
+    const std::string main = StartOn(disc_);
+    ASSERT_FALSE(main.empty());
+    x.Click(main, kNumberField.X(), kNumberField.Y());
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"7", "Lumora/HTML/0/0007.html"},
+        {"12a", "Lumora/HTML/0/0012a.html"},
+        {" 182 ", "Lumora/HTML/0/0182.html"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [typed, page] : cases) {
+        x.Type(typed);
+        x.Key("Return");
+        expected.push_back(RecordOf(page));
+        EXPECT_EQ(Recorded(expected.size()), expected) << "after typing '" << typed << "'";
+    }
+    x.Screenshot(main, "program-main-after-lookup");
+    ExpectClickEndsProgram(main, kMainClose, 5s);
+}
+
+struct Alteration {
+    std::string name;
+    std::string file;  // below the disc root
+    bool removed;      // removed, or one byte appended
+};
+
+class AlteredDiscTest : public ProgramTest, public testing::WithParamInterface<Alteration> {};
+
+// The damaged-disc window comes up beside the main window; its close button ends the program.
+TEST_P(AlteredDiscTest, ShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram) {
+    const Alteration& alteration = GetParam();
+    const fs::path copy = folder_ / "disc";
+    const auto copied =
+        e2e::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode;
+    ASSERT_EQ(copied, 0);
+    if (alteration.removed) {
+        fs::remove(copy / alteration.file);
+    } else {
+        e2e::Run({"sh", "-c", "printf x >> \"$0\"", (copy / alteration.file).string()});
+    }
+
+    const std::string main = StartOn(copy);
+    ASSERT_FALSE(main.empty());
+    const auto damaged = x.WaitForWindow(kDamaged, 30s);
+    ASSERT_TRUE(damaged) << Output();
+    const Geometry g = x.GeometryOf(*damaged);
+    EXPECT_EQ(g.width, 775);
+    EXPECT_EQ(g.height, 446);
+    EXPECT_TRUE(x.HasFrame(*damaged));  // a small title bar with a close box
+    EXPECT_TRUE(x.FindWindow(kMain));
+    x.Screenshot(*damaged, "program-damaged-" + alteration.name);
+    x.Screenshot("root", "program-screen-damaged-" + alteration.name);
+
+    ExpectClickEndsProgram(*damaged, kDamagedClose, 5s);
+    EXPECT_TRUE(x.WaitUntilGone(kMain, 2s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alterations, AlteredDiscTest,
+    testing::Values(Alteration{"missing-page", "Lumora/HTML/0/0120.html", true},
+                    Alteration{"changed-introduction", "Docs/Introduction.pdf", false}),
+    [](const testing::TestParamInfo<Alteration>& param) {
+        std::string name = param.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+}  // namespace
