@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -146,6 +147,16 @@ inline bool ReadWideStringAtom(ShiftedFile& file, size_t& offset, size_t& start,
     return file.Ensure(offset);
 }
 
+// Whether the file's root record names the class DMap. Read before the direct reader reserves
+// room for the whole file, so that a file of another class costs nothing on its way to the
+// generic reader's refusal.
+bool RootIsDMap(const platform::DiscFile& file) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(file.NewStream(), &std::fclose);
+    unsigned char head[5] = {};
+    return std::fread(head, 1, sizeof head, stream.get()) == sizeof head && head[0] == 4 &&
+           std::memcmp(head + 1, "DMap", 4) == 0;
+}
+
 }  // namespace
 
 bool WideStringMap::TakeCommonLayout(ShiftedFile& file) {
@@ -210,7 +221,7 @@ WideStringMap WideStringMap::ReadFile(const platform::DiscFile& file) {
     {
         ShiftedFile reader;
         WideStringMap direct;
-        if (reader.Open(file) && direct.TakeCommonLayout(reader)) {
+        if (RootIsDMap(file) && reader.Open(file) && direct.TakeCommonLayout(reader)) {
             return direct;
         }
     }

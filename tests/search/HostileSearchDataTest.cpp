@@ -152,7 +152,7 @@ std::vector<SearchDataCase> Cases() {
                          },
                          false, Bounds{5s, 96 * kMiB}});
         // 64 MiB (sparse): a head that claims 5 million entries, then zeros, each six of them
-        // an integer atom. The word index's direct reader reserves the file's size first.
+        // an integer atom.
         cases.push_back({"a 64 MiB DMultiMap of zeros (sparse)", loader,
                          [](const DiscBuilder&, const fs::path& file) {
                              std::string head = tests::MapStreamBytes("DMultiMap", {});
@@ -161,7 +161,7 @@ std::vector<SearchDataCase> Cases() {
                              tests::WriteFile(file, head);
                              fs::resize_file(file, 64 * kMiB);
                          },
-                         false, Bounds{5s, 160 * kMiB}});
+                         false, Bounds{5s, 96 * kMiB}});
     }
     cases.push_back({"a 1 GiB theme file of one line (sparse)", Loader::Themes,
                      [](const DiscBuilder&, const fs::path& file) {
