@@ -29,6 +29,7 @@ constexpr int kScreenWidth = 1024, kScreenHeight = 768, kWorkAreaBottom = 738;
 const std::string kMain = "Lumora";
 const std::string kProgress = "Provjeri CD";
 const std::string kDamaged = "Ovaj CD je oštećen!";
+const std::string kSearchResult = "Rezultat potrage";
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -41,8 +42,13 @@ struct Control {
     int X() const { return left + width / 2; }
     int Y() const { return top + height / 2; }
 };
-constexpr Control kMainClose{424, 376, 97, 25};      // btnClose, "Zatvoriti"
-constexpr Control kNumberField{156, 371, 43, 22};    // SucheKundgabe
+constexpr Control kMainClose{424, 376, 97, 25};       // btnClose, "Zatvoriti"
+constexpr Control kNumberField{156, 371, 43, 22};     // SucheKundgabe
+constexpr Control kFulltextField{156, 347, 111, 22};  // SucheVolltext
+// The full-text result window: the third line of BegriffBox (8, 128; lines of 14 pixels inside
+// the list's border) and btnClose.
+constexpr Control kThirdResultLine{8, 128 + 2 + 2 * 14, 321, 14};
+constexpr Control kResultClose{232, 416, 99, 25};
 constexpr Control kDamagedClose{608, 400, 153, 28};  // btnClose, "Zatvoriti prozor"
 
 class ProgramTest : public testing::Test {
@@ -219,6 +225,36 @@ TEST_F(ProgramTest, TypingANumberAndEnterOpensItsPage) {
         EXPECT_EQ(Recorded(expected.size()), expected) << "after typing '" << typed << "'";
     }
     x.Screenshot(main, "program-main-after-lookup");
+    ExpectClickEndsProgram(main, kMainClose, 5s);
+}
+
+// A word typed into the full-text field and Enter: the result window lists the revelations
+// whose index words contain it; a double click on a line opens its page through the shell.
+TEST_F(ProgramTest, FulltextSearchShowsItsResultWindowWhoseLinesOpenTheirPages) {
+    const std::string main = StartOn(disc_);
+    ASSERT_FALSE(main.empty());
+    // The first click into the field selects its prefilled text, so typing replaces it.
+    x.Click(main, kFulltextField.X(), kFulltextField.Y());
+    x.Type("ije");  // in POLJE (0012a), SNIJEG (0120) and GRIJE (0182)
+    x.Key("Return");
+    const auto results = x.WaitForWindow(kSearchResult, 10s);
+    ASSERT_TRUE(results) << Output();
+    const Geometry g = x.GeometryOf(*results);
+    EXPECT_EQ(g.width, 339);
+    EXPECT_EQ(g.height, 453);
+    EXPECT_TRUE(x.HasFrame(*results));  // a dialog border with a title bar
+    EXPECT_NEAR(g.x + g.width / 2, kScreenWidth / 2, 2) << g;
+    x.Screenshot(*results, "program-fulltext-results");
+    x.Screenshot("root", "program-screen-fulltext-results");
+
+    // Lines in ascending order: 0012a, 0120, 0182.
+    x.DoubleClick(*results, kThirdResultLine.X(), kThirdResultLine.Y());
+    EXPECT_EQ(Recorded(1), std::vector<std::string>{RecordOf("Lumora/HTML/0/0182.html")});
+    EXPECT_TRUE(x.FindWindow(kSearchResult)) << "the result window stays open";
+
+    x.Click(*results, kResultClose.X(), kResultClose.Y());
+    EXPECT_TRUE(x.WaitUntilGone(kSearchResult, 5s));
+    EXPECT_TRUE(program->Running()) << Output();
     ExpectClickEndsProgram(main, kMainClose, 5s);
 }
 

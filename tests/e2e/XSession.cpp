@@ -163,6 +163,11 @@ void XSession::Click(const std::string& window, int x, int y) const {
              "sleep", "0.1", "click", "1"});
 }
 
+void XSession::DoubleClick(const std::string& window, int x, int y) const {
+    MustRun({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+             "sleep", "0.1", "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
 std::filesystem::path XSession::Screenshot(const std::string& window,
                                            const std::string& name) const {
     const std::filesystem::path file = screenshots_ / (name + ".png");

@@ -56,6 +56,8 @@ public:
     void Key(const std::string& keyName) const;
     // Moves the pointer to (x, y) inside the window and clicks the left button.
     void Click(const std::string& window, int x, int y) const;
+    // The same with a double click: two clicks well within the double-click interval.
+    void DoubleClick(const std::string& window, int x, int y) const;
 
     // Saves a PNG of the window ("root": the whole screen) as `<name>.png` in the screenshot
     // folder and returns its path.
