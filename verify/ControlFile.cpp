@@ -111,6 +111,10 @@ std::string EncodeControlFile(const persist::DMap& recordedState,
     return LumoraCrypt::SealEnvelope(persist::WriteObjectToBytes(&recordedState, {}), password);
 }
 
+std::string EncodeControlFile(const persist::DMap& recordedState) {
+    return EncodeControlFile(recordedState, kControlFilePassword);
+}
+
 void WriteControlFile(const std::filesystem::path& file, const persist::DMap& recordedState,
                       const ControlFilePassword& password) {
     const std::string bytes = EncodeControlFile(recordedState, password);

@@ -44,6 +44,7 @@ std::unique_ptr<persist::DMap> ReadControlFile(const platform::DiscFileSystem& d
 // The keys and values should be 8-bit strings (disc path -> digest or "0").
 std::string EncodeControlFile(const persist::DMap& recordedState,
                               const ControlFilePassword& password);
+std::string EncodeControlFile(const persist::DMap& recordedState);
 void WriteControlFile(const std::filesystem::path& file, const persist::DMap& recordedState,
                       const ControlFilePassword& password);
 void WriteControlFile(const std::filesystem::path& file, const persist::DMap& recordedState);

@@ -170,6 +170,73 @@ TEST_F(DumpTest, DeeplyNestedObjects) {
     EXPECT_EQ(depth, kDepth);
 }
 
+// The JSON is written as the stream is read: a sequence's items are never all kept, and a
+// map only as the container the program itself would hold.
+TEST_F(DumpTest, MemoryStaysWithinASmallMultipleOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string (*bytes)(int32_t divisor);
+        double multiple;  // of the file's size, for the peak resident memory
+    };
+    const Case cases[] = {
+        {"a long sequence",  // 30 MB of integer atoms
+         [](int32_t divisor) {
+             StreamBytes stream;
+             const int32_t count = 5'000'000 / divisor;
+             stream.Object("DArray", 2).I32(count);
+             for (int32_t i = 0; i < count; ++i) {
+                 stream.IntAtom(i);
+             }
+             return stream.Bytes();
+         },
+         1.0},
+        {"nested objects",  // 10 MB of small lists in a list
+         [](int32_t divisor) {
+             StreamBytes stream;
+             const int32_t count = 400'000 / divisor;
+             stream.Object("DList", 2).I32(count);
+             for (int32_t i = 0; i < count; ++i) {
+                 stream.I16(7).Object("DList", 2).I32(1).IntAtom(i);
+             }
+             return stream.Bytes();
+         },
+         4.0},
+        {"a map",  // 11 MB of entries
+         [](int32_t divisor) {
+             StreamBytes stream;
+             const int32_t count = 600'000 / divisor;
+             stream.Object("DMap", 2).I32(count);
+             for (int32_t i = 0; i < count; ++i) {
+                 stream.StringAtom("key" + std::to_string(1000000 + i)).IntAtom(i);
+             }
+             return stream.Bytes();
+         },
+         10.0},
+    };
+    // AddressSanitizer pads and quarantines every allocation, and runs slowly: smaller files
+    // and a looser bound there.
+    const double allowance = UnderAddressSanitizer() ? 8.0 : 1.0;
+    const int32_t divisor = UnderAddressSanitizer() ? 4 : 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double fileKilobytes = 0;
+        {
+            // Freed before the run: a child starts its peak from what this process holds.
+            const std::string bytes = c.bytes(divisor);
+            disc_.Write("data.od", bytes);
+            fileKilobytes = static_cast<double>(bytes.size()) / 1024.0;
+        }
+        const ProcessResult result =
+            RunDisctoolWithStdout({"dump", (disc_.Root() / "data.od").string()}, "/dev/null");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        // A base for the program itself, then the multiple of the file.
+        EXPECT_LT(static_cast<double>(result.peakKilobytes),
+                  allowance * (32.0 * 1024.0 + c.multiple * fileKilobytes))
+            << result.peakKilobytes << " KB for " << fileKilobytes << " KB";
+        EXPECT_LT(result.seconds, 30.0 * allowance);
+    }
+}
+
 TEST_F(DumpTest, ReadErrorsPrintTheMessageAloneAndExitOne) {
     struct Case {
         const char* name;
@@ -224,6 +291,9 @@ TEST(DisctoolUsage, UsageErrorsExitTwo) {
         {"seal"},
         {"seal", "a", "b"},
         {"verify", "a", "b"},
+        {"verify", "--json"},
+        {"verify", "--full", "--frobnicate"},
+        {"verify", "--full", "a", "b"},
         {"digest"},
         {"digest", "a", "b"},
     };

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace tests {
@@ -48,11 +49,8 @@ constexpr bool kUnderAddressSanitizer = false;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
-ProcessResult Run(const std::vector<std::string>& args,
-                  const std::filesystem::path& workingDirectory, size_t addressSpaceLimit,
-                  const std::filesystem::path& stdoutFile = {}) {
-    std::vector<std::string> argv{DISCTOOL_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
+ProcessResult RunArgv(std::vector<std::string> argv, const std::filesystem::path& workingDirectory,
+                      size_t addressSpaceLimit, const std::filesystem::path& stdoutFile = {}) {
     std::vector<char*> pointers;
     for (std::string& arg : argv) {
         pointers.push_back(arg.data());
@@ -64,6 +62,7 @@ ProcessResult Run(const std::vector<std::string>& args,
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
@@ -91,7 +90,7 @@ ProcessResult Run(const std::vector<std::string>& args,
                 _exit(127);
             }
         }
-        execv(pointers[0], pointers.data());
+        execvp(pointers[0], pointers.data());
         _exit(127);
     }
     close(outPipe[1]);
@@ -99,12 +98,33 @@ ProcessResult Run(const std::vector<std::string>& args,
     ProcessResult result;
     ReadBoth(outPipe[0], errPipe[0], result.out, result.err);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    result.peakKilobytes = usage.ru_maxrss;
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
 
+ProcessResult Run(const std::vector<std::string>& args,
+                  const std::filesystem::path& workingDirectory, size_t addressSpaceLimit,
+                  const std::filesystem::path& stdoutFile = {}) {
+    std::vector<std::string> argv{DISCTOOL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunArgv(std::move(argv), workingDirectory, addressSpaceLimit, stdoutFile);
+}
+
 }  // namespace
+
+bool UnderAddressSanitizer() {
+    return kUnderAddressSanitizer;
+}
+
+ProcessResult RunProgram(const std::vector<std::string>& argv,
+                         const std::filesystem::path& workingDirectory) {
+    return RunArgv(argv, workingDirectory, 0);
+}
 
 ProcessResult RunDisctool(const std::vector<std::string>& args,
                           const std::filesystem::path& workingDirectory) {

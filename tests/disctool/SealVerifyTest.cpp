@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "common/DiscBuilder.h"
 #include "platform/CodePage.h"
 #include "tests/disctool/ProcessRunner.h"
@@ -203,6 +205,108 @@ TEST_F(SealVerifyTest, AnUnreadableControlFile) {
             })) << verified.out;
         }
     }
+}
+
+TEST_F(SealVerifyTest, FullVerificationOfAnUnchangedDisc) {
+    ASSERT_EQ(Seal().exitCode, 0);
+    const ProcessResult lines = RunDisctool({"verify", "--full", disc_.RootString()});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(SplitLines(lines.out),
+              Lines{"disc valid: all 29 recorded entries present and unchanged, nothing "
+                    "unrecorded"});
+    // Not a terminal: no progress bar.
+    EXPECT_EQ(lines.err, "");
+
+    const ProcessResult json = RunDisctool({"verify", "--full", "--json"}, disc_.Root());
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"verdict\":\"valid\",\"missing\":[],\"changed\":[],\"unrecorded\":[]}\n");
+}
+
+TEST_F(SealVerifyTest, FullVerificationListsEveryMismatch) {
+    disc_.Write("Lumora/HTML/1/1001.html", "a page that will go");
+    ASSERT_EQ(Seal().exitCode, 0);
+    disc_.Write("Lumora/HTML/0/0001.html", "changed, and not an important file");
+    std::filesystem::remove(disc_.Root() / "Lumora/HTML/1/1001.html");
+    disc_.Write("Docs/added.txt", "not recorded");
+    // The sample check never looks at the page that changed.
+    const ProcessResult lines = RunDisctool({"verify", "--full", disc_.RootString()});
+    EXPECT_EQ(lines.exitCode, 1);
+    EXPECT_EQ(SplitLines(lines.out),
+              (Lines{"missing: Lumora\\HTML\\1\\1001.html", "changed: Lumora\\HTML\\0\\0001.html",
+                     "not recorded: Docs\\added.txt",
+                     "disc invalid: 1 missing, 1 changed, 1 not recorded"}));
+
+    const ProcessResult json = RunDisctool({"verify", "--full", "--json", disc_.RootString()});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out,
+              "{\"verdict\":\"invalid\",\"missing\":[\"Lumora\\\\HTML\\\\1\\\\1001.html\"],"
+              "\"changed\":[\"Lumora\\\\HTML\\\\0\\\\0001.html\"],"
+              "\"unrecorded\":[\"Docs\\\\added.txt\"]}\n");
+}
+
+TEST_F(SealVerifyTest, FullVerificationOfAFolderThatBecameAFileAndAnUnreadableControlFile) {
+    ASSERT_EQ(Seal().exitCode, 0);
+    std::filesystem::remove(disc_.Root() / "Empty");
+    disc_.Write("Empty", "a file where a folder was recorded");
+    const ProcessResult changed = RunDisctool({"verify", "--full", "--json", disc_.RootString()});
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_EQ(nlohmann::json::parse(changed.out)["changed"], nlohmann::json({"Empty"}));
+
+    disc_.Write("registry.sig", "not an envelope");
+    const ProcessResult unreadable = RunDisctool({"verify", "--full", disc_.RootString()});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(unreadable.out, "disc invalid: the control file cannot be read\n");
+    EXPECT_NE(unreadable.err.find("cannot check the disc"), std::string::npos);
+    const nlohmann::json json =
+        nlohmann::json::parse(RunDisctool({"verify", "--full", "--json", disc_.RootString()}).out);
+    EXPECT_EQ(json["verdict"], "invalid");
+    EXPECT_TRUE(json.contains("error"));
+}
+
+// Each command writes its file anew and renames it into place: a link of that name is
+// replaced, and the file it pointed to outside the disc is left alone.
+TEST_F(SealVerifyTest, NoCommandWritesThroughALink) {
+    DiscBuilder outside;
+    outside.Write("stopwords.txt", "i\nili\n");
+    struct Case {
+        const char* file;
+        Lines args;
+    };
+    const Case cases[] = {
+        {"registry.sig", {"seal", disc_.RootString()}},
+        {"rv.od", {"index", disc_.RootString()}},
+        {"rvt.od", {"index", disc_.RootString()}},
+        {"rvs.od", {"stopwords", (outside.Root() / "stopwords.txt").string(), disc_.RootString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path target = outside.Root() / (std::string(c.file) + ".target");
+        outside.Write(target.filename().string(), "outside the disc");
+        const std::filesystem::path entry = disc_.Root() / c.file;
+        std::filesystem::remove(entry);
+        std::filesystem::create_symlink(target, entry);
+        const ProcessResult result = RunDisctool(c.args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ReadFile(target), "outside the disc");
+        EXPECT_FALSE(std::filesystem::is_symlink(entry));
+        EXPECT_TRUE(std::filesystem::is_regular_file(entry));
+        // Nothing of the write stays beside it.
+        for (const auto& item : std::filesystem::directory_iterator(disc_.Root())) {
+            EXPECT_EQ(item.path().filename().string().find(".new-"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(Verify().exitCode, 1);  // rv.od and rvs.od changed after the seal
+    ASSERT_EQ(Seal().exitCode, 0);
+    EXPECT_EQ(Verify().exitCode, 0);
+}
+
+TEST(DisctoolVersion, PrintsTheProjectVersion) {
+    const ProcessResult result = RunDisctool({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("disctool ", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.back(), '\n');
+    EXPECT_GT(result.out.size(), std::string("disctool \n").size());
 }
 
 TEST(Digest, FilesFoldersAndMissingPaths) {

@@ -30,5 +30,6 @@ int RunStopwords(const Arguments& args);
 int RunSeal(const Arguments& args);
 int RunVerify(const Arguments& args);
 int RunDigest(const Arguments& args);
+int RunBuild(const Arguments& args);
 
 }  // namespace disctool

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "persist/ObjStream.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscFolder.h"
+#include "tools/disctool/ParallelPages.h"
+#include "tools/disctool/ReplaceFile.h"
 #include "tools/disctool/RevelationPages.h"
 #include "tools/disctool/SearchDataBuilder.h"
 
@@ -17,11 +18,11 @@ int RunIndex(const Arguments& args) {
     }
     const std::filesystem::path root = RequireFolder(args[0]);
     SearchDataBuilder builder;
-    for (const RevelationPage& page : FindRevelationPages(root)) {
-        builder.AddPage(page.number, ReadPage(page.file));
-    }
-    persist::WriteObjectToFile(root / "rv.od", builder.WordIndex().get());
-    persist::WriteObjectToFile(root / "rvt.od", builder.TitleIndex().get());
+    ReadPagesInOrder(FindRevelationPages(root), [&](const RevelationPage& page, PageWords&& words) {
+        builder.AddPageWords(page.number, std::move(words));
+    });
+    WriteObjectReplacing(root / "rv.od", builder.WordIndex().get());
+    WriteObjectReplacing(root / "rvt.od", builder.TitleIndex().get());
     std::cout << builder.PageCount() << " pages, " << builder.WordCount() << " index words, "
               << builder.TitleCount() << " titles\n";
     return kExitOk;

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "persist/ObjStream.h"
 #include "tools/disctool/Command.h"
+#include "tools/disctool/StreamingDump.h"
 
 namespace {
 
@@ -29,8 +29,13 @@ constexpr CommandEntry kCommands[] = {
     {"themes", "themes DIR", "print the theme table as JSON", disctool::RunThemes},
     {"seal", "seal DIR [--force]", "write DIR/registry.sig, the disc's control file",
      disctool::RunSeal},
-    {"verify", "verify [DIR]", "run the start-up verification of the disc (default: .)",
+    {"verify", "verify [--full [--json]] [DIR]",
+     "run the start-up verification of the disc (default: .), or check every file",
      disctool::RunVerify},
+    {"build",
+     "build SOURCE OUT [--stopword-share SHARE] [--program FILE] [--iso FILE] [--label LABEL] "
+     "[--replace]",
+     "make a sealed, verified disc OUT from the content folder SOURCE", disctool::RunBuild},
     {"digest", "digest PATH", "print the digest of a file, or 0 for a folder", disctool::RunDigest},
 };
 
@@ -39,7 +44,7 @@ void PrintUsage(std::ostream& out) {
     for (const CommandEntry& command : kCommands) {
         width = std::max(width, command.synopsis.size());
     }
-    out << "usage: disctool COMMAND [ARGUMENTS]\n\ncommands:\n";
+    out << "usage: disctool COMMAND [ARGUMENTS]\n       disctool --version\n\ncommands:\n";
     for (const CommandEntry& command : kCommands) {
         out << "  disctool " << command.synopsis
             << std::string(width - command.synopsis.size() + 2, ' ') << command.summary << '\n';
@@ -63,6 +68,10 @@ int main(int argc, char** argv) {
         return disctool::kExitUsage;
     }
     const std::string_view name = argv[1];
+    if (name == "--version") {
+        std::cout << "disctool " << DISCTOOL_VERSION << '\n';
+        return std::cout.flush() ? disctool::kExitOk : disctool::kExitFailure;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(std::cout);
         return disctool::kExitOk;
@@ -74,8 +83,9 @@ int main(int argc, char** argv) {
         return disctool::kExitUsage;
     }
     try {
-        // As at the program's start-up: before any object stream is read.
-        persist::RegisterContainerClasses();
+        // As at the program's start-up: before any object stream is read. The dump's
+        // container levels come first; they read and write as usual for every other stream.
+        disctool::RegisterDumpingContainerClasses();
         const int exitCode = command->run(disctool::Arguments(argv + 2, argv + argc));
         // Output that did not arrive (a full disk, a closed pipe) is no success.
         if (!std::cout.flush()) {

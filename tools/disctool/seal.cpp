@@ -5,6 +5,7 @@
 #include "platform/DiscFileSystem.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscFolder.h"
+#include "tools/disctool/ReplaceFile.h"
 #include "verify/ControlFile.h"
 #include "verify/DiscSeal.h"
 #include "verify/LumoraCrypt.h"
@@ -38,7 +39,8 @@ int RunSeal(const Arguments& args) {
     }
     verify::LumoraCrypt::ModuleStart();
     const std::unique_ptr<persist::DMap> state = verify::RecordedStateOfDisc(disc);
-    verify::WriteControlFile(root / std::string(verify::kControlFileName), *state);
+    WriteFileReplacing(root / std::string(verify::kControlFileName),
+                       verify::EncodeControlFile(*state));
     verify::LumoraCrypt::ModuleEnd();
     std::cout << state->Size() << '\n';
     return kExitOk;

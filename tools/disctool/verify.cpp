@@ -1,6 +1,10 @@
 // disctool verify [DIR]: the program's start-up verification of the disc whose root is DIR
 // (default: the current directory), without windows. Each event is one line on stdout, in
 // order; the last line is "disc valid" (exit 0) or "disc invalid" (exit 1).
+//
+// disctool verify --full [--json] [DIR]: every recorded entry and every entry of the disc, not
+// a sample. Lists each mismatch and ends with a one-line verdict (exit 0 only when the disc is
+// valid); --json prints one object instead.
 #include <atomic>
 #include <iostream>
 
@@ -8,6 +12,8 @@
 #include "platform/DiagnosticChannel.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscFolder.h"
+#include "tools/disctool/FullCheck.h"
+#include "tools/disctool/JsonText.h"
 #include "verify/CheckInstallation.h"
 #include "verify/LumoraCrypt.h"
 
@@ -29,13 +35,7 @@ private:
     std::ostream& out_;
 };
 
-}  // namespace
-
-int RunVerify(const Arguments& args) {
-    if (args.size() > 1) {
-        throw UsageError("expects at most one DIR");
-    }
-    const std::filesystem::path root = RequireFolder(args.empty() ? "." : args[0]);
+int RunSampleVerification(const std::filesystem::path& root) {
     StatusLines window(std::cout);
     platform::DiagnosticChannel channel(std::make_shared<platform::LineSink>(std::cout));
     verify::LumoraCrypt::ModuleStart();
@@ -46,6 +46,96 @@ int RunVerify(const Arguments& args) {
     const bool valid = outcome == verify::VerificationOutcome::Valid;
     std::cout << (valid ? "disc valid" : "disc invalid") << std::endl;
     return valid ? kExitOk : kExitFailure;
+}
+
+nlohmann::ordered_json PathList(const std::vector<std::string>& paths) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const std::string& path : paths) {
+        list.push_back(JsonStringFromUtf8Bytes(path));
+    }
+    return list;
+}
+
+void PrintJson(const FullCheckResult& result, const std::string& error) {
+    nlohmann::ordered_json document;
+    document["verdict"] = error.empty() && result.Valid() ? "valid" : "invalid";
+    document["missing"] = PathList(result.missing);
+    document["changed"] = PathList(result.changed);
+    document["unrecorded"] = PathList(result.unrecorded);
+    if (!error.empty()) {
+        document["error"] = JsonStringFromUtf8Bytes(error);
+    }
+    std::cout << DumpJson(document, -1) << '\n';
+}
+
+void PrintLines(const FullCheckResult& result) {
+    for (const std::string& path : result.missing) {
+        std::cout << "missing: " << path << '\n';
+    }
+    for (const std::string& path : result.changed) {
+        std::cout << "changed: " << path << '\n';
+    }
+    for (const std::string& path : result.unrecorded) {
+        std::cout << "not recorded: " << path << '\n';
+    }
+    if (result.Valid()) {
+        std::cout << "disc valid: all " << result.recordedEntries
+                  << " recorded entries present and unchanged, nothing unrecorded\n";
+    } else {
+        std::cout << "disc invalid: " << result.missing.size() << " missing, "
+                  << result.changed.size() << " changed, " << result.unrecorded.size()
+                  << " not recorded\n";
+    }
+}
+
+int RunFullVerification(const std::filesystem::path& root, bool json) {
+    const platform::DiscFileSystem disc(root);
+    ProgressBar bar;
+    FullCheckResult result;
+    std::string error;
+    verify::LumoraCrypt::ModuleStart();
+    try {
+        result = CheckDiscFully(disc, bar);
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    verify::LumoraCrypt::ModuleEnd();
+    if (json) {
+        PrintJson(result, error);
+    } else if (!error.empty()) {
+        std::cerr << "cannot check the disc: " << error << '\n';
+        std::cout << "disc invalid: the control file cannot be read\n";
+    } else {
+        PrintLines(result);
+    }
+    return error.empty() && result.Valid() ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+int RunVerify(const Arguments& args) {
+    bool full = false;
+    bool json = false;
+    std::vector<std::string> folders;
+    for (const std::string& arg : args) {
+        if (arg == "--full") {
+            full = true;
+        } else if (arg == "--json") {
+            json = true;
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option " + arg);
+        } else {
+            folders.push_back(arg);
+        }
+    }
+    if (folders.size() > 1) {
+        throw UsageError("expects at most one DIR");
+    }
+    if (json && !full) {
+        throw UsageError("--json goes with --full");
+    }
+    const std::filesystem::path root = RequireFolder(folders.empty() ? "." : folders[0]);
+    return full ? RunFullVerification(root, json) : RunSampleVerification(root);
 }
 
 }  // namespace disctool

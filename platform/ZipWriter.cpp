@@ -1,0 +1,73 @@
+#include "platform/ZipWriter.h"
+
+#include <zip.h>
+
+#include "platform/Error.h"
+
+namespace platform {
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& path, zip_error_t* error) {
+    const std::string text = zip_error_strerror(error);
+    throw Error("Cannot write the archive \"" + path.string() + "\": " + text);
+}
+
+}  // namespace
+
+ZipWriter::ZipWriter(const std::filesystem::path& archive) : path_(archive) {
+    int code = 0;
+    archive_ = zip_open(archive.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+    if (archive_ == nullptr) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        try {
+            Fail(path_, &error);
+        } catch (...) {
+            zip_error_fini(&error);
+            throw;
+        }
+    }
+}
+
+ZipWriter::~ZipWriter() {
+    if (archive_ != nullptr) {
+        zip_discard(archive_);
+    }
+}
+
+void ZipWriter::AddFile(const std::string& storedName, const std::filesystem::path& source) {
+    zip_source_t* data = zip_source_file(archive_, source.c_str(), 0, -1);  // -1: to the end
+    if (data == nullptr) {
+        throw Error("Cannot read \"" + source.string() + "\": " + zip_strerror(archive_));
+    }
+    const zip_int64_t index =
+        zip_file_add(archive_, storedName.c_str(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(data);
+        Fail(path_, zip_get_error(archive_));
+    }
+    if (zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) !=
+        0) {
+        Fail(path_, zip_get_error(archive_));
+    }
+}
+
+void ZipWriter::Close(const std::function<void(double)>& progress) {
+    if (archive_ == nullptr) {
+        return;
+    }
+    if (progress) {
+        zip_register_progress_callback_with_state(
+            archive_, 0.01,
+            [](zip_t*, double share, void* state) {
+                (*static_cast<const std::function<void(double)>*>(state))(share);
+            },
+            nullptr, const_cast<std::function<void(double)>*>(&progress));
+    }
+    if (zip_close(archive_) != 0) {
+        Fail(path_, zip_get_error(archive_));  // the destructor discards it
+    }
+    archive_ = nullptr;
+}
+
+}  // namespace platform

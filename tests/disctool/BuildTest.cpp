@@ -1,0 +1,400 @@
+// disctool build over small content folders: the disc it makes, what it refuses, and that a
+// failed build leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/ZipArchive.h"
+#include "tests/disctool/ContentSource.h"
+#include "tests/disctool/ProcessRunner.h"
+
+namespace tests {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The names in a folder, sorted.
+Lines FolderNames(const fs::path& folder) {
+    Lines names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BuildTest : public ::testing::Test {
+protected:
+    fs::path Out() const { return place_.Root() / "disc"; }
+
+    ProcessResult Build(const Lines& extra = {}) {
+        Lines args = {"build", source_.RootString(), Out().string(), "--program", ""};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunDisctool(args);
+    }
+
+    // After a failed build: no OUT and nothing else beside it.
+    void ExpectNothingLeft(const Lines& expectedNames = {}) const {
+        EXPECT_FALSE(fs::exists(Out()));
+        EXPECT_EQ(FolderNames(place_.Root()), expectedNames);
+    }
+
+    ContentSource source_;
+    DiscBuilder place_;  // the folder OUT is built in
+};
+
+TEST_F(BuildTest, MakesADiscThatVerifiesInFullAndSearches) {
+    const ProcessResult built = Build();
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    // Not a terminal: no progress bar.
+    EXPECT_EQ(built.err, "");
+    const Lines summary = SplitLines(built.out);
+    ASSERT_EQ(summary.size(), 8u) << built.out;
+    EXPECT_EQ(summary[0], "disc: " + Out().string());
+    EXPECT_EQ(summary[1], "pages: 4 (3 with a title)");
+    EXPECT_EQ(summary[3], "stop words: 1");
+    EXPECT_EQ(summary[4].rfind("archive: Lumora\\data.zip, 4 PDFs, ", 0), 0u) << summary[4];
+    EXPECT_EQ(summary[5].rfind("program: none placed", 0), 0u) << summary[5];
+    EXPECT_EQ(summary[7], "verification: disc valid");
+    EXPECT_EQ(FolderNames(place_.Root()), Lines{"disc"});
+
+    // The copied tree without the build's own inputs, and the files the build writes.
+    EXPECT_EQ(FolderNames(Out()),
+              (Lines{"Docs", "Lumora", "registry.sig", "rv.od", "rvs.od", "rvt.od", "rvut.od"}));
+    EXPECT_TRUE(fs::is_regular_file(Out() / "Lumora/HTML/themen.tab"));
+
+    // The archive holds each PDF under its bare number.
+    platform::ZipArchive archive;
+    archive.SetFileName((Out() / "Lumora/data.zip").string());
+    Lines stored;
+    for (int i = 0; i < archive.EntryCount(); ++i) {
+        stored.push_back(archive.EntryName(i));
+    }
+    EXPECT_EQ(stored, source_.Numbers());
+    archive.SetBaseDirectory(place_.RootString());
+    archive.Extract(archive.FindEntry("0002a"));
+    EXPECT_EQ(ReadFile(place_.Root() / "0002a"), OnePagePdf("Objava 0002a"));
+    fs::remove(place_.Root() / "0002a");
+
+    const ProcessResult full = RunDisctool({"verify", "--full", "--json", Out().string()});
+    EXPECT_EQ(full.exitCode, 0) << full.out;
+    EXPECT_EQ(nlohmann::json::parse(full.out)["verdict"], "valid");
+
+    struct Query {
+        std::string words;
+        Lines lines;
+    };
+    const Query queries[] = {
+        {"ljubav", {"0001 Prva objava", "0002 Druga objava"}},
+        // A page without a title is listed with the program's text for it.
+        {"nada", {"0002 Druga objava", "0002a Ova objava jo\xc5\xa1 nije prevedena."}},
+        {"\xc5\xbeivot mir", {"1001 Tisu\xc4\x87u prva"}},
+    };
+    for (const Query& query : queries) {
+        SCOPED_TRACE(query.words);
+        const ProcessResult found = RunDisctool({"search", Out().string(), query.words});
+        EXPECT_EQ(found.exitCode, 0) << found.err;
+        EXPECT_EQ(SplitLines(found.out), query.lines);
+    }
+    // "bez" is a stop word of the list, so the query has nothing left to search for.
+    EXPECT_NE(RunDisctool({"search", Out().string(), "bez"}).exitCode, 0);
+}
+
+TEST_F(BuildTest, StopWordsFromTheShareOfPagesWithoutAList) {
+    fs::remove(source_.Root() / "stopwords.txt");
+    const ProcessResult refused = Build();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("stopwords.txt"), std::string::npos) << refused.err;
+    ExpectNothingLeft();
+
+    // Titles count: "objava" and "prva" are on two of the four pages, as are "ljubav", "mir"
+    // and "nada"; every other word is on one.
+    const ProcessResult built = Build({"--stopword-share", "0.4"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    const nlohmann::json words =
+        nlohmann::json::parse(RunDisctool({"dump", (Out() / "rvs.od").string()}).out);
+    Lines stopWords;
+    for (const nlohmann::json& entry : words["entries"]) {
+        stopWords.push_back(entry[0]["value"]);
+    }
+    EXPECT_EQ(stopWords, (Lines{"LJUBAV", "MIR", "NADA", "OBJAVA", "PRVA"}));
+
+    for (const char* share : {"0", "1.5", "half", ""}) {
+        SCOPED_TRACE(share);
+        EXPECT_EQ(Build({"--replace", "--stopword-share", share}).exitCode, 2);
+    }
+}
+
+TEST_F(BuildTest, RefusesAContentFolderThatCannotMakeADiscNamingEachFault) {
+    struct Case {
+        const char* name;
+        void (*spoil)(ContentSource&);
+        Lines named;
+    };
+    const Case cases[] = {
+        {"a missing important file",
+         [](ContentSource& source) { fs::remove(source.Root() / "Docs/index.html"); },
+         {"missing important file: Docs\\index.html"}},
+        {"a page without its PDF",
+         [](ContentSource& source) { fs::remove(source.Root() / "Revelations/0002.pdf"); },
+         {"page without its PDF: revelation 0002", "Revelations/0002.pdf"}},
+        {"a PDF that is none",
+         [](ContentSource& source) { source.Write("Revelations/1001.pdf", "<html>"); },
+         {"unreadable PDF: Revelations/1001.pdf (not a PDF"}},
+        {"a PDF that is a folder",
+         [](ContentSource& source) {
+             fs::remove(source.Root() / "Revelations/0001.pdf");
+             fs::create_directory(source.Root() / "Revelations/0001.pdf");
+         },
+         {"Revelations/0001.pdf"}},
+        {"a PDF that is a pipe",
+         [](ContentSource& source) {
+             fs::remove(source.Root() / "Revelations/0001.pdf");
+             ASSERT_EQ(mkfifo((source.Root() / "Revelations/0001.pdf").c_str(), 0644), 0);
+         },
+         {"unreadable PDF: Revelations/0001.pdf (not a regular file)"}},
+        {"two faults at once",
+         [](ContentSource& source) {
+             fs::remove(source.Root() / "Lumora/HTML/default.css");
+             fs::remove(source.Root() / "Revelations/0002a.pdf");
+         },
+         {"Lumora\\HTML\\default.css", "Revelations/0002a.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentSource source;
+        c.spoil(source);
+        const ProcessResult result =
+            RunDisctool({"build", source.RootString(), Out().string(), "--program", ""});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        for (const std::string& text : c.named) {
+            EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
+        }
+        ExpectNothingLeft();
+    }
+}
+
+// A failure after the tree was built (here: the image cannot be written) leaves neither OUT
+// nor anything of the build beside it; an existing OUT stays as it was.
+TEST_F(BuildTest, AFailedBuildLeavesNothingBehind) {
+    const fs::path image = place_.Root() / "no such folder" / "disc.iso";
+    const ProcessResult failed = Build({"--iso", image.string()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("no such folder"), std::string::npos) << failed.err;
+    ExpectNothingLeft();
+
+    place_.Write("disc/keep.txt", "an older disc");
+    const ProcessResult exists = Build();
+    EXPECT_EQ(exists.exitCode, 1);
+    EXPECT_NE(exists.err.find("--replace"), std::string::npos) << exists.err;
+    fs::remove(source_.Root() / "Revelations/0001.pdf");
+    EXPECT_EQ(Build({"--replace"}).exitCode, 1);
+    EXPECT_EQ(FolderNames(Out()), Lines{"keep.txt"});
+    EXPECT_EQ(FolderNames(place_.Root()), Lines{"disc"});
+
+    source_.Write("Revelations/0001.pdf", OnePagePdf("Objava 0001"));
+    const ProcessResult replaced = Build({"--replace"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_FALSE(fs::exists(Out() / "keep.txt"));
+    EXPECT_EQ(FolderNames(place_.Root()), Lines{"disc"});
+    EXPECT_EQ(RunDisctool({"verify", Out().string()}).exitCode, 0);
+}
+
+// A link in the content folder is copied as the file it points to, so the disc holds no link
+// and nothing the build writes can pass through one.
+TEST_F(BuildTest, LinksInTheContentFolderAreCopiedAsFiles) {
+    DiscBuilder elsewhere;
+    elsewhere.Write("intro.pdf", OnePagePdf("Uvod"));
+    elsewhere.Write("rv.od", "outside");
+    fs::remove(source_.Root() / "Docs/Introduction.pdf");
+    fs::create_symlink(elsewhere.Root() / "intro.pdf", source_.Root() / "Docs/Introduction.pdf");
+    fs::create_symlink(elsewhere.Root() / "rv.od", source_.Root() / "rv.od");
+    const ProcessResult built = Build();
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_FALSE(fs::is_symlink(Out() / "Docs/Introduction.pdf"));
+    EXPECT_EQ(ReadFile(Out() / "Docs/Introduction.pdf"), OnePagePdf("Uvod"));
+    EXPECT_FALSE(fs::is_symlink(Out() / "rv.od"));
+    EXPECT_EQ(ReadFile(elsewhere.Root() / "rv.od"), "outside");
+    EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
+}
+
+TEST_F(BuildTest, UsageErrorsExitTwo) {
+    const std::vector<Lines> cases = {
+        {"build"},
+        {"build", source_.RootString()},
+        {"build", source_.RootString(), "a", "b"},
+        {"build", source_.RootString(), "out", "--frobnicate"},
+        {"build", source_.RootString(), "out", "--iso"},
+    };
+    for (const Lines& args : cases) {
+        SCOPED_TRACE(args.size());
+        const ProcessResult result = RunDisctool(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("usage: disctool"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace tests
+
+namespace tests {
+namespace {
+
+// The arguments of a desktop entry's Exec value, decoded as a desktop environment does: the
+// string escapes first, then the quoting of arguments; %k is the entry's own file.
+Lines DesktopExecArguments(const std::string& entryText, const std::string& entryFile) {
+    std::string value;
+    for (const std::string& line : SplitLines(entryText)) {
+        if (line.rfind("Exec=", 0) == 0) {
+            value = line.substr(5);
+        }
+    }
+    std::string unescaped;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[++i];
+            unescaped += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    Lines arguments;
+    std::string current;
+    bool quoted = false;
+    bool any = false;
+    for (size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (quoted && c == '\\' && i + 1 < unescaped.size()) {
+            current += unescaped[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any || !current.empty()) {
+                arguments.push_back(current == "%k" ? entryFile : current);
+            }
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.empty()) {
+        arguments.push_back(current == "%k" ? entryFile : current);
+    }
+    return arguments;
+}
+
+// The program stands in for autorun_hr: it tells where it was started and with what.
+constexpr const char* kProgram = "#!/bin/sh\necho \"started in $(pwd) with $#\"\n";
+
+TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
+    place_.Write("bin/autorun_hr", kProgram);
+    fs::permissions(place_.Root() / "bin/autorun_hr", fs::perms::owner_all);
+    const ProcessResult built =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program",
+                     (place_.Root() / "bin/autorun_hr").string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_NE(built.out.find("program: autorun_hr, started by autorun.inf, autorun.desktop, "
+                             "autorun.sh\n"),
+              std::string::npos)
+        << built.out;
+    const std::string root = fs::canonical(Out()).string();
+    const std::string started = "started in " + root + " with 0\n";
+
+    // The start script, called from elsewhere.
+    const ProcessResult script = RunProgram({(Out() / "autorun.sh").string()}, "/");
+    EXPECT_EQ(script.exitCode, 0) << script.err;
+    EXPECT_EQ(script.out, started);
+
+    // The desktop entry: valid, and its command runs the script beside it.
+    const fs::path entry = Out() / "autorun.desktop";
+    const ProcessResult valid = RunProgram({"desktop-file-validate", entry.string()});
+    EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
+    const Lines exec = DesktopExecArguments(ReadFile(entry), entry.string());
+    ASSERT_FALSE(exec.empty());
+    const ProcessResult desktop = RunProgram(exec, "/");
+    EXPECT_EQ(desktop.exitCode, 0) << desktop.err;
+    EXPECT_EQ(desktop.out, started);
+
+    EXPECT_EQ(ReadFile(Out() / "autorun.inf"),
+              "[autorun]\r\nopen=autorun_hr\r\naction=Start autorun_hr\r\n");
+    // The program and its launchers are sealed with the rest.
+    EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
+}
+
+TEST_F(BuildTest, TheImageHasJolietAndRockRidgeNamesAndVerifiesWhenExtracted) {
+    place_.Write("bin/autorun_hr", kProgram);
+    fs::permissions(place_.Root() / "bin/autorun_hr", fs::perms::owner_all);
+    const fs::path image = place_.Root() / "disc.iso";
+    const ProcessResult built =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program",
+                     (place_.Root() / "bin/autorun_hr").string(), "--iso", image.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_NE(built.out.find("image: " + image.string() + " (extracted again: disc valid)"),
+              std::string::npos)
+        << built.out;
+    EXPECT_EQ(FolderNames(place_.Root()), (Lines{"bin", "disc", "disc.iso"}));
+
+    // Joliet alone keeps the long, mixed-case names.
+    const ProcessResult joliet =
+        RunProgram({"xorriso", "-read_fs", "norock", "-indev", image.string(), "-ls", "/Lumora"});
+    EXPECT_NE(joliet.out.find("'All Proclamations.pdf'"), std::string::npos) << joliet.out;
+
+    // Extracted through Rock Ridge: the same disc, the start script still executable.
+    DiscBuilder extracted;
+    const fs::path tree = extracted.Root() / "tree";
+    const ProcessResult extract =
+        RunProgram({"osirrox", "-indev", image.string(), "-extract", "/", tree.string()});
+    ASSERT_EQ(extract.exitCode, 0) << extract.err;
+    const ProcessResult full = RunDisctool({"verify", "--full", tree.string()});
+    EXPECT_EQ(full.exitCode, 0) << full.out;
+    EXPECT_NE(fs::status(tree / "autorun.sh").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+    EXPECT_EQ(RunProgram({(tree / "autorun.sh").string()}).out,
+              "started in " + fs::canonical(tree).string() + " with 0\n");
+    // The extracted files are read-only, as on a disc; the temporary folder must still go.
+    for (auto at = fs::recursive_directory_iterator(tree); at != fs::recursive_directory_iterator();
+         ++at) {
+        fs::permissions(at->path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+}
+
+}  // namespace
+}  // namespace tests
+
+namespace tests {
+namespace {
+
+// On a terminal (here the pseudo-terminal of script(1)) the build draws its bar; the run
+// without one above printed nothing on stderr.
+TEST_F(BuildTest, DrawsAProgressBarOnATerminal) {
+    const std::string command = std::string("'") + DISCTOOL_BINARY + "' build '" +
+                                source_.RootString() + "' '" + Out().string() + "' --program ''";
+    const ProcessResult result = RunProgram({"script", "-qec", command, "/dev/null"});
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    for (const char* step :
+         {"copying", "packing the PDFs", "indexing", "sealing", "verifying disc"}) {
+        EXPECT_NE(result.out.find(std::string("\r\x1b[2K") + step), std::string::npos) << step;
+    }
+    EXPECT_NE(result.out.find("[##############################] 100%"), std::string::npos);
+    EXPECT_NE(result.out.find("verification: disc valid"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tests

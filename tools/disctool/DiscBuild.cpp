@@ -1,0 +1,304 @@
+#include "tools/disctool/DiscBuild.h"
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "platform/DiagnosticChannel.h"
+#include "platform/DiscFileSystem.h"
+#include "platform/ZipWriter.h"
+#include "tools/disctool/ContentFolder.h"
+#include "tools/disctool/IsoImage.h"
+#include "tools/disctool/Launchers.h"
+#include "tools/disctool/ParallelPages.h"
+#include "tools/disctool/ReplaceFile.h"
+#include "tools/disctool/SearchDataBuilder.h"
+#include "tools/disctool/TreeCopy.h"
+#include "tools/disctool/WordList.h"
+#include "verify/CheckInstallation.h"
+#include "verify/ControlFile.h"
+#include "verify/DiscSeal.h"
+#include "verify/LumoraCrypt.h"
+
+namespace disctool {
+namespace fs = std::filesystem;
+namespace {
+
+// A new folder beside `near`, named after it with a leading "." and `purpose`, removed with
+// everything in it unless it is released.
+class TemporarySibling {
+public:
+    TemporarySibling(const fs::path& near, const std::string& purpose) {
+        const fs::path parent = near.parent_path().empty() ? fs::path(".") : near.parent_path();
+        std::string pattern =
+            (parent / ("." + near.filename().string() + "." + purpose + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a folder beside " + near.string() + ": " +
+                                     std::error_code(errno, std::generic_category()).message());
+        }
+        path_ = pattern;
+    }
+    ~TemporarySibling() {
+        if (!path_.empty()) {
+            std::error_code error;
+            fs::remove_all(path_, error);
+        }
+    }
+    TemporarySibling(const TemporarySibling&) = delete;
+    TemporarySibling& operator=(const TemporarySibling&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    void Release() { path_.clear(); }
+
+private:
+    fs::path path_;
+};
+
+// The verification's progress as the build's bar; its diagnostics are kept for a failure.
+class BarWindow : public verify::StatusWindow {
+public:
+    explicit BarWindow(ProgressBar& bar) : bar_(bar) {}
+    void ShowStatus(const std::u16string&, int progress) override { bar_.Update(progress); }
+    void HideStatusWindow() override {}
+
+private:
+    ProgressBar& bar_;
+};
+
+// Runs the program's own verification of the tree; throws with its diagnostics when it fails.
+void VerifyTree(const fs::path& root, ProgressBar& bar, const std::string& what) {
+    std::ostringstream diagnostics;
+    platform::DiagnosticChannel channel(std::make_shared<platform::LineSink>(diagnostics));
+    BarWindow window(bar);
+    bar.Begin("verifying " + what, 105);
+    std::atomic<bool> invalid{false};
+    const verify::VerificationOutcome outcome =
+        verify::VerifyDisc(root, window, channel, {invalid});
+    bar.End();
+    if (outcome != verify::VerificationOutcome::Valid) {
+        throw std::runtime_error("the " + what + " does not verify:\n" + diagnostics.str());
+    }
+}
+
+// The index of the pages, built on a thread of its own while the tree is copied and packed.
+class IndexJob {
+public:
+    explicit IndexJob(const std::vector<RevelationPage>& pages)
+        : pages_(pages), thread_([this] { Run(); }) {}
+    ~IndexJob() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    IndexJob(const IndexJob&) = delete;
+    IndexJob& operator=(const IndexJob&) = delete;
+
+    size_t PagesDone() const { return done_.load(); }
+    bool Finished() const { return finished_.load(); }
+    // Waits for the index; rethrows what the thread threw.
+    const SearchDataBuilder& Result() {
+        thread_.join();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        return builder_;
+    }
+
+private:
+    void Run() {
+        try {
+            ReadPagesInOrder(pages_, [&](const RevelationPage& page, PageWords&& words) {
+                builder_.AddPageWords(page.number, std::move(words));
+                ++done_;
+            });
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        finished_ = true;
+    }
+
+    const std::vector<RevelationPage>& pages_;
+    SearchDataBuilder builder_;
+    std::exception_ptr failure_;
+    std::atomic<size_t> done_{0};
+    std::atomic<bool> finished_{false};
+    std::thread thread_;  // last: starts once the rest is in place
+};
+
+std::vector<std::string> CheckOptions(const BuildOptions& options, const ContentFolder& content) {
+    std::vector<std::string> problems;
+    if (!content.stopWordList && !options.stopWordShare) {
+        problems.push_back("no stop-word list: the content folder has no " +
+                           std::string(kStopWordListName) + " (or give --stopword-share SHARE)");
+    }
+    std::error_code error;
+    if (!options.program.empty() && !fs::is_regular_file(options.program, error)) {
+        problems.push_back("no such program file: " + options.program.string());
+    }
+    return problems;
+}
+
+void WriteSearchData(const fs::path& root, const SearchDataBuilder& index,
+                     const ContentFolder& content, const BuildOptions& options,
+                     BuildSummary& summary) {
+    WriteObjectReplacing(root / "rv.od", index.WordIndex().get());
+    WriteObjectReplacing(root / "rvt.od", index.TitleIndex().get());
+    const std::unique_ptr<persist::DSet> stopWords =
+        content.stopWordList ? ReadWordList(*content.stopWordList)
+                             : index.WordsOnMoreThan(*options.stopWordShare);
+    WriteObjectReplacing(root / "rvs.od", stopWords.get());
+    const std::unique_ptr<persist::DSet> untranslated =
+        content.untranslatedList ? ReadWordList(*content.untranslatedList)
+                                 : std::make_unique<persist::DSet>();
+    WriteObjectReplacing(root / "rvut.od", untranslated.get());
+    summary.pages = index.PageCount();
+    summary.indexWords = index.WordCount();
+    summary.titles = index.TitleCount();
+    summary.stopWords = stopWords->Size();
+}
+
+void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar& bar,
+                 BuildSummary& summary) {
+    fs::create_directories(root / "Lumora");
+    const fs::path archive = root / "Lumora" / "data.zip";
+    platform::ZipWriter zip(archive);
+    for (const RevelationPdf& pdf : content.pdfs) {
+        zip.AddFile(pdf.number, pdf.file);
+    }
+    bar.Begin("packing the PDFs", 1000);
+    zip.Close([&](double share) { bar.Update(static_cast<int64_t>(share * 1000)); });
+    bar.End();
+    summary.archiveEntries = content.pdfs.size();
+    summary.archiveBytes = static_cast<int64_t>(fs::file_size(archive));
+}
+
+void Seal(const fs::path& root, ProgressBar& bar, BuildSummary& summary) {
+    const platform::DiscFileSystem disc(root);
+    const std::vector<std::string> missing = verify::MissingImportantFiles(disc);
+    if (!missing.empty()) {
+        throw BuildRefused({"missing important file: " + missing.front()});
+    }
+    bar.Begin("sealing", 1);
+    const std::unique_ptr<persist::DMap> state = verify::RecordedStateOfDisc(disc);
+    WriteFileReplacing(root / std::string(verify::kControlFileName),
+                       verify::EncodeControlFile(*state));
+    bar.Update(1);
+    bar.End();
+    summary.sealedEntries = state->Size();
+}
+
+// The image of the tree, checked; it lies in the returned folder as "disc.iso".
+std::unique_ptr<TemporarySibling> MakeAndCheckImage(const fs::path& tree,
+                                                    const BuildOptions& options, ProgressBar& bar) {
+    auto imageFolder = std::make_unique<TemporarySibling>(*options.image, "part");
+    const fs::path log = imageFolder->Path() / "xorriso.log";
+    const fs::path written = imageFolder->Path() / "disc.iso";
+    bar.Begin("writing the image", 1);
+    WriteIsoImage(tree, written, options.volumeLabel, log);
+    bar.Update(1);
+    bar.End();
+    {
+        TemporarySibling extracted(options.out, "image-check");
+        const fs::path extractedTree = extracted.Path() / "disc";
+        ExtractIsoImage(written, extractedTree, log);
+        VerifyTree(extractedTree, bar, "image");
+    }
+    return imageFolder;
+}
+
+// Crypto services for the seal and the verifications.
+struct CryptModule {
+    CryptModule() { verify::LumoraCrypt::ModuleStart(); }
+    ~CryptModule() { verify::LumoraCrypt::ModuleEnd(); }
+    CryptModule(const CryptModule&) = delete;
+    CryptModule& operator=(const CryptModule&) = delete;
+};
+
+// Puts the finished tree in place of OUT, an existing OUT (with --replace) removed after.
+void MoveIntoPlace(TemporarySibling& staging, const BuildOptions& options) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(options.out, error))) {
+        TemporarySibling old(options.out, "old");
+        fs::rename(options.out, old.Path());  // onto the empty folder
+        try {
+            fs::rename(staging.Path(), options.out);
+        } catch (...) {
+            fs::rename(old.Path(), options.out, error);
+            old.Release();
+            throw;
+        }
+    } else {
+        fs::rename(staging.Path(), options.out);
+    }
+    staging.Release();
+}
+
+}  // namespace
+
+BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
+    std::vector<std::string> problems;
+    const ContentFolder content = ReadContentFolder(options.source, problems);
+    for (std::string& problem : CheckOptions(options, content)) {
+        problems.push_back(std::move(problem));
+    }
+    if (!problems.empty()) {
+        throw BuildRefused(std::move(problems));
+    }
+
+    BuildSummary summary;
+    TemporarySibling staging(options.out, "build");
+    const fs::path& root = staging.Path();
+    {
+        IndexJob index(content.pages);
+        const std::set<std::string> excluded = {platform::FoldCase(kRevelationPdfFolder),
+                                                platform::FoldCase(kStopWordListName),
+                                                platform::FoldCase(kUntranslatedListName)};
+        const TreeCopyCount count = CountTree(options.source, excluded);
+        bar.Begin("copying", count.bytes);
+        int64_t copied = 0;
+        CopyTree(options.source, root, excluded,
+                 [&](int64_t bytes) { bar.Update(copied += bytes); });
+        bar.End();
+        PackArchive(root, content, bar, summary);
+
+        bar.Begin("indexing", static_cast<int64_t>(content.pages.size()));
+        while (!index.Finished()) {
+            bar.Update(static_cast<int64_t>(index.PagesDone()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        bar.Update(static_cast<int64_t>(content.pages.size()));
+        bar.End();
+        WriteSearchData(root, index.Result(), content, options, summary);
+    }
+    if (!options.program.empty()) {
+        summary.placed = PlaceProgram(root, options.program);
+    }
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+
+    std::unique_ptr<TemporarySibling> image;
+    {
+        const CryptModule crypt;
+        Seal(root, bar, summary);
+        VerifyTree(root, bar, "disc");
+        summary.valid = true;
+        if (options.image) {
+            image = MakeAndCheckImage(root, options, bar);
+            summary.imageValid = true;
+        }
+    }
+    MoveIntoPlace(staging, options);
+    if (image) {
+        fs::rename(image->Path() / "disc.iso", *options.image);
+    }
+    return summary;
+}
+
+}  // namespace disctool

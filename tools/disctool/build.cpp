@@ -1,0 +1,125 @@
+// disctool build SOURCE OUT [--stopword-share SHARE] [--program FILE] [--iso FILE] [--label L]
+// [--replace]: a finished disc from a content folder. Ends with a summary on stdout; a
+// progress bar goes to stderr when that is a terminal.
+#include <charconv>
+#include <iostream>
+
+#include "tools/disctool/Command.h"
+#include "tools/disctool/DiscBuild.h"
+#include "tools/disctool/DiscFolder.h"
+#include "tools/disctool/Launchers.h"
+
+namespace disctool {
+namespace {
+
+double ParseShare(const std::string& text) {
+    double share = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), share);
+    if (error != std::errc() || end != text.data() + text.size() || !(share > 0) || share > 1) {
+        throw UsageError("--stopword-share takes a share above 0 and at most 1, such as 0.5");
+    }
+    return share;
+}
+
+BuildOptions ParseOptions(const Arguments& args) {
+    BuildOptions options;
+    std::vector<std::string> folders;
+    bool programGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw UsageError(arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (arg == "--stopword-share") {
+            options.stopWordShare = ParseShare(value());
+        } else if (arg == "--program") {
+            options.program = value();
+            programGiven = true;
+        } else if (arg == "--iso") {
+            options.image = value();
+        } else if (arg == "--label") {
+            options.volumeLabel = value();
+        } else if (arg == "--replace") {
+            options.replace = true;
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option " + arg);
+        } else {
+            folders.push_back(arg);
+        }
+    }
+    if (folders.size() != 2) {
+        throw UsageError("expects a content folder SOURCE and a disc folder OUT");
+    }
+    options.source = RequireFolder(folders[0]);
+    options.out = folders[1];
+    if (!programGiven) {
+        options.program = DefaultProgram();
+    }
+    return options;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 1; i < names.size(); ++i) {
+        text += (i == 1 ? "" : ", ") + names[i];
+    }
+    return text;
+}
+
+void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
+    std::cout << "disc: " << options.out.string() << '\n'
+              << "pages: " << summary.pages << " (" << summary.titles << " with a title)\n"
+              << "index words: " << summary.indexWords << '\n'
+              << "stop words: " << summary.stopWords << '\n'
+              << "archive: Lumora\\data.zip, " << summary.archiveEntries << " PDFs, "
+              << summary.archiveBytes << " bytes\n";
+    if (summary.placed.empty()) {
+        std::cout << "program: none placed (no autorun_hr beside disctool; --program FILE "
+                     "places one)\n";
+    } else {
+        std::cout << "program: " << summary.placed.front() << ", started by "
+                  << Joined(summary.placed) << '\n';
+    }
+    std::cout << "entries sealed: " << summary.sealedEntries << '\n'
+              << "verification: " << (summary.valid ? "disc valid" : "disc invalid") << '\n';
+    if (options.image) {
+        std::cout << "image: " << options.image->string()
+                  << " (extracted again: " << (summary.imageValid ? "disc valid" : "disc invalid")
+                  << ")\n";
+    }
+}
+
+}  // namespace
+
+int RunBuild(const Arguments& args) {
+    const BuildOptions options = ParseOptions(args);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(options.out, error)) &&
+        !options.replace) {
+        std::cerr << "not built: " << options.out.string()
+                  << " exists (--replace replaces it once the new disc is complete)\n";
+        return kExitFailure;
+    }
+    ProgressBar bar;
+    try {
+        const BuildSummary summary = BuildDisc(options, bar);
+        PrintSummary(options, summary);
+    } catch (const BuildRefused& refused) {
+        bar.End();
+        std::cerr << "not built: " << refused.what() << ":\n";
+        for (const std::string& problem : refused.Problems()) {
+            std::cerr << "  " << problem << '\n';
+        }
+        return kExitFailure;
+    } catch (const std::exception& failure) {
+        bar.End();
+        std::cerr << "not built: " << failure.what() << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace disctool
