@@ -215,6 +215,21 @@ TEST_F(BuildTest, AFailedBuildLeavesNothingBehind) {
     EXPECT_EQ(RunDisctool({"verify", Out().string()}).exitCode, 0);
 }
 
+// The copy would take in the disc being built, and replacing OUT would remove the source.
+TEST_F(BuildTest, RefusesFoldersInsideEachOther) {
+    const ProcessResult inside =
+        RunDisctool({"build", source_.RootString(), (source_.Root() / "disc").string()});
+    EXPECT_EQ(inside.exitCode, 1);
+    EXPECT_NE(inside.err.find("lies inside the content folder"), std::string::npos) << inside.err;
+    EXPECT_FALSE(fs::exists(source_.Root() / "disc"));
+
+    const ProcessResult around = RunDisctool(
+        {"build", source_.RootString(), source_.Root().parent_path().string(), "--replace"});
+    EXPECT_EQ(around.exitCode, 1);
+    EXPECT_NE(around.err.find("lies inside the disc folder"), std::string::npos) << around.err;
+    EXPECT_TRUE(fs::exists(source_.Root() / "stopwords.txt"));
+}
+
 // A link in the content folder is copied as the file it points to, so the disc holds no link
 // and nothing the build writes can pass through one.
 TEST_F(BuildTest, LinksInTheContentFolderAreCopiedAsFiles) {

@@ -256,8 +256,8 @@ TEST_F(SealVerifyTest, FullVerificationOfAFolderThatBecameAFileAndAnUnreadableCo
     disc_.Write("registry.sig", "not an envelope");
     const ProcessResult unreadable = RunDisctool({"verify", "--full", disc_.RootString()});
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_EQ(unreadable.out, "disc invalid: the control file cannot be read\n");
-    EXPECT_NE(unreadable.err.find("cannot check the disc"), std::string::npos);
+    EXPECT_EQ(unreadable.out.rfind("disc invalid: the control file cannot be read: ", 0), 0u)
+        << unreadable.out;
     const nlohmann::json json =
         nlohmann::json::parse(RunDisctool({"verify", "--full", "--json", disc_.RootString()}).out);
     EXPECT_EQ(json["verdict"], "invalid");

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -132,8 +133,24 @@ private:
     std::thread thread_;  // last: starts once the rest is in place
 };
 
+// Whether `inner` is `outer` or lies below it (both made absolute, links resolved).
+bool LiesWithin(const fs::path& inner, const fs::path& outer) {
+    const fs::path a = fs::weakly_canonical(fs::absolute(inner));
+    const fs::path b = fs::weakly_canonical(fs::absolute(outer));
+    auto [end, unused] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return end == b.end();
+}
+
 std::vector<std::string> CheckOptions(const BuildOptions& options, const ContentFolder& content) {
     std::vector<std::string> problems;
+    // The copy would take in the disc being built, or replacing OUT would remove the source.
+    if (LiesWithin(options.out, options.source)) {
+        problems.push_back("the disc folder " + options.out.string() +
+                           " lies inside the content folder " + options.source.string());
+    } else if (LiesWithin(options.source, options.out)) {
+        problems.push_back("the content folder " + options.source.string() +
+                           " lies inside the disc folder " + options.out.string());
+    }
     if (!content.stopWordList && !options.stopWordShare) {
         problems.push_back("no stop-word list: the content folder has no " +
                            std::string(kStopWordListName) + " (or give --stopword-share SHARE)");

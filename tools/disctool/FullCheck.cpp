@@ -5,7 +5,6 @@
 #include <set>
 #include <system_error>
 
-#include "verify/ControlFile.h"
 #include "verify/DiscTree.h"
 #include "verify/ImportantFiles.h"
 #include "verify/LumoraCrypt.h"
@@ -30,10 +29,10 @@ int64_t FileSize(const platform::DiscFileSystem& disc, const std::string& path) 
 
 }  // namespace
 
-FullCheckResult CheckDiscFully(const platform::DiscFileSystem& disc, ProgressBar& bar) {
-    const std::unique_ptr<persist::DMap> state = verify::ReadControlFile(disc);
+FullCheckResult CheckDiscFully(const platform::DiscFileSystem& disc, const persist::DMap& state,
+                               ProgressBar& bar, std::ostream& problems) {
     std::vector<RecordedEntry> recorded;
-    for (persist::DIterator at = state->Start(); !at.AtEnd(); at.Advance()) {
+    for (persist::DIterator at = state.Start(); !at.AtEnd(); at.Advance()) {
         // Both must be 8-bit strings; anything else is a damaged control file and throws.
         recorded.push_back({at.Key().AsString(), at.Value().AsString()});
     }
@@ -59,7 +58,13 @@ FullCheckResult CheckDiscFully(const platform::DiscFileSystem& disc, ProgressBar
             }
         } else if (disc.FileExists(entry.path)) {
             const int64_t size = FileSize(disc, entry.path);
-            if (verify::LumoraCrypt::DigestOfPath(disc, entry.path) != entry.digest) {
+            std::string digest;
+            try {
+                digest = verify::LumoraCrypt::DigestOfPath(disc, entry.path);
+            } catch (const std::exception& error) {
+                problems << "cannot digest " << entry.path << ": " << error.what() << '\n';
+            }
+            if (digest != entry.digest) {
                 result.changed.push_back(entry.path);
             }
             doneBytes += size;

@@ -2,9 +2,11 @@
 // unchanged, every entry of the disc recorded. The program itself checks only a sample.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "persist/Containers.h"
 #include "platform/DiscFileSystem.h"
 #include "tools/disctool/ProgressBar.h"
 
@@ -21,8 +23,10 @@ struct FullCheckResult {
     bool Valid() const { return missing.empty() && changed.empty() && unrecorded.empty(); }
 };
 
-// Reads the control file (with the built-in password) and checks the disc against it; the
-// bar shows the bytes digested. Throws when the control file cannot be read.
-FullCheckResult CheckDiscFully(const platform::DiscFileSystem& disc, ProgressBar& bar);
+// Checks the disc against the recorded state read from its control file; the bar shows the
+// bytes digested. A recorded file that cannot be read counts as changed, its error told to
+// `problems`. Throws when a recorded key or value is not an 8-bit string.
+FullCheckResult CheckDiscFully(const platform::DiscFileSystem& disc, const persist::DMap& state,
+                               ProgressBar& bar, std::ostream& problems);
 
 }  // namespace disctool

@@ -15,6 +15,7 @@
 #include "tools/disctool/FullCheck.h"
 #include "tools/disctool/JsonText.h"
 #include "verify/CheckInstallation.h"
+#include "verify/ControlFile.h"
 #include "verify/LumoraCrypt.h"
 
 namespace disctool {
@@ -94,17 +95,24 @@ int RunFullVerification(const std::filesystem::path& root, bool json) {
     FullCheckResult result;
     std::string error;
     verify::LumoraCrypt::ModuleStart();
+    std::unique_ptr<persist::DMap> state;
     try {
-        result = CheckDiscFully(disc, bar);
+        state = verify::ReadControlFile(disc);
     } catch (const std::exception& failure) {
-        error = failure.what();
+        error = std::string("the control file cannot be read: ") + failure.what();
+    }
+    if (state) {
+        try {
+            result = CheckDiscFully(disc, *state, bar, std::cerr);
+        } catch (const std::exception& failure) {
+            error = std::string("the control file is damaged: ") + failure.what();
+        }
     }
     verify::LumoraCrypt::ModuleEnd();
     if (json) {
         PrintJson(result, error);
     } else if (!error.empty()) {
-        std::cerr << "cannot check the disc: " << error << '\n';
-        std::cout << "disc invalid: the control file cannot be read\n";
+        std::cout << "disc invalid: " << error << '\n';
     } else {
         PrintLines(result);
     }
