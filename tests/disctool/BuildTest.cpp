@@ -409,6 +409,15 @@ TEST_F(BuildTest, DrawsAProgressBarOnATerminal) {
     }
     EXPECT_NE(result.out.find("[##############################] 100%"), std::string::npos);
     EXPECT_NE(result.out.find("verification: disc valid"), std::string::npos);
+
+    // The full check's bar counts the bytes digested.
+    const ProcessResult full =
+        RunProgram({"script", "-qec",
+                    std::string("'") + DISCTOOL_BINARY + "' verify --full '" + Out().string() + "'",
+                    "/dev/null"});
+    ASSERT_EQ(full.exitCode, 0) << full.out;
+    EXPECT_NE(full.out.find("\r\x1b[2Kchecking digests"), std::string::npos) << full.out;
+    EXPECT_NE(full.out.find("disc valid: all "), std::string::npos);
 }
 
 }  // namespace
