@@ -208,7 +208,9 @@ TEST_F(BuildTest, AFailedBuildLeavesNothingBehind) {
     EXPECT_EQ(FolderNames(place_.Root()), Lines{"disc"});
 
     source_.Write("Revelations/0001.pdf", OnePagePdf("Objava 0001"));
-    const ProcessResult replaced = Build({"--replace"});
+    // OUT spelled with a trailing slash names the same folder.
+    const ProcessResult replaced = RunDisctool(
+        {"build", source_.RootString(), Out().string() + "/", "--program", "", "--replace"});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
     EXPECT_FALSE(fs::exists(Out() / "keep.txt"));
     EXPECT_EQ(FolderNames(place_.Root()), Lines{"disc"});

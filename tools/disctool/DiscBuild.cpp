@@ -94,6 +94,7 @@ public:
     explicit IndexJob(const std::vector<RevelationPage>& pages)
         : pages_(pages), thread_([this] { Run(); }) {}
     ~IndexJob() {
+        cancelled_ = true;  // a build that failed elsewhere need not wait for the whole index
         if (thread_.joinable()) {
             thread_.join();
         }
@@ -116,6 +117,9 @@ private:
     void Run() {
         try {
             ReadPagesInOrder(pages_, [&](const RevelationPage& page, PageWords&& words) {
+                if (cancelled_) {
+                    throw std::runtime_error("the index was given up");
+                }
                 builder_.AddPageWords(page.number, std::move(words));
                 ++done_;
             });
@@ -130,6 +134,7 @@ private:
     std::exception_ptr failure_;
     std::atomic<size_t> done_{0};
     std::atomic<bool> finished_{false};
+    std::atomic<bool> cancelled_{false};
     std::thread thread_;  // last: starts once the rest is in place
 };
 

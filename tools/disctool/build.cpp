@@ -21,6 +21,12 @@ double ParseShare(const std::string& text) {
     return share;
 }
 
+// "disc/" names the folder "disc": the build's temporary sibling is made beside it.
+std::filesystem::path WithoutTrailingSeparator(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    return normal.has_filename() || !normal.has_parent_path() ? normal : normal.parent_path();
+}
+
 BuildOptions ParseOptions(const Arguments& args) {
     BuildOptions options;
     std::vector<std::string> folders;
@@ -54,7 +60,10 @@ BuildOptions ParseOptions(const Arguments& args) {
         throw UsageError("expects a content folder SOURCE and a disc folder OUT");
     }
     options.source = RequireFolder(folders[0]);
-    options.out = folders[1];
+    options.out = WithoutTrailingSeparator(folders[1]);
+    if (options.image) {
+        options.image = WithoutTrailingSeparator(*options.image);
+    }
     if (!programGiven) {
         options.program = DefaultProgram();
     }
