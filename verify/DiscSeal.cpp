@@ -33,6 +33,14 @@ std::vector<std::string> MissingImportantFiles(const platform::DiscFileSystem& d
 }
 
 std::unique_ptr<persist::DMap> RecordedStateOfDisc(const platform::DiscFileSystem& disc) {
+    return RecordedStateOfDisc(disc, [&](const std::string& discPath) {
+        return LumoraCrypt::DigestOfPath(disc, discPath);
+    });
+}
+
+std::unique_ptr<persist::DMap> RecordedStateOfDisc(
+    const platform::DiscFileSystem& disc,
+    const std::function<std::string(const std::string& discPath)>& digestOf) {
     // Case-folded path -> the important file's own spelling.
     std::map<std::string, std::string> importantSpelling;
     for (const std::string& path : DistinctImportantFiles()) {
@@ -47,7 +55,7 @@ std::unique_ptr<persist::DMap> RecordedStateOfDisc(const platform::DiscFileSyste
                 key = important->second;
             }
         }
-        const std::string digest = LumoraCrypt::DigestOfPath(disc, key);
+        const std::string digest = digestOf(key);
         state->Put(persist::Atom::String(std::move(key)), persist::Atom::String(digest));
     }
     return state;

@@ -1,6 +1,7 @@
 // What a sealed disc records: the state of a disc as its control file must hold it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,5 +20,10 @@ std::vector<std::string> MissingImportantFiles(const platform::DiscFileSystem& d
 // spelling of their list, which the verification looks up byte for byte, whatever letter case
 // the disc gives them.
 std::unique_ptr<persist::DMap> RecordedStateOfDisc(const platform::DiscFileSystem& disc);
+// The same with each entry's digest from `digestOf` (called with the recorded key; "0" for a
+// folder, as LumoraCrypt::DigestOfPath gives), for a caller that has digested files already.
+std::unique_ptr<persist::DMap> RecordedStateOfDisc(
+    const platform::DiscFileSystem& disc,
+    const std::function<std::string(const std::string& discPath)>& digestOf);
 
 }  // namespace verify

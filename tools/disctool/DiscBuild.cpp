@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -26,6 +28,7 @@
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/DiscSeal.h"
+#include "verify/DiscTree.h"
 #include "verify/LumoraCrypt.h"
 
 namespace disctool {
@@ -146,6 +149,65 @@ bool LiesWithin(const fs::path& inner, const fs::path& outer) {
     return end == b.end();
 }
 
+// Digests of the copied files and the archive, taken while the index is still being built, so
+// that the seal reads again only what was written after them. An entry is used only while the
+// file keeps the size and modification time it had when it was digested.
+class DigestCache {
+public:
+    void Fill(const fs::path& root, ProgressBar& bar) {
+        const platform::DiscFileSystem disc(root);
+        std::vector<verify::DiscTreeEntry> files;
+        for (verify::DiscTreeEntry& entry : verify::WalkDiscTree(disc)) {
+            if (!entry.isFolder && !IsWrittenByBuild(entry.path)) {
+                files.push_back(std::move(entry));
+            }
+        }
+        bar.Begin("digesting", static_cast<int64_t>(files.size()));
+        for (const verify::DiscTreeEntry& file : files) {
+            const auto stamp = Stamp(disc, file.path);
+            if (stamp) {
+                digests_[platform::FoldCase(file.path)] = {
+                    verify::LumoraCrypt::DigestOfPath(disc, file.path), *stamp};
+            }
+            bar.Update(static_cast<int64_t>(digests_.size()));
+        }
+        bar.End();
+    }
+
+    std::string DigestOf(const platform::DiscFileSystem& disc, const std::string& discPath) const {
+        const auto known = digests_.find(platform::FoldCase(discPath));
+        if (known != digests_.end() && !IsWrittenByBuild(discPath) &&
+            Stamp(disc, discPath) == known->second.stamp) {
+            return known->second.digest;
+        }
+        return verify::LumoraCrypt::DigestOfPath(disc, discPath);
+    }
+
+private:
+    struct FileStamp {
+        uintmax_t size = 0;
+        fs::file_time_type modified;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct Known {
+        std::string digest;
+        FileStamp stamp;
+    };
+
+    static std::optional<FileStamp> Stamp(const platform::DiscFileSystem& disc,
+                                          const std::string& discPath) {
+        const auto native = disc.Resolve(discPath);
+        std::error_code error;
+        if (!native || !fs::is_regular_file(*native, error)) {
+            return std::nullopt;
+        }
+        FileStamp stamp{fs::file_size(*native, error), fs::last_write_time(*native, error)};
+        return error ? std::nullopt : std::optional<FileStamp>(stamp);
+    }
+
+    std::map<std::string, Known> digests_;
+};
+
 std::vector<std::string> CheckOptions(const BuildOptions& options, const ContentFolder& content) {
     std::vector<std::string> problems;
     // The copy would take in the disc being built, or replacing OUT would remove the source.
@@ -201,14 +263,16 @@ void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar
     summary.archiveBytes = static_cast<int64_t>(fs::file_size(archive));
 }
 
-void Seal(const fs::path& root, ProgressBar& bar, BuildSummary& summary) {
+void Seal(const fs::path& root, const DigestCache& digests, ProgressBar& bar,
+          BuildSummary& summary) {
     const platform::DiscFileSystem disc(root);
     const std::vector<std::string> missing = verify::MissingImportantFiles(disc);
     if (!missing.empty()) {
         throw BuildRefused({"missing important file: " + missing.front()});
     }
     bar.Begin("sealing", 1);
-    const std::unique_ptr<persist::DMap> state = verify::RecordedStateOfDisc(disc);
+    const std::unique_ptr<persist::DMap> state = verify::RecordedStateOfDisc(
+        disc, [&](const std::string& discPath) { return digests.DigestOf(disc, discPath); });
     WriteFileReplacing(root / std::string(verify::kControlFileName),
                        verify::EncodeControlFile(*state));
     bar.Update(1);
@@ -274,7 +338,9 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         throw BuildRefused(std::move(problems));
     }
 
+    const CryptModule crypt;  // digests, the seal and the verifications
     BuildSummary summary;
+    DigestCache digests;
     TemporarySibling staging(options.out, "build");
     const fs::path& root = staging.Path();
     {
@@ -289,6 +355,7 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
                  [&](int64_t bytes) { bar.Update(copied += bytes); });
         bar.End();
         PackArchive(root, content, bar, summary);
+        digests.Fill(root, bar);
 
         bar.Begin("indexing", static_cast<int64_t>(content.pages.size()));
         while (!index.Finished()) {
@@ -306,15 +373,12 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
                               fs::perms::others_read | fs::perms::others_exec);
 
     std::unique_ptr<TemporarySibling> image;
-    {
-        const CryptModule crypt;
-        Seal(root, bar, summary);
-        VerifyTree(root, bar, "disc");
-        summary.valid = true;
-        if (options.image) {
-            image = MakeAndCheckImage(root, options, bar);
-            summary.imageValid = true;
-        }
+    Seal(root, digests, bar, summary);
+    VerifyTree(root, bar, "disc");
+    summary.valid = true;
+    if (options.image) {
+        image = MakeAndCheckImage(root, options, bar);
+        summary.imageValid = true;
     }
     MoveIntoPlace(staging, options);
     if (image) {
