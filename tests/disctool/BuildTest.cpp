@@ -58,6 +58,9 @@ protected:
 };
 
 TEST_F(BuildTest, MakesADiscThatVerifiesInFullAndSearches) {
+    // Files the build writes replace any the content folder holds.
+    source_.Write("Lumora/data.zip", "an old archive");
+    source_.Write("rv.od", "an old index");
     const ProcessResult built = Build();
     ASSERT_EQ(built.exitCode, 0) << built.err;
     // Not a terminal: no progress bar.

@@ -252,6 +252,7 @@ void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar
                  BuildSummary& summary) {
     fs::create_directories(root / "Lumora");
     const fs::path archive = root / "Lumora" / "data.zip";
+    fs::remove(archive);  // a copy from the content folder, made anew here
     platform::ZipWriter zip(archive);
     for (const RevelationPdf& pdf : content.pdfs) {
         zip.AddFile(pdf.number, pdf.file);
