@@ -52,17 +52,26 @@ void ZipWriter::AddFile(const std::string& storedName, const std::filesystem::pa
     }
 }
 
-void ZipWriter::Close(const std::function<void(double)>& progress) {
+void ZipWriter::Close(const std::function<bool(double)>& progress) {
     if (archive_ == nullptr) {
         return;
     }
+    bool goOn = true;
+    struct State {
+        const std::function<bool(double)>* progress;
+        bool* goOn;
+    } state{&progress, &goOn};
     if (progress) {
         zip_register_progress_callback_with_state(
             archive_, 0.01,
-            [](zip_t*, double share, void* state) {
-                (*static_cast<const std::function<void(double)>*>(state))(share);
+            [](zip_t*, double share, void* data) {
+                auto* s = static_cast<State*>(data);
+                *s->goOn = (*s->progress)(share);
             },
-            nullptr, const_cast<std::function<void(double)>*>(&progress));
+            nullptr, &state);
+        zip_register_cancel_callback_with_state(
+            archive_, [](zip_t*, void* data) { return *static_cast<State*>(data)->goOn ? 0 : 1; },
+            nullptr, &state);
     }
     if (zip_close(archive_) != 0) {
         Fail(path_, zip_get_error(archive_));  // the destructor discards it

@@ -24,9 +24,10 @@ public:
     // only when the archive is closed. Throws platform::Error.
     void AddFile(const std::string& storedName, const std::filesystem::path& source);
 
-    // Writes the archive, telling `progress` the share done (0 to 1) now and then. Throws
-    // platform::Error naming the archive.
-    void Close(const std::function<void(double)>& progress = {});
+    // Writes the archive, telling `progress` the share done (0 to 1) now and then; when it
+    // returns false the writing is given up. Throws platform::Error naming the archive (also
+    // when given up).
+    void Close(const std::function<bool(double)>& progress = {});
 
 private:
     std::filesystem::path path_;

@@ -2,11 +2,14 @@
 // failed build leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "platform/ZipArchive.h"
 #include "tests/disctool/ContentSource.h"
@@ -423,6 +426,37 @@ TEST_F(BuildTest, DrawsAProgressBarOnATerminal) {
     ASSERT_EQ(full.exitCode, 0) << full.out;
     EXPECT_NE(full.out.find("\r\x1b[2Kchecking digests"), std::string::npos) << full.out;
     EXPECT_NE(full.out.find("disc valid: all "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tests
+
+namespace tests {
+namespace {
+
+// An interrupt while the image is written (a stand-in xorriso that waits) unwinds the build:
+// the exit code tells the signal, and neither OUT nor anything of the build stays.
+TEST_F(BuildTest, AnInterruptLeavesNothingBehind) {
+    const fs::path marker = place_.Root() / "tools" / "writing";
+    place_.Write("tools/xorriso", "#!/bin/sh\necho $$ > '" + marker.string() + ".part'\nmv '" +
+                                      marker.string() + ".part' '" + marker.string() +
+                                      "'\nexec sleep 60\n");
+    fs::permissions(place_.Root() / "tools/xorriso", fs::perms::owner_all);
+    const fs::path image = place_.Root() / "disc.iso";
+    const ProcessResult result = RunDisctoolInterrupted(
+        {"build", source_.RootString(), Out().string(), "--program", "", "--iso", image.string()},
+        place_.Root() / "tools", [&](int pid) {
+            for (int i = 0; i < 600 && !fs::exists(marker); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ASSERT_TRUE(fs::exists(marker));
+            kill(pid, SIGTERM);
+            kill(std::stoi(ReadFile(marker)), SIGTERM);  // as a terminal would signal both
+        });
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result.err;
+    EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
+    fs::remove_all(place_.Root() / "tools");
+    ExpectNothingLeft();
 }
 
 }  // namespace

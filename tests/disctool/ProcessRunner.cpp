@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 namespace tests {
@@ -50,7 +51,9 @@ constexpr bool kUnderAddressSanitizer = false;
 #endif
 
 ProcessResult RunArgv(std::vector<std::string> argv, const std::filesystem::path& workingDirectory,
-                      size_t addressSpaceLimit, const std::filesystem::path& stdoutFile = {}) {
+                      size_t addressSpaceLimit, const std::filesystem::path& stdoutFile = {},
+                      const std::filesystem::path& pathPrefix = {},
+                      const std::function<void(pid_t)>& whileRunning = {}) {
     std::vector<char*> pointers;
     for (std::string& arg : argv) {
         pointers.push_back(arg.data());
@@ -90,11 +93,19 @@ ProcessResult RunArgv(std::vector<std::string> argv, const std::filesystem::path
                 _exit(127);
             }
         }
+        if (!pathPrefix.empty()) {
+            const char* path = getenv("PATH");
+            const std::string value = pathPrefix.string() + ":" + (path != nullptr ? path : "");
+            setenv("PATH", value.c_str(), 1);
+        }
         execvp(pointers[0], pointers.data());
         _exit(127);
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    if (whileRunning) {
+        whileRunning(child);
+    }
     ProcessResult result;
     ReadBoth(outPipe[0], errPipe[0], result.out, result.err);
     int status = 0;
@@ -134,6 +145,14 @@ ProcessResult RunDisctool(const std::vector<std::string>& args,
 ProcessResult RunDisctoolWithStdout(const std::vector<std::string>& args,
                                     const std::filesystem::path& stdoutFile) {
     return Run(args, {}, 0, stdoutFile);
+}
+
+ProcessResult RunDisctoolInterrupted(const std::vector<std::string>& args,
+                                     const std::filesystem::path& pathPrefix,
+                                     const std::function<void(int pid)>& interrupt) {
+    std::vector<std::string> argv{DISCTOOL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunArgv(std::move(argv), {}, 0, {}, pathPrefix, interrupt);
 }
 
 ProcessResult RunDisctoolWithMemoryLimit(const std::vector<std::string>& args, size_t bytes) {

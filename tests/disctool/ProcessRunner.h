@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ ProcessResult RunProgram(const std::vector<std::string>& argv,
 // Runs disctool with its standard output going to `stdoutFile` (opened for writing).
 ProcessResult RunDisctoolWithStdout(const std::vector<std::string>& args,
                                     const std::filesystem::path& stdoutFile);
+
+// Runs disctool with `pathPrefix` before the entries of PATH, and calls `interrupt` with its
+// process id once it runs (its output is read after `interrupt` returns, so it must print
+// little before then).
+ProcessResult RunDisctoolInterrupted(const std::vector<std::string>& args,
+                                     const std::filesystem::path& pathPrefix,
+                                     const std::function<void(int pid)>& interrupt);
 
 // Runs disctool with its address space limited to `bytes`, so that a run that would take
 // far more memory than it needs fails instead. Under AddressSanitizer, which reserves a vast

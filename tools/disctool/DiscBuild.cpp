@@ -154,7 +154,7 @@ bool LiesWithin(const fs::path& inner, const fs::path& outer) {
 // file keeps the size and modification time it had when it was digested.
 class DigestCache {
 public:
-    void Fill(const fs::path& root, ProgressBar& bar) {
+    void Fill(const fs::path& root, ProgressBar& bar, const std::function<void()>& checkpoint) {
         const platform::DiscFileSystem disc(root);
         std::vector<verify::DiscTreeEntry> files;
         for (verify::DiscTreeEntry& entry : verify::WalkDiscTree(disc)) {
@@ -164,6 +164,7 @@ public:
         }
         bar.Begin("digesting", static_cast<int64_t>(files.size()));
         for (const verify::DiscTreeEntry& file : files) {
+            checkpoint();
             const auto stamp = Stamp(disc, file.path);
             if (stamp) {
                 digests_[platform::FoldCase(file.path)] = {
@@ -249,7 +250,7 @@ void WriteSearchData(const fs::path& root, const SearchDataBuilder& index,
 }
 
 void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar& bar,
-                 BuildSummary& summary) {
+                 const std::function<void()>& checkpoint, BuildSummary& summary) {
     fs::create_directories(root / "Lumora");
     const fs::path archive = root / "Lumora" / "data.zip";
     fs::remove(archive);  // a copy from the content folder, made anew here
@@ -258,22 +259,43 @@ void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar
         zip.AddFile(pdf.number, pdf.file);
     }
     bar.Begin("packing the PDFs", 1000);
-    zip.Close([&](double share) { bar.Update(static_cast<int64_t>(share * 1000)); });
+    bool stopped = false;
+    try {
+        zip.Close([&](double share) {
+            if (!stopped) {
+                try {
+                    checkpoint();
+                } catch (...) {
+                    stopped = true;  // the library cannot pass an exception through
+                }
+            }
+            bar.Update(static_cast<int64_t>(share * 1000));
+            return !stopped;
+        });
+    } catch (...) {
+        if (stopped) {
+            checkpoint();  // throws its own exception again
+        }
+        throw;
+    }
     bar.End();
     summary.archiveEntries = content.pdfs.size();
     summary.archiveBytes = static_cast<int64_t>(fs::file_size(archive));
 }
 
 void Seal(const fs::path& root, const DigestCache& digests, ProgressBar& bar,
-          BuildSummary& summary) {
+          const std::function<void()>& checkpoint, BuildSummary& summary) {
     const platform::DiscFileSystem disc(root);
     const std::vector<std::string> missing = verify::MissingImportantFiles(disc);
     if (!missing.empty()) {
         throw BuildRefused({"missing important file: " + missing.front()});
     }
     bar.Begin("sealing", 1);
-    const std::unique_ptr<persist::DMap> state = verify::RecordedStateOfDisc(
-        disc, [&](const std::string& discPath) { return digests.DigestOf(disc, discPath); });
+    const std::unique_ptr<persist::DMap> state =
+        verify::RecordedStateOfDisc(disc, [&](const std::string& discPath) {
+            checkpoint();
+            return digests.DigestOf(disc, discPath);
+        });
     WriteFileReplacing(root / std::string(verify::kControlFileName),
                        verify::EncodeControlFile(*state));
     bar.Update(1);
@@ -352,14 +374,17 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         const TreeCopyCount count = CountTree(options.source, excluded);
         bar.Begin("copying", count.bytes);
         int64_t copied = 0;
-        CopyTree(options.source, root, excluded,
-                 [&](int64_t bytes) { bar.Update(copied += bytes); });
+        CopyTree(options.source, root, excluded, [&](int64_t bytes) {
+            options.checkpoint();
+            bar.Update(copied += bytes);
+        });
         bar.End();
-        PackArchive(root, content, bar, summary);
-        digests.Fill(root, bar);
+        PackArchive(root, content, bar, options.checkpoint, summary);
+        digests.Fill(root, bar, options.checkpoint);
 
         bar.Begin("indexing", static_cast<int64_t>(content.pages.size()));
         while (!index.Finished()) {
+            options.checkpoint();
             bar.Update(static_cast<int64_t>(index.PagesDone()));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -374,12 +399,14 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
                               fs::perms::others_read | fs::perms::others_exec);
 
     std::unique_ptr<TemporarySibling> image;
-    Seal(root, digests, bar, summary);
+    Seal(root, digests, bar, options.checkpoint, summary);
     VerifyTree(root, bar, "disc");
     summary.valid = true;
+    options.checkpoint();
     if (options.image) {
         image = MakeAndCheckImage(root, options, bar);
         summary.imageValid = true;
+        options.checkpoint();
     }
     MoveIntoPlace(staging, options);
     if (image) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,8 @@ struct BuildOptions {
     std::string volumeLabel = "LUMORA";
     // An existing OUT is replaced (only once the new disc is complete).
     bool replace = false;
+    // Called now and then between the steps' parts; what it throws ends the build.
+    std::function<void()> checkpoint = [] {};
 };
 
 struct BuildSummary {

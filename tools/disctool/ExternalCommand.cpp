@@ -1,6 +1,7 @@
 #include "tools/disctool/ExternalCommand.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

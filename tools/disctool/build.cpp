@@ -7,6 +7,7 @@
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscBuild.h"
 #include "tools/disctool/DiscFolder.h"
+#include "tools/disctool/Interruption.h"
 #include "tools/disctool/Launchers.h"
 
 namespace disctool {
@@ -101,10 +102,25 @@ void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
     }
 }
 
+int ReportFailure(const std::exception& failure) {
+    std::cerr << "not built: " << failure.what();
+    if (const auto* refused = dynamic_cast<const BuildRefused*>(&failure)) {
+        std::cerr << ':';
+        for (const std::string& problem : refused->Problems()) {
+            std::cerr << "\n  " << problem;
+        }
+    }
+    std::cerr << '\n';
+    return kExitFailure;
+}
+
 }  // namespace
 
 int RunBuild(const Arguments& args) {
-    const BuildOptions options = ParseOptions(args);
+    // Before any thread starts: an interrupt unwinds the build, which removes what it began.
+    const InterruptWatch interrupts;
+    BuildOptions options = ParseOptions(args);
+    options.checkpoint = [&interrupts] { interrupts.Checkpoint(); };
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(options.out, error)) &&
         !options.replace) {
@@ -116,17 +132,13 @@ int RunBuild(const Arguments& args) {
     try {
         const BuildSummary summary = BuildDisc(options, bar);
         PrintSummary(options, summary);
-    } catch (const BuildRefused& refused) {
-        bar.End();
-        std::cerr << "not built: " << refused.what() << ":\n";
-        for (const std::string& problem : refused.Problems()) {
-            std::cerr << "  " << problem << '\n';
-        }
-        return kExitFailure;
     } catch (const std::exception& failure) {
         bar.End();
-        std::cerr << "not built: " << failure.what() << '\n';
-        return kExitFailure;
+        if (interrupts.Signal() != 0) {
+            std::cerr << "not built: interrupted, nothing of the build left behind\n";
+            return 128 + interrupts.Signal();
+        }
+        return ReportFailure(failure);
     }
     return kExitOk;
 }
