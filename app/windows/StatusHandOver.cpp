@@ -63,10 +63,10 @@ void StatusHandOver::HandOver(std::function<void()> call) {
     pending->changed.wait(lock, [&] { return pending->done || pending->dropped; });
 }
 
-void StatusHandOver::customEvent(QEvent* event) {
-    if (event->type() == kRunPendingCalls) {
-        RunPendingCalls();
-    }
+void StatusHandOver::customEvent(QEvent*) {
+    // The thread's wake-ups are the only events posted to this object. The event itself is not
+    // looked at: it was made on the thread, and the queue under our lock carries the calls.
+    RunPendingCalls();
 }
 
 void StatusHandOver::RunPendingCalls() {
