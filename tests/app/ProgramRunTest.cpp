@@ -115,7 +115,11 @@ TEST(ProgramRun, ShutdownStopsAVerificationWhoseWindowCallWaits) {
     window.hold = true;
     window.stop = core.run.CreateVerification(window);
     core.run.StartVerification();
-    std::this_thread::sleep_for(100ms);
+    // On a busy machine the thread may take a while to reach its first call.
+    for (int i = 0; i < 500 && window.Calls().empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(50ms);  // a second call, were there one, would show now
     ASSERT_EQ(window.Calls(), std::vector<int>{5}) << "the first call waits";
     const auto start = std::chrono::steady_clock::now();
     core.run.Shutdown();
