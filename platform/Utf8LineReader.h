@@ -9,15 +9,6 @@
 
 namespace platform {
 
-// Reads a UTF-8 text file line by line into UTF-16:
-// - a line ends at CR, at LF or at CR LF; a last line without a line end is still read; an empty
-//   line is an empty line;
-// - each well-formed sequence gives its code point; a code point above U+FFFF gives U+FFFD;
-// - a byte that does not begin a well-formed sequence (overlong forms, surrogates, values above
-//   U+10FFFF, stray continuation bytes) gives U+FFFD and decoding goes on with the next byte;
-// - an incomplete sequence at the very end of the file is dropped;
-// - a byte-order mark at the start is kept as the first character.
-// The file is read in blocks.
 class DiscFile;
 
 // Bounds for text that comes from outside: more bytes in all, or a longer line, and the reader
@@ -27,6 +18,15 @@ struct Utf8ReadLimits {
     size_t maxLineUnits = SIZE_MAX;
 };
 
+// Reads a UTF-8 text file line by line into UTF-16:
+// - a line ends at CR, at LF or at CR LF; a last line without a line end is still read; an empty
+//   line is an empty line;
+// - each well-formed sequence gives its code point; a code point above U+FFFF gives U+FFFD;
+// - a byte that does not begin a well-formed sequence (overlong forms, surrogates, values above
+//   U+10FFFF, stray continuation bytes) gives U+FFFD and decoding goes on with the next byte;
+// - an incomplete sequence at the very end of the file is dropped;
+// - a byte-order mark at the start is kept as the first character.
+// The file is read in blocks.
 class Utf8LineReader {
 public:
     // Throws platform::Error naming the file when it cannot be opened.
@@ -38,7 +38,7 @@ public:
     Utf8LineReader& operator=(const Utf8LineReader&) = delete;
 
     // The next line without its line end; false at the end of the file (line is then empty).
-    // Throws platform::Error when reading fails.
+    // Throws platform::Error when reading fails or a line or the file passes its limit.
     bool ReadLine(std::u16string& line);
 
 private:
