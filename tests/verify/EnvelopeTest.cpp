@@ -5,7 +5,6 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -21,6 +20,7 @@
 
 namespace {
 
+using tests::CommandOutput;
 using tests::kTestPassword;
 using tests::TempFolder;
 using verify::CryptError;
@@ -35,21 +35,6 @@ std::string AllByteValues() {
         bytes += "\r\n\n\r";  // line ends survive only in binary mode
     }
     return bytes;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    pclose(pipe);
-    return output;
 }
 
 TEST(Envelope, RoundTripDeliversEveryByteWholeAndStandsAtTheEnd) {
@@ -188,9 +173,9 @@ TEST_F(EnvelopeWithOpenSslTool, ReadsAStreamedBerEnvelope) {
     const auto content = folder.Path() / "content.bin";
     const auto envelope = folder.Path() / "envelope.ber";
     tests::WriteFile(content, AllByteValues());
-    RunCommand("openssl cms -encrypt -pwri_password '" + text +
-               "' -aes256 -stream -binary -outform DER -in '" + content.string() + "' -out '" +
-               envelope.string() + "' 2>&1");
+    CommandOutput("openssl cms -encrypt -pwri_password '" + text +
+                  "' -aes256 -stream -binary -outform DER -in '" + content.string() + "' -out '" +
+                  envelope.string() + "' 2>&1");
     const std::string ber = tests::ReadFile(envelope);
     ASSERT_GE(ber.size(), 2u);
     ASSERT_EQ(static_cast<unsigned char>(ber[1]), 0x80) << "expected an indefinite length";
@@ -201,8 +186,8 @@ TEST_F(EnvelopeWithOpenSslTool, SealsAes256CbcWithPbkdf2OfAtMost20000IterationsA
     const auto envelope = folder.Path() / "envelope.der";
     const std::string der = LumoraCrypt::SealEnvelope("payload", kTestPassword);
     tests::WriteFile(envelope, der);
-    const std::string printed =
-        RunCommand("openssl cms -cmsout -print -inform DER -in '" + envelope.string() + "' 2>&1");
+    const std::string printed = CommandOutput("openssl cms -cmsout -print -inform DER -in '" +
+                                              envelope.string() + "' 2>&1");
     EXPECT_NE(printed.find("d.pwri:"), std::string::npos) << printed;
     EXPECT_NE(printed.find("algorithm: PBKDF2"), std::string::npos) << printed;
     EXPECT_NE(printed.find("contentEncryptionAlgorithm: \n        algorithm: aes-256-cbc"),
@@ -216,8 +201,8 @@ TEST_F(EnvelopeWithOpenSslTool, SealsAes256CbcWithPbkdf2OfAtMost20000IterationsA
 
     // DER: re-encoding the parsed structure gives the same bytes.
     const auto reencoded = folder.Path() / "reencoded.der";
-    RunCommand("openssl cms -cmsout -inform DER -outform DER -in '" + envelope.string() +
-               "' -out '" + reencoded.string() + "' 2>&1");
+    CommandOutput("openssl cms -cmsout -inform DER -outform DER -in '" + envelope.string() +
+                  "' -out '" + reencoded.string() + "' 2>&1");
     EXPECT_EQ(tests::ReadFile(reencoded), der);
 }
 
