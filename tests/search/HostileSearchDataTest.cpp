@@ -186,13 +186,9 @@ std::vector<SearchDataCase> Cases() {
     return cases;
 }
 
-const char* LoaderName(Loader loader) {
-    return FileOf(loader);
-}
-
 TEST(HostileSearchData, EachIsRefusedOrLoadedWithinItsBounds) {
     for (const SearchDataCase& test : Cases()) {
-        const std::string name = std::string(LoaderName(test.loader)) + ", " + test.name;
+        const std::string name = std::string(FileOf(test.loader)) + ", " + test.name;
         SCOPED_TRACE(name);
         DiscBuilder disc = tests::SearchDisc({{u"RIJEC", u"0001"}}, {{u"0001", u"Prva"}}, {u"UND"});
         disc.Themes("a\tBOG\tOpis\t0001\n");
