@@ -1,5 +1,6 @@
 #include "verify/KeyDerivationLimit.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "verify/LumoraCrypt.h"
@@ -95,27 +96,29 @@ private:
     size_t at_;
 };
 
+// The iteration count after every occurrence of the identifier in the bytes, in order.
+template <class Take>
+void ForEachIterationCount(std::string_view bytes, Take take) {
+    for (size_t at = bytes.find(kPbkdf2Oid); at != std::string_view::npos;
+         at = bytes.find(kPbkdf2Oid, at + 1)) {
+        take(ParameterReader(bytes, at + kPbkdf2Oid.size()).IterationCount());
+    }
+}
+
 }  // namespace
 
 uint64_t LargestKeyDerivationIterations(std::string_view envelope) {
     uint64_t largest = 0;
-    for (size_t at = envelope.find(kPbkdf2Oid); at != std::string_view::npos;
-         at = envelope.find(kPbkdf2Oid, at + 1)) {
-        const uint64_t count = ParameterReader(envelope, at + kPbkdf2Oid.size()).IterationCount();
-        if (count > largest) {
-            largest = count;
-        }
-    }
+    ForEachIterationCount(envelope,
+                          [&largest](uint64_t count) { largest = std::max(largest, count); });
     return largest;
 }
 
 uint64_t TotalKeyDerivationIterations(std::string_view der) {
     uint64_t total = 0;
-    for (size_t at = der.find(kPbkdf2Oid); at != std::string_view::npos;
-         at = der.find(kPbkdf2Oid, at + 1)) {
-        const uint64_t count = ParameterReader(der, at + kPbkdf2Oid.size()).IterationCount();
+    ForEachIterationCount(der, [&total](uint64_t count) {
         total = count > UINT64_MAX - total ? UINT64_MAX : total + count;
-    }
+    });
     return total;
 }
 
