@@ -19,9 +19,7 @@ bool IsRevelationNumber(std::string_view text) {
 std::string RevelationPagePath(std::u16string_view number) {
     std::string path(kRevelationPagesFolder);
     path += '\\';
-    if (!number.empty()) {
-        path += platform::ToSystemCodePage(number.substr(0, 1));
-    }
+    platform::AppendInSystemCodePage(path, number.substr(0, 1));  // the folder
     path += '\\';
     platform::AppendInSystemCodePage(path, number);
     path += kRevelationPageExtension;
