@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -71,19 +70,13 @@ std::string Load(const fs::path& root, Loader loader, bool loads) {
     return "";
 }
 
-// An object stream of `className` with `count` wide-string pairs, about `bytes` long, written
-// as a writer of that layout would write it.
+// An object stream of `className` holding one wide-string pair again and again, about `bytes`
+// long, written as a writer of that layout would write it.
 std::string LargeMapStream(const std::string& className, size_t bytes) {
-    const std::string one = tests::MapStreamBytes(className, {{u"RIJEC000", u"0001 0002a"}});
-    const size_t head = 1 + className.size() + 12;
-    const std::string pair = one.substr(head);
+    const std::string pair = tests::StreamBytes().WideAtom(u"RIJEC000").WideAtom(u"0001 0002a");
     const size_t count = bytes / pair.size();
-    std::string stream = tests::MapStreamBytes(className, {});
-    const auto n = static_cast<uint32_t>(count);
-    for (int i = 0; i < 4; ++i) {
-        stream[head - 4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    }
-    stream.reserve(head + count * pair.size());
+    std::string stream = tests::StreamBytes().Object(className, 2).I32(static_cast<int32_t>(count));
+    stream.reserve(stream.size() + count * pair.size());
     for (size_t i = 0; i < count; ++i) {
         stream += pair;
     }
@@ -153,15 +146,14 @@ std::vector<SearchDataCase> Cases() {
                          false, Bounds{5s, 96 * kMiB}});
         // 64 MiB (sparse): a head that claims 5 million entries, then zeros, each six of them
         // an integer atom.
-        cases.push_back({"a 64 MiB DMultiMap of zeros (sparse)", loader,
-                         [](const DiscBuilder&, const fs::path& file) {
-                             std::string head = tests::MapStreamBytes("DMultiMap", {});
-                             const uint32_t claimed = 5'000'000;
-                             std::memcpy(head.data() + head.size() - 4, &claimed, 4);
-                             tests::WriteFile(file, head);
-                             fs::resize_file(file, 64 * kMiB);
-                         },
-                         false, Bounds{5s, 96 * kMiB}});
+        cases.push_back(
+            {"a 64 MiB DMultiMap of zeros (sparse)", loader,
+             [](const DiscBuilder&, const fs::path& file) {
+                 tests::WriteFile(
+                     file, tests::StreamBytes().Object("DMultiMap", 2).I32(5'000'000).Bytes());
+                 fs::resize_file(file, 64 * kMiB);
+             },
+             false, Bounds{5s, 96 * kMiB}});
     }
     cases.push_back({"a 1 GiB theme file of one line (sparse)", Loader::Themes,
                      [](const DiscBuilder&, const fs::path& file) {
