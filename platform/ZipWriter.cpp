@@ -7,9 +7,12 @@
 namespace platform {
 namespace {
 
+[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& why) {
+    throw Error("Cannot write the archive \"" + path.string() + "\": " + why);
+}
+
 [[noreturn]] void Fail(const std::filesystem::path& path, zip_error_t* error) {
-    const std::string text = zip_error_strerror(error);
-    throw Error("Cannot write the archive \"" + path.string() + "\": " + text);
+    Fail(path, zip_error_strerror(error));
 }
 
 }  // namespace
@@ -20,12 +23,9 @@ ZipWriter::ZipWriter(const std::filesystem::path& archive) : path_(archive) {
     if (archive_ == nullptr) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        try {
-            Fail(path_, &error);
-        } catch (...) {
-            zip_error_fini(&error);
-            throw;
-        }
+        const std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        Fail(path_, why);
     }
 }
 
