@@ -17,6 +17,7 @@
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/ZipErrorText.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -94,11 +95,8 @@ void ZipArchive::SetFileName(std::string programPath) {
     int code = 0;
     zip_t* archive = zip_open(existing->c_str(), ZIP_RDONLY, &code);
     if (archive == nullptr) {
-        zip_error_t zipError;
-        zip_error_init_with_code(&zipError, code);
-        const std::string reason = zip_error_strerror(&zipError);
-        zip_error_fini(&zipError);
-        throw Error("The archive " + fileName_ + " cannot be opened: " + reason);
+        throw Error("The archive " + fileName_ +
+                    " cannot be opened: " + detail::ZipErrorText(code));
     }
     archive_ = archive;
 }
@@ -178,11 +176,7 @@ std::string ZipArchive::ExtractToNewFile(int index) {
     // Closing the entry checks its CRC.
     const int closeResult = zip_fclose(entry.release());
     if (closeResult != 0) {
-        zip_error_t zipError;
-        zip_error_init_with_code(&zipError, closeResult);
-        const std::string reason = zip_error_strerror(&zipError);
-        zip_error_fini(&zipError);
-        fail(reason);
+        fail(detail::ZipErrorText(closeResult));
     }
     if (close(fd) != 0) {
         unlink(templ.c_str());

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include "platform/Error.h"
+#include "platform/ZipErrorText.h"
 
 namespace platform {
 namespace {
@@ -21,11 +22,7 @@ ZipWriter::ZipWriter(const std::filesystem::path& archive) : path_(archive) {
     int code = 0;
     archive_ = zip_open(archive.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
     if (archive_ == nullptr) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const std::string why = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        Fail(path_, why);
+        Fail(path_, detail::ZipErrorText(code));
     }
 }
 
