@@ -10,6 +10,14 @@
 # itself (a test that needs a fixture's environment, whose list PROPERTIES would split).
 include(GoogleTest)
 
+# Test programs whose tests run threads against each other: their ctest tests carry the label
+# "threads", and the ThreadSanitizer build (preset tsan) builds only them (target threads_tests,
+# tests/CMakeLists.txt) and runs only those tests. autorun_add_test registers a program whose
+# PROPERTIES give LABELS threads; a program registered otherwise calls this itself.
+function(autorun_threads_tests target)
+    set_property(GLOBAL APPEND PROPERTY AUTORUN_THREADS_TESTS ${target})
+endfunction()
+
 function(autorun_add_test target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "NO_DISCOVERY" "PREFIX;FILTER" "SOURCES;LIBS;PROPERTIES")
     if(arg_UNPARSED_ARGUMENTS)
@@ -18,6 +26,9 @@ function(autorun_add_test target)
     add_executable(${target} ${arg_SOURCES})
     target_link_libraries(${target} PRIVATE ${arg_LIBS} GTest::gtest_main)
     autorun_warnings(${target})
+    if(arg_PROPERTIES MATCHES "(^|;)LABELS;threads(;|$)")
+        autorun_threads_tests(${target})
+    endif()
     if(arg_NO_DISCOVERY)
         return()
     endif()
