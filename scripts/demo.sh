@@ -66,13 +66,18 @@ for _ in $(seq 1 1500); do
         cat "$log" >&2
         exit 1
     fi
-    if [ -z "$progress_shot" ] && window=$(visible "Provjeri CD") && [ -n "$window" ]; then
-        import -window "$window" "$shots/progress.png" && progress_shot=$shots/progress.png
+    # Cut from the whole screen: a window hidden while import reads it can keep import waiting.
+    if [ -z "$progress_shot" ] && window=$(visible "Provjeri CD") && [ -n "$window" ] &&
+        crop=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/ {x = $NF}
+            /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
+            END {if (w) printf "%dx%d+%d+%d", w, h, x, y}') && [ -n "$crop" ]; then
+        timeout 20 import -window root -crop "$crop" +repage "$shots/progress.png" &&
+            progress_shot=$shots/progress.png
     fi
     if [ -z "$main_shot" ] && window=$(visible "Lumora") && [ -n "$window" ]; then
         sleep 0.3  # let it draw
-        import -window "$window" "$shots/main.png" && main_shot=$shots/main.png
-        import -window root "$shots/screen.png"
+        timeout 20 import -window "$window" "$shots/main.png" && main_shot=$shots/main.png
+        timeout 20 import -window root "$shots/screen.png"
         gone_at=$(($(date +%s) + 5))
     fi
     if [ -n "$main_shot" ] && { [ -n "$progress_shot" ] || [ "$(date +%s)" -ge "$gone_at" ]; }; then

@@ -171,7 +171,8 @@ void XSession::DoubleClick(const std::string& window, int x, int y) const {
 std::filesystem::path XSession::Screenshot(const std::string& window,
                                            const std::string& name) const {
     const std::filesystem::path file = screenshots_ / (name + ".png");
-    MustRun({"import", "-window", window, file.string()});
+    // Bounded: import can wait for good on a window that is hidden while it reads it.
+    MustRun({"timeout", "20", "import", "-window", window, file.string()});
     return file;
 }
 
