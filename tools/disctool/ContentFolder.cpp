@@ -6,7 +6,7 @@
 
 #include "platform/DiscFileSystem.h"
 #include "search/RevelationPage.h"
-#include "verify/ImportantFiles.h"
+#include "verify/DiscSeal.h"
 
 namespace disctool {
 namespace {
@@ -82,9 +82,8 @@ ContentFolder ReadContentFolder(const std::filesystem::path& root,
     folder.root = root;
     const platform::DiscFileSystem content(root);
 
-    std::set<std::string> reported;
-    for (const std::string& path : verify::ImportantFiles()) {
-        if (!IsWrittenByBuild(path) && !content.FileExists(path) && reported.insert(path).second) {
+    for (const std::string& path : verify::MissingImportantFiles(content)) {
+        if (!IsWrittenByBuild(path)) {
             problems.push_back("missing important file: " + path);
         }
     }
