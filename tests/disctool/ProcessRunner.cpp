@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 
 namespace tests {
@@ -127,6 +128,15 @@ ProcessResult Run(const std::vector<std::string>& args,
 }
 
 }  // namespace
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 bool UnderAddressSanitizer() {
     return kUnderAddressSanitizer;

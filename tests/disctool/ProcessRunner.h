@@ -16,6 +16,9 @@ struct ProcessResult {
     double seconds = 0;      // wall-clock time of the run
 };
 
+// The lines of a text such as a run's output, without their line breaks.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // Whether the tests run under AddressSanitizer, whose memory and time overheads a bound in a
 // test must allow for.
 bool UnderAddressSanitizer();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -40,15 +39,6 @@ const char* const kImportantFiles[] = {
     "Docs/Images/rv_top01.gif",
     "Docs/Images/rv_top02.gif",
 };
-
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string Text(const std::u16string& text) {
     return platform::ToSystemCodePage(text);
