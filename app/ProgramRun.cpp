@@ -33,7 +33,6 @@ ProgramRun::ProgramRun(ProgramParts parts)
     persist::RegisterContainerClasses();
     searchData_ = std::make_unique<search::SearchData>(disc_, *channel_, loadFailure_);
     verify::LumoraCrypt::ModuleStart();
-    cryptoStarted_ = true;
     booklets_ = BuildBookletTable();
 }
 
@@ -74,10 +73,7 @@ void ProgramRun::Shutdown() {
         verification_->RequestStop();
         verification_->Join();
     }
-    if (cryptoStarted_) {
-        verify::LumoraCrypt::ModuleEnd();
-        cryptoStarted_ = false;
-    }
+    verify::LumoraCrypt::ModuleEnd();
     searchData_.reset();
     channel_.reset();
     // The booklet table, the archive and the verification's object stay until this object

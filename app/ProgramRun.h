@@ -101,7 +101,6 @@ private:
 
     std::unique_ptr<platform::DiagnosticChannel> channel_;
     std::unique_ptr<search::SearchData> searchData_;
-    bool cryptoStarted_ = false;
     BookletTable booklets_;
 
     platform::ZipArchive archive_;
