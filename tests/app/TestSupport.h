@@ -14,9 +14,6 @@
 
 namespace tests {
 
-// The names in a folder, sorted.
-std::vector<std::string> FolderNames(const std::filesystem::path& folder);
-
 struct ShellCall {
     std::string verb, file, directory;
     bool operator==(const ShellCall&) const = default;

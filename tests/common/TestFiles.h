@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tests {
 
@@ -28,6 +29,9 @@ private:
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
 // A one-page PDF that shows `text` (ASCII), with a correct cross-reference table, for the print
 // queue and the PDF tools to take.
