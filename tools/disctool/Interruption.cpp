@@ -24,6 +24,23 @@ InterruptWatch::InterruptWatch() {
     });
 }
 
+int InterruptWatch::Signal() const {
+    if (const int arrived = signal_.load(); arrived != 0) {
+        return arrived;
+    }
+    // A terminal signals the whole group: a child may end, and fail the build, before the
+    // watcher has taken the signal sent to us. That failure is the interruption all the same.
+    sigset_t pending;
+    if (sigpending(&pending) == 0) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            if (sigismember(&pending, signal) == 1) {
+                return signal;
+            }
+        }
+    }
+    return 0;
+}
+
 InterruptWatch::~InterruptWatch() {
     stopping_ = true;
     watcher_.join();

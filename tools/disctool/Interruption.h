@@ -25,8 +25,8 @@ public:
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-    // The signal that arrived; 0 while none has.
-    int Signal() const { return signal_.load(); }
+    // The signal that arrived, or one that is still waiting for the watcher; 0 while none has.
+    int Signal() const;
     // Throws Interrupted once a signal has arrived.
     void Checkpoint() const {
         if (Signal() != 0) {
