@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <vector>
 
@@ -12,6 +13,16 @@
 namespace tests {
 
 namespace fs = std::filesystem;
+
+void PrintQueueTestBase::SetUp() {
+    const char* server = std::getenv("CUPS_SERVER");
+    const char* out = std::getenv("CUPS_PDF_OUT");
+    if (server == nullptr || out == nullptr) {
+        GTEST_SKIP() << "needs the fixture cups (CUPS_SERVER, CUPS_PDF_OUT)";
+    }
+    output_ = out;
+    env_.emplace_back("XDG_RUNTIME_DIR", folder_.Path().string());
+}
 
 CapturedStdout::CapturedStdout(const fs::path& file) {
     std::fflush(stdout);

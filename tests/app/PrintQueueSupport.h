@@ -1,11 +1,28 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
+#include <list>
 #include <string>
 #include <thread>
 
+#include "TestSupport.h"
+
 namespace tests {
+
+// A test that prints into the private print queue of the fixture "cups" (CUPS_SERVER, whose
+// cups-pdf queue writes each job into CUPS_PDF_OUT); skipped without it. The run's temporary
+// directory is a folder of the test's own.
+class PrintQueueTestBase : public testing::Test {
+protected:
+    void SetUp() override;
+
+    TempFolder folder_;
+    std::filesystem::path output_;
+    std::list<ScopedEnv> env_;
+};
 
 // Sends this process's standard output to a file while it lives, so that what the detached lp
 // prints (its request id) can be read back.

@@ -23,22 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ResultWindowPrintTest : public testing::Test {
-protected:
-    void SetUp() override {
-        const char* server = std::getenv("CUPS_SERVER");
-        const char* out = std::getenv("CUPS_PDF_OUT");
-        if (server == nullptr || out == nullptr) {
-            GTEST_SKIP() << "needs the fixture cups (CUPS_SERVER, CUPS_PDF_OUT)";
-        }
-        output_ = out;
-        env_.emplace_back("XDG_RUNTIME_DIR", folder_.Path().string());
-    }
-
-    tests::TempFolder folder_;
-    fs::path output_;
-    std::list<tests::ScopedEnv> env_;
-};
+using ResultWindowPrintTest = tests::PrintQueueTestBase;
 
 TEST_F(ResultWindowPrintTest, PrintPrintsTheSelectedRevelationFromTheArchive) {
     windowtest::WindowFixture fixture;
