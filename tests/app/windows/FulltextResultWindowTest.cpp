@@ -19,9 +19,9 @@ namespace {
 
 using app::windows::ResultList;
 using app::windows::TfrmSuchVolltext;
+using tests::CloseMessageBoxesDuring;
+using tests::OpenCall;
 using texts::Texts;
-using windowtest::CloseMessageBoxesDuring;
-using windowtest::OpenCall;
 
 QString Q(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -59,7 +59,7 @@ protected:
         return child;
     }
 
-    windowtest::WindowFixture fixture_;
+    tests::WindowFixture fixture_;
     QWidget owner_;
     search::SearchOutcome outcome_;
 };
@@ -139,9 +139,9 @@ TEST_F(FulltextResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
     const auto window = OpenWindow();
     ResultList* list = window->BegriffBox();
     const auto open = [&] { Child<QPushButton>(window.get(), "btnDisplay")->click(); };
-    const auto doubleClick = [&] { windowtest::DoubleClickLine(list, 2); };
+    const auto doubleClick = [&] { tests::DoubleClickLine(list, 2); };
 
-    windowtest::ClickLine(list, 2);
+    tests::ClickLine(list, 2);
     open();
     list->clearSelection();
     doubleClick();
@@ -153,8 +153,8 @@ TEST_F(FulltextResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
 
 TEST_F(FulltextResultWindowTest, MissingPageShowsTheSystemMessageBoxAndTheWindowStays) {
     const auto window = OpenWindow();
-    windowtest::ClickLine(window->BegriffBox(), 1);  // 0012a: no page on the disc
-    const std::vector<windowtest::ShownBox> boxes =
+    tests::ClickLine(window->BegriffBox(), 1);  // 0012a: no page on the disc
+    const std::vector<tests::ShownBox> boxes =
         CloseMessageBoxesDuring([&] { Child<QPushButton>(window.get(), "btnDisplay")->click(); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
@@ -169,14 +169,14 @@ TEST_F(FulltextResultWindowTest, MissingPageShowsTheSystemMessageBoxAndTheWindow
 TEST_F(FulltextResultWindowTest, AnExistingPageEndsTheProgramOnADiscFoundInvalid) {
     const auto window = OpenWindow();
     fixture_.discInvalid = true;
-    windowtest::DoubleClickLine(window->BegriffBox(), 0);
+    tests::DoubleClickLine(window->BegriffBox(), 0);
     EXPECT_EQ(fixture_.application.terminations, 1);
     EXPECT_TRUE(fixture_.shell.calls.empty());
 }
 
 TEST_F(FulltextResultWindowTest, PrintHandsTheSelectedNumberToPrintRevelation) {
     const auto window = OpenWindow();
-    windowtest::ClickLine(window->BegriffBox(), 1);
+    tests::ClickLine(window->BegriffBox(), 1);
     Child<QPushButton>(window.get(), "btnPrint")->click();
     EXPECT_EQ(fixture_.printed, std::vector<std::u16string>{u"0012a"});
     EXPECT_TRUE(window->isVisible());
@@ -185,7 +185,7 @@ TEST_F(FulltextResultWindowTest, PrintHandsTheSelectedNumberToPrintRevelation) {
 TEST_F(FulltextResultWindowTest, OpenAndPrintWithoutASelectedLineDoNothing) {
     const auto window = OpenWindow();
     window->BegriffBox()->setFocus();  // the list's current line is no selection
-    const std::vector<windowtest::ShownBox> boxes = CloseMessageBoxesDuring([&] {
+    const std::vector<tests::ShownBox> boxes = CloseMessageBoxesDuring([&] {
         Child<QPushButton>(window.get(), "btnDisplay")->click();
         Child<QPushButton>(window.get(), "btnPrint")->click();
         // A double click below the lines.
@@ -202,8 +202,8 @@ TEST_F(FulltextResultWindowTest, AnErrorWhilePrintingGoesToTheDefaultReportAndTh
         throw platform::Error("cannot extract 0182");
     };
     const auto window = OpenWindow();
-    windowtest::ClickLine(window->BegriffBox(), 2);
-    const std::vector<windowtest::ShownBox> boxes =
+    tests::ClickLine(window->BegriffBox(), 2);
+    const std::vector<tests::ShownBox> boxes =
         CloseMessageBoxesDuring([&] { Child<QPushButton>(window.get(), "btnPrint")->click(); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "cannot extract 0182");
@@ -234,7 +234,7 @@ TEST_F(FulltextResultWindowTest, ShownModallyAndDestroyedOnceAfterEitherClose) {
         SCOPED_TRACE(close.how);
         int destroyed = 0;
         bool seen = false;
-        windowtest::WhenModalShown([&](QWidget* modal) {
+        tests::WhenModalShown([&](QWidget* modal) {
             auto* window = qobject_cast<TfrmSuchVolltext*>(modal);
             ASSERT_NE(window, nullptr);
             seen = true;

@@ -15,7 +15,7 @@
 #include "ui_frmError.h"
 #include "ui_frmMain.h"
 
-namespace windowstest {
+namespace tests {
 namespace {
 
 using app::windows::TfrmMain;
@@ -424,4 +424,4 @@ TEST(LoadFailure, ShowsTheSystemMessageBoxAndEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace windowstest
+}  // namespace tests

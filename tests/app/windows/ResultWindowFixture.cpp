@@ -8,7 +8,7 @@
 
 #include "platform/Paths.h"
 
-namespace windowtest {
+namespace tests {
 
 namespace {
 
@@ -124,4 +124,4 @@ void DoubleClickLine(QListView* list, int row) {
     QTest::mouseDClick(list->window()->windowHandle(), Qt::LeftButton, {}, LineInWindow(list, row));
 }
 
-}  // namespace windowtest
+}  // namespace tests

@@ -20,7 +20,7 @@
 class QListView;
 class QWidget;
 
-namespace windowtest {
+namespace tests {
 
 // The small disc of the window tests. Index words: GOSPOD (0182 0012a), GOSPODIN (0003),
 // LJUBAV (0182 0003) and lower-case "bog". Titles for 0003 and 0182; 0012a has none. Pages for
@@ -78,4 +78,4 @@ void WhenModalShown(const std::function<void(QWidget*)>& inside);
 void DoubleClickLine(QListView* list, int row);
 void ClickLine(QListView* list, int row);
 
-}  // namespace windowtest
+}  // namespace tests

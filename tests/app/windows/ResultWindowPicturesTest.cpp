@@ -40,7 +40,7 @@ void Save(QWidget* window, const QString& name) {
 }
 
 TEST(ResultWindowPictures, BothWindowsRenderTheirForms) {
-    windowtest::WindowFixture fixture;
+    tests::WindowFixture fixture;
     QWidget owner;
 
     const search::SearchOutcome found = search::RunFulltextSearch(fixture.Data(), u"gospod");
@@ -49,7 +49,7 @@ TEST(ResultWindowPictures, BothWindowsRenderTheirForms) {
     fulltext.FillResults(found.lines);
     fulltext.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fulltext));
-    windowtest::ClickLine(fulltext.BegriffBox(), 2);
+    tests::ClickLine(fulltext.BegriffBox(), 2);
     Save(&fulltext, "fulltext-results");
 
     const search::SearchOutcome themes = search::RunThemeSearch(fixture.Data(), u"ljubav");
@@ -58,8 +58,8 @@ TEST(ResultWindowPictures, BothWindowsRenderTheirForms) {
     theme.SetQueryText(u"ljubav");
     theme.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&theme));
-    windowtest::ClickLine(theme.BegriffBox(), 0);
-    windowtest::ClickLine(theme.X(), 1);
+    tests::ClickLine(theme.BegriffBox(), 0);
+    tests::ClickLine(theme.X(), 1);
     Save(&theme, "theme-results");
 }
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using ResultWindowPrintTest = tests::PrintQueueTestBase;
 
 TEST_F(ResultWindowPrintTest, PrintPrintsTheSelectedRevelationFromTheArchive) {
-    windowtest::WindowFixture fixture;
+    tests::WindowFixture fixture;
     const std::string pid = std::to_string(getpid());
     fixture.Disc().Archive({{"0003", tests::OnePagePdf("Objava 0003 " + pid)},
                             {"0182", tests::OnePagePdf("Objava 0182 " + pid)}});
@@ -55,12 +55,12 @@ TEST_F(ResultWindowPrintTest, PrintPrintsTheSelectedRevelationFromTheArchive) {
         std::string expected;
     } prints[] = {
         {"full-text", &fulltext,
-         [&] { windowtest::ClickLine(fulltext.BegriffBox(), 2); },  // 0182 O ljubavi
+         [&] { tests::ClickLine(fulltext.BegriffBox(), 2); },  // 0182 O ljubavi
          "Objava 0182 " + pid},
         {"theme", &theme,
          [&] {
-             windowtest::ClickLine(theme.BegriffBox(), 0);
-             windowtest::ClickLine(theme.X(), 1);  // 0003 Treća objava
+             tests::ClickLine(theme.BegriffBox(), 0);
+             tests::ClickLine(theme.X(), 1);  // 0003 Treća objava
          },
          "Objava 0003 " + pid},
     };

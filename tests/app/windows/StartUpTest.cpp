@@ -11,7 +11,7 @@
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
 
-namespace windowstest {
+namespace tests {
 namespace {
 
 TEST(StartUp, ServicesThenTheThreeWindowsInOrderThenTheLoop) {
@@ -85,4 +85,4 @@ TEST(DamagedDiscPoll, ShowsTheWindowWhileAModalDialogIsOpen) {
 }
 
 }  // namespace
-}  // namespace windowstest
+}  // namespace tests

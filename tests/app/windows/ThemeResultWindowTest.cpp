@@ -18,9 +18,9 @@ namespace {
 
 using app::windows::ResultList;
 using app::windows::TfrmSuchThemen;
+using tests::CloseMessageBoxesDuring;
+using tests::OpenCall;
 using texts::Texts;
-using windowtest::CloseMessageBoxesDuring;
-using windowtest::OpenCall;
 using Lines = std::vector<std::u16string>;
 
 QString Q(const std::u16string& text) {
@@ -62,7 +62,7 @@ protected:
         return Child<QPlainTextEdit>(window, "Subtitle")->toPlainText();
     }
 
-    windowtest::WindowFixture fixture_;
+    tests::WindowFixture fixture_;
     QWidget owner_;
     search::SearchOutcome outcome_;
 };
@@ -147,7 +147,7 @@ TEST_F(ThemeResultWindowTest, ClickingALineShowsThatListedThemeAndItsRevelations
     };
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.row);
-        windowtest::ClickLine(window->BegriffBox(), click.row);
+        tests::ClickLine(window->BegriffBox(), click.row);
         EXPECT_EQ(Description(window.get()), click.description);
         EXPECT_EQ(LinesOf(window->X()), click.revelations);
     }
@@ -156,7 +156,7 @@ TEST_F(ThemeResultWindowTest, ClickingALineShowsThatListedThemeAndItsRevelations
 TEST_F(ThemeResultWindowTest, TitlesThatCannotBeLoadedLeaveTheRevelationsEmpty) {
     const auto window = OpenWindow();
     fixture_.Disc().Remove("rvt.od");
-    windowtest::ClickLine(window->BegriffBox(), 0);
+    tests::ClickLine(window->BegriffBox(), 0);
     EXPECT_EQ(fixture_.LoadFailures(), 1) << "the program is told, and ends";
     EXPECT_EQ(Description(window.get()), "Opis prve teme");
     EXPECT_EQ(window->X()->Count(), 0);
@@ -189,10 +189,10 @@ TEST_F(ThemeResultWindowTest, ChoosingALineWithTheKeyboardShowsItsTheme) {
 
 TEST_F(ThemeResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
     const auto window = OpenWindow();
-    windowtest::ClickLine(window->BegriffBox(), 0);
-    windowtest::DoubleClickLine(window->X(), 1);
+    tests::ClickLine(window->BegriffBox(), 0);
+    tests::DoubleClickLine(window->X(), 1);
     window->X()->clearSelection();
-    windowtest::ClickLine(window->X(), 1);
+    tests::ClickLine(window->X(), 1);
     Child<QPushButton>(window.get(), "btnDisplay")->click();
     const tests::ShellCall page = OpenCall(fixture_.DiscRoot(), "Lumora\\HTML\\0\\", "0003.html");
     EXPECT_EQ(fixture_.shell.calls, (std::vector<tests::ShellCall>{page, page}));
@@ -200,9 +200,9 @@ TEST_F(ThemeResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
 
 TEST_F(ThemeResultWindowTest, MissingPageShowsTheSystemMessageBoxAndTheWindowStays) {
     const auto window = OpenWindow();
-    windowtest::ClickLine(window->BegriffBox(), 1);
-    const std::vector<windowtest::ShownBox> boxes =
-        CloseMessageBoxesDuring([&] { windowtest::DoubleClickLine(window->X(), 0); });
+    tests::ClickLine(window->BegriffBox(), 1);
+    const std::vector<tests::ShownBox> boxes =
+        CloseMessageBoxesDuring([&] { tests::DoubleClickLine(window->X(), 0); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].caption, Q(texts::Texts().txtErrorCaption));
@@ -217,10 +217,10 @@ TEST_F(ThemeResultWindowTest, PrintHandsTheSelectedNumberAndWithoutSelectionNoth
     const auto window = OpenWindow();
     const auto print = [&] { Child<QPushButton>(window.get(), "btnPrint")->click(); };
     const auto open = [&] { Child<QPushButton>(window.get(), "btnDisplay")->click(); };
-    const std::vector<windowtest::ShownBox> boxes = CloseMessageBoxesDuring([&] {
+    const std::vector<tests::ShownBox> boxes = CloseMessageBoxesDuring([&] {
         print();  // no theme chosen: X is empty
         open();
-        windowtest::ClickLine(window->BegriffBox(), 0);
+        tests::ClickLine(window->BegriffBox(), 0);
         print();  // a theme but no revelation selected
         open();
     });
@@ -228,7 +228,7 @@ TEST_F(ThemeResultWindowTest, PrintHandsTheSelectedNumberAndWithoutSelectionNoth
     EXPECT_TRUE(fixture_.printed.empty());
     EXPECT_TRUE(fixture_.shell.calls.empty());
 
-    windowtest::ClickLine(window->X(), 0);
+    tests::ClickLine(window->X(), 0);
     print();
     EXPECT_EQ(fixture_.printed, Lines{u"0182"});
     EXPECT_TRUE(window->isVisible());
@@ -237,7 +237,7 @@ TEST_F(ThemeResultWindowTest, PrintHandsTheSelectedNumberAndWithoutSelectionNoth
 TEST_F(ThemeResultWindowTest, ShownModallyAfterFillingAndDestroyedOnce) {
     int destroyed = 0;
     bool seen = false;
-    windowtest::WhenModalShown([&](QWidget* modal) {
+    tests::WhenModalShown([&](QWidget* modal) {
         auto* window = qobject_cast<TfrmSuchThemen*>(modal);
         ASSERT_NE(window, nullptr);
         seen = true;

@@ -10,7 +10,7 @@
 #include "app/windows/frmError.h"
 #include "app/windows/frmStatusDialog.h"
 
-namespace windowstest {
+namespace tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -99,4 +99,4 @@ TEST(VerificationWindows, StopAtShutdownEndsInTheMiddleOfALargeFile) {
 }
 
 }  // namespace
-}  // namespace windowstest
+}  // namespace tests

@@ -23,7 +23,7 @@
 #include "ui_frmError.h"
 #include "ui_frmMain.h"
 
-namespace windowstest {
+namespace tests {
 namespace {
 
 struct Element {
@@ -297,4 +297,4 @@ TEST(TextDialog, ShowsTextAndButtonWhole_CaptionThroughTheCodePage) {
 }
 
 }  // namespace
-}  // namespace windowstest
+}  // namespace tests

@@ -12,7 +12,7 @@
 #include "app/windows/frmMain.h"
 #include "platform/Paths.h"
 
-namespace windowstest {
+namespace tests {
 
 TestProgram::TestProgram(const ProgramDisc& disc)
     : runtimeEnv("XDG_RUNTIME_DIR", runtimeDir.Path().string()) {
@@ -99,4 +99,4 @@ std::filesystem::path SaveScreenshot(QWidget& window, const std::string& name) {
     return file;
 }
 
-}  // namespace windowstest
+}  // namespace tests

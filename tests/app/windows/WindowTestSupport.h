@@ -18,7 +18,7 @@
 #include "app/windows/ProgramWindows.h"
 #include "platform/DiagnosticChannel.h"
 
-namespace windowstest {
+namespace tests {
 
 using tests::DiscOptions;
 using tests::ProgramDisc;
@@ -86,4 +86,4 @@ std::vector<ShownBox> CloseBoxesDuring(const std::function<void()>& action);
 // Saves the window's picture under the build folder's screenshots/ and returns the file.
 std::filesystem::path SaveScreenshot(QWidget& window, const std::string& name);
 
-}  // namespace windowstest
+}  // namespace tests
