@@ -3,12 +3,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QWidget>
-#include <mutex>
+#include <cstring>
 
-// The pictures live in a static library: their resources are registered on first use.
-static void RegisterPictures() {
-    Q_INIT_RESOURCE(pictures);
-}
+#include "app/windows/BakedPictures.h"
 
 namespace app::windows {
 namespace {
@@ -75,9 +72,16 @@ void SetBackground(QWidget* widget, const QColor& colour) {
 }
 
 QPixmap Picture(const QString& name) {
-    static std::once_flag registered;
-    std::call_once(registered, RegisterPictures);
-    return QPixmap(QStringLiteral(":/pictures/") + name + QStringLiteral(".png"));
+    const QByteArray wanted = name.toLatin1();
+    for (int i = 0; i < kBakedPictureCount; ++i) {
+        const BakedPicture& picture = kBakedPictures[i];
+        if (std::strcmp(picture.name, wanted.constData()) == 0) {
+            // The pixmap shares the built-in pixels: nothing is decoded or copied.
+            return QPixmap::fromImage(QImage(picture.pixels, picture.width, picture.height,
+                                             picture.bytesPerLine, picture.format));
+        }
+    }
+    return QPixmap();
 }
 
 QIcon ApplicationIcon() {

@@ -28,7 +28,7 @@ inline const QColor kNavy(0, 0, 128);
 // Fills the widget's background with `colour`.
 void SetBackground(QWidget* widget, const QColor& colour);
 
-// The pictures of the windows (resources rendered from the project's own drawings).
+// The pictures of the windows (the project's own drawings, rendered and decoded by the build).
 QPixmap Picture(const QString& name);
 QIcon ApplicationIcon();
 // The command images 0 to 11; images that no command uses are empty.

@@ -18,10 +18,11 @@ TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui_(new Ui::TfrmError),
       run_(run) {
+    // The window's font first: its fields lay out their text as they are made.
+    SetWindowFont(this, QStringLiteral("Arial"), 11);
     ui_->setupUi(this);
     setFixedSize(775, 446);
     setWindowIcon(ApplicationIcon());
-    SetWindowFont(this, QStringLiteral("Arial"), 11);
     SetWindowFont(ui_->Information, QStringLiteral("Arial"), 16, true);
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 32);
     for (QLabel* label : {ui_->Information, ui_->txtProblems, ui_->TntLabel1}) {

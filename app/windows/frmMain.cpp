@@ -31,12 +31,13 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
       run_(run),
       status_(status),
       themeBookletPopup_(this) {
+    // The window's font first: its fields lay out their text as they are made.
+    SetWindowFont(this, QStringLiteral("Arial"), 11);
     ui_->setupUi(this);
     setFixedSize(579, 433);
     setWindowIcon(ApplicationIcon());
     SetBackground(this, Qt::white);
     SetBackground(ui_->Panel1, Qt::white);
-    SetWindowFont(this, QStringLiteral("Arial"), 11);
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 27, true, true);
     SetWindowFont(ui_->OvcURL1, QStringLiteral("MS Sans Serif"), 11, false, true);
     QPalette link = ui_->OvcURL1->palette();

@@ -15,10 +15,11 @@ TfrmStatusDialog::TfrmStatusDialog(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
       ui_(new Ui::TfrmStatusDialog) {
+    // The window's font first: its fields lay out their text as they are made.
+    SetWindowFont(this, QStringLiteral("Tahoma"), 11);
     ui_->setupUi(this);
     setFixedSize(kOuterWidth, kOuterHeight);
     SetBackground(this, kButtonFace);
-    SetWindowFont(this, QStringLiteral("Tahoma"), 11);
     ui_->Hinweis->setTextFormat(Qt::PlainText);
     ui_->Hinweis->setText(QString());
     setWindowOpacity(192.0 / 255.0);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+namespace app::windows {
+
+// A picture of the windows as the build decoded it (bake_pictures): its pixels, row by row.
+struct BakedPicture {
+    const char* name;
+    int width;
+    int height;
+    int bytesPerLine;
+    QImage::Format format;
+    const unsigned char* pixels;
+};
+
+extern const BakedPicture kBakedPictures[];
+extern const int kBakedPictureCount;
+
+}  // namespace app::windows
