@@ -23,17 +23,8 @@ using tests::CloseMessageBoxesDuring;
 using tests::OpenCall;
 using texts::Texts;
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
-
-std::vector<std::u16string> LinesOf(const ResultList* list) {
-    std::vector<std::u16string> lines;
-    for (int row = 0; row < list->Count(); ++row) {
-        lines.push_back(list->Line(row));
-    }
-    return lines;
-}
+using tests::LinesOf;
+using tests::Q;
 
 class FulltextResultWindowTest : public ::testing::Test {
 protected:

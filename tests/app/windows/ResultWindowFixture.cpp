@@ -6,9 +6,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/windows/ResultList.h"
 #include "platform/Paths.h"
 
 namespace tests {
+
+std::vector<std::u16string> LinesOf(const app::windows::ResultList* list) {
+    std::vector<std::u16string> lines;
+    for (int row = 0; row < list->Count(); ++row) {
+        lines.push_back(list->Line(row));
+    }
+    return lines;
+}
 
 namespace {
 

@@ -20,7 +20,18 @@
 class QListView;
 class QWidget;
 
+namespace app::windows {
+class ResultList;
+}
+
 namespace tests {
+
+inline QString Q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+// The lines of a result list, top to bottom.
+std::vector<std::u16string> LinesOf(const app::windows::ResultList* list);
 
 // The small disc of the window tests. Index words: GOSPOD (0182 0012a), GOSPODIN (0003),
 // LJUBAV (0182 0003) and lower-case "bog". Titles for 0003 and 0182; 0012a has none. Pages for

@@ -23,17 +23,8 @@ using tests::OpenCall;
 using texts::Texts;
 using Lines = std::vector<std::u16string>;
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
-
-Lines LinesOf(const ResultList* list) {
-    Lines lines;
-    for (int row = 0; row < list->Count(); ++row) {
-        lines.push_back(list->Line(row));
-    }
-    return lines;
-}
+using tests::LinesOf;
+using tests::Q;
 
 class ThemeResultWindowTest : public ::testing::Test {
 protected:
