@@ -8,13 +8,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "DemoDisc.h"
 #include "Process.h"
+#include "RecorderAssociation.h"
 #include "XSession.h"
 #include "common/TestFiles.h"
 
@@ -62,50 +63,15 @@ protected:
             GTEST_SKIP() << "needs the fixtures cups and xsession";
         }
         disc_ = fs::canonical(tests::DemoDisc());
-        const fs::path home = folder_ / "home";
-        const fs::path recorder = folder_ / "recorder.sh";
-        tests::WriteFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
-                                       (folder_ / "recorder.log").string() + "'\n");
-        fs::permissions(recorder, fs::perms::owner_all);
-        tests::WriteFile(home / ".local/share/applications/recorder.desktop",
-                         "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" +
-                             recorder.string() + " %f\nMimeType=application/pdf;text/html;\n");
-        tests::WriteFile(home / ".config/mimeapps.list",
-                         "[Default Applications]\napplication/pdf=recorder.desktop\n"
-                         "text/html=recorder.desktop\n");
-        for (const char* name : {"none", "tmp", "run"}) {
-            fs::create_directories(folder_ / name);
-        }
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
-        environment_ = {
-            {"HOME", home.string()},
-            {"XDG_CONFIG_HOME", (home / ".config").string()},
-            {"XDG_DATA_HOME", (home / ".local/share").string()},
-            {"XDG_CONFIG_DIRS", (folder_ / "none").string()},
-            {"XDG_DATA_DIRS", "/usr/share"},
-            {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
-            {"TMPDIR", (folder_ / "tmp").string()},
-            {"XDG_CURRENT_DESKTOP", std::nullopt},
-            {"DESKTOP_SESSION", std::nullopt},
-            {"BROWSER", std::nullopt},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"LANG", "C.UTF-8"},
-        };
+        recorder_.emplace(folder_.Path());
     }
 
     // The files the association was given, waiting (bounded) until `count` have arrived.
     std::vector<std::string> Opened(size_t count) const {
         std::vector<std::string> files;
-        WaitUntil(
-            [&] {
-                files.clear();
-                std::istringstream log(tests::ReadFile(folder_ / "recorder.log"));
-                for (std::string line; std::getline(log, line);) {
-                    files.push_back(line);
-                }
-                return files.size() >= count;
-            },
-            20s);
+        for (const std::string& line : recorder_->Lines(count)) {
+            files.push_back(line.substr(line.find('\t') + 1));  // after the working folder
+        }
         return files;
     }
 
@@ -118,13 +84,14 @@ protected:
     e2e::XSession x = e2e::XSession::FromEnvironment();
     tests::TempFolder folder_;
     fs::path disc_;
-    e2e::EnvironmentChanges environment_;
+    std::optional<e2e::RecorderAssociation> recorder_;
     std::unique_ptr<e2e::ChildProcess> program_;
 };
 
 TEST_F(DemoWalkthroughTest, LookUpSearchOpenAndPrintAsTheReadmeSays) {
-    program_ = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{AUTORUN_HR_BINARY},
-                                                   disc_, environment_, folder_ / "program.out");
+    program_ =
+        std::make_unique<e2e::ChildProcess>(std::vector<std::string>{AUTORUN_HR_BINARY}, disc_,
+                                            recorder_->Environment(), folder_ / "program.out");
     const auto main = x.WaitForWindow("Lumora", 30s);
     ASSERT_TRUE(main) << Output();
     // The disc is checked while the main window is up; the progress window goes when it is

@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Process.h"
+#include "RecorderAssociation.h"
 #include "XSession.h"
 #include "common/TestFiles.h"
 
@@ -59,51 +60,14 @@ protected:
             GTEST_SKIP() << "the build has no autorun_hr yet";
         }
         disc_ = fs::canonical(Environment("E2E_DISC"));
-        MakeRecorderAssociation();
-    }
-
-    // A desktop association for pages, PDFs and installers whose handler appends its working
-    // folder and its argument to recorder.log; the system's own associations stay out.
-    void MakeRecorderAssociation() {
-        const fs::path home = folder_ / "home";
-        const fs::path recorder = folder_ / "recorder.sh";
-        tests::WriteFile(recorder, "#!/bin/sh\nprintf '%s\\t%s\\n' \"$(pwd -P)\" \"$1\" >> '" +
-                                       (folder_ / "recorder.log").string() + "'\n");
-        fs::permissions(recorder, fs::perms::owner_all);
-        tests::WriteFile(
-            home / ".local/share/applications/recorder.desktop",
-            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
-                " %f\nMimeType=application/pdf;text/html;"
-                "application/x-ms-dos-executable;\n");
-        tests::WriteFile(home / ".config/mimeapps.list",
-                         "[Default Applications]\napplication/pdf=recorder.desktop\n"
-                         "text/html=recorder.desktop\n"
-                         "application/x-ms-dos-executable=recorder.desktop\n");
-        fs::create_directories(folder_ / "none");
-        fs::create_directories(folder_ / "tmp");
-        fs::create_directories(folder_ / "run");
-        fs::permissions(folder_ / "run", fs::perms::owner_all);
-        environment_ = {
-            {"HOME", home.string()},
-            {"XDG_CONFIG_HOME", (home / ".config").string()},
-            {"XDG_DATA_HOME", (home / ".local/share").string()},
-            {"XDG_CACHE_HOME", (home / ".cache").string()},
-            {"XDG_CONFIG_DIRS", (folder_ / "none").string()},
-            {"XDG_DATA_DIRS", "/usr/share"},
-            {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
-            {"TMPDIR", (folder_ / "tmp").string()},
-            {"XDG_CURRENT_DESKTOP", std::nullopt},
-            {"DESKTOP_SESSION", std::nullopt},
-            {"BROWSER", std::nullopt},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"LANG", "C.UTF-8"},
-        };
+        recorder_.emplace(folder_.Path());
     }
 
     // Starts the program from the disc root and waits for its main window.
     std::string StartOn(const fs::path& disc) {
-        program = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc,
-                                                      environment_, folder_ / "program.out");
+        program =
+            std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc,
+                                                recorder_->Environment(), folder_ / "program.out");
         const auto window = x.WaitForWindow(kMain, 30s);
         if (!window) {
             ADD_FAILURE() << "no main window; the program said:\n" << Output();
@@ -115,22 +79,7 @@ protected:
     std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
 
     // The recorder's lines, waiting (bounded) until `count` have arrived.
-    std::vector<std::string> Recorded(size_t count) const {
-        std::vector<std::string> lines;
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < end) {
-            lines.clear();
-            std::istringstream log(tests::ReadFile(folder_ / "recorder.log"));
-            for (std::string line; std::getline(log, line);) {
-                lines.push_back(line);
-            }
-            if (lines.size() >= count) {
-                break;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return lines;
-    }
+    std::vector<std::string> Recorded(size_t count) const { return recorder_->Lines(count); }
 
     // What the recorder writes for a disc file: its folder and its full path.
     std::string RecordOf(const fs::path& file) const {
@@ -156,7 +105,7 @@ protected:
     tests::TempFolder folder_;
     std::string program_;
     fs::path disc_;
-    e2e::EnvironmentChanges environment_;
+    std::optional<e2e::RecorderAssociation> recorder_;
     std::unique_ptr<e2e::ChildProcess> program;
 };
 
@@ -181,8 +130,9 @@ TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsT
 }
 
 TEST_F(ProgramTest, ProgressWindowStandsAtLeft16AboveTheTaskBarOnTopThenHides) {
-    program = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc_,
-                                                  environment_, folder_ / "program.out");
+    program =
+        std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc_,
+                                            recorder_->Environment(), folder_ / "program.out");
     const auto progress = x.WaitForWindow(kProgress, 30s);
     ASSERT_TRUE(progress) << Output();
     const Geometry g = x.GeometryOf(*progress);
