@@ -11,6 +11,8 @@ packages=(
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
     # the windows: Qt Widgets, the pictures rendered at build time, the windows' font faces
     qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
+    # the program's folder on the disc: Qt's Wayland plugin beside its xcb one
+    qt6-wayland
     # the demo edition: its pictures (ImageMagick); its PDFs use Qt and the fonts above
     imagemagick
     # the Debian package (cpack's dependency list comes from dpkg-shlibdeps)
@@ -18,7 +20,7 @@ packages=(
     # the guides' screenshots (scripts/screenshots.sh)
     xvfb xdotool x11-utils
     # real parts the tests drive
-    openssl zip unzip xorriso desktop-file-utils xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
+    openssl zip unzip xorriso mmdebstrap patchelf desktop-file-utils xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
     # the X session of the end-to-end tests, the start-up benchmark and the demo without a display
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick libx11-dev qt6-base-dev
 )

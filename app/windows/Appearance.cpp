@@ -1,5 +1,8 @@
 #include "app/windows/Appearance.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QWidget>
@@ -9,6 +12,10 @@
 
 namespace app::windows {
 namespace {
+
+// Installed by the program's folder on the disc: the fonts beside it and the configuration that
+// lists only them. The folder's executable is the dynamic loader that the start script runs.
+constexpr const char* kFolderFontConfiguration = "/fonts/fonts.conf";
 
 // Faces the font packages install; each is optional.
 constexpr const char* kFontFiles[] = {
@@ -33,12 +40,33 @@ void Substitute(const QString& family, const QStringList& candidates) {
     }
 }
 
+// Makes the folder's configuration fontconfig's current one, before Qt's font database is
+// filled from it. False when there is none, or it cannot be loaded: the system's fonts then.
+bool UseFolderFonts() {
+    const QString file = QCoreApplication::applicationDirPath() + kFolderFontConfiguration;
+    if (!QFile::exists(file)) {
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(file);
+    FcConfig* config = FcConfigCreate();
+    const bool loaded =
+        config != nullptr &&
+        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.constData()), FcTrue) &&
+        FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    if (config != nullptr) {
+        FcConfigDestroy(config);  // the current configuration holds a reference of its own
+    }
+    return loaded;
+}
+
 }  // namespace
 
 void RegisterFonts() {
-    for (const char* file : kFontFiles) {
-        if (QFile::exists(QString::fromUtf8(file))) {
-            QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+    if (!UseFolderFonts()) {
+        for (const char* file : kFontFiles) {
+            if (QFile::exists(QString::fromUtf8(file))) {
+                QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+            }
         }
     }
     Substitute(QStringLiteral("Arial"),

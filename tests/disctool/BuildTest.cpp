@@ -302,25 +302,42 @@ Lines DesktopExecArguments(const std::string& entryText, const std::string& entr
     return arguments;
 }
 
-// The program stands in for autorun_hr: it tells where it was started and with what.
-constexpr const char* kProgram = "#!/bin/sh\necho \"started in $(pwd) with $#\"\n";
+// A real program stands in for autorun_hr: it tells where it was started, with how many
+// arguments and on which C library. Placed as place_/bin/autorun_hr.
+fs::path PlaceStartProbe(const DiscBuilder& place) {
+    const fs::path program = place.Root() / "bin/autorun_hr";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(START_PROBE, program);
+    return program;
+}
+
+// What the probe prints when the disc root is `root`: the folder's own C library.
+std::string StartedIn(const fs::path& root) {
+    const std::string canonical = fs::canonical(root).string();
+    return "started in " + canonical + " with 0\nlibc " + canonical +
+           "/linux-x86_64/lib/libc.so.6\n";
+}
+
+// The start script needs a display to name; the probe opens none.
+Lines WithDisplay(const Lines& command) {
+    Lines withDisplay = {"env", "DISPLAY=:0", "LD_LIBRARY_PATH=/nonexistent"};
+    withDisplay.insert(withDisplay.end(), command.begin(), command.end());
+    return withDisplay;
+}
 
 TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
-    place_.Write("bin/autorun_hr", kProgram);
-    fs::permissions(place_.Root() / "bin/autorun_hr", fs::perms::owner_all);
+    const fs::path program = PlaceStartProbe(place_);
     const ProcessResult built =
-        RunDisctool({"build", source_.RootString(), Out().string(), "--program",
-                     (place_.Root() / "bin/autorun_hr").string()});
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
     ASSERT_EQ(built.exitCode, 0) << built.err;
-    EXPECT_NE(built.out.find("program: autorun_hr, started by autorun.inf, autorun.desktop, "
-                             "autorun.sh\n"),
+    EXPECT_NE(built.out.find("program: linux-x86_64/autorun_hr, started by autorun.inf, "
+                             "autorun.desktop, autorun.sh\n"),
               std::string::npos)
         << built.out;
-    const std::string root = fs::canonical(Out()).string();
-    const std::string started = "started in " + root + " with 0\n";
+    const std::string started = StartedIn(Out());
 
     // The start script, called from elsewhere.
-    const ProcessResult script = RunProgram({(Out() / "autorun.sh").string()}, "/");
+    const ProcessResult script = RunProgram(WithDisplay({(Out() / "autorun.sh").string()}), "/");
     EXPECT_EQ(script.exitCode, 0) << script.err;
     EXPECT_EQ(script.out, started);
 
@@ -330,23 +347,63 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
     const Lines exec = DesktopExecArguments(ReadFile(entry), entry.string());
     ASSERT_FALSE(exec.empty());
-    const ProcessResult desktop = RunProgram(exec, "/");
+    const ProcessResult desktop = RunProgram(WithDisplay(exec), "/");
     EXPECT_EQ(desktop.exitCode, 0) << desktop.err;
     EXPECT_EQ(desktop.out, started);
 
     EXPECT_EQ(ReadFile(Out() / "autorun.inf"),
               "[autorun]\r\nopen=autorun_hr\r\naction=Start autorun_hr\r\n");
-    // The program and its launchers are sealed with the rest.
+    // The folder: the program, the loader it names, its C library, the notices of the package
+    // they came from. The program and its launchers are sealed with the rest.
+    EXPECT_EQ(FolderNames(Out() / "linux-x86_64"),
+              (Lines{"THIRD-PARTY-NOTICES.txt", "autorun_hr", "ld-linux-x86-64.so.2", "lib"}));
+    EXPECT_EQ(FolderNames(Out() / "linux-x86_64/lib"), Lines{"libc.so.6"});
+    EXPECT_NE(ReadFile(Out() / "linux-x86_64/THIRD-PARTY-NOTICES.txt").find("\nlibc6 "),
+              std::string::npos);
     EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
 }
 
+TEST_F(BuildTest, WithoutADisplayTheStartScriptSaysSoAndFails) {
+    const fs::path program = PlaceStartProbe(place_);
+    ASSERT_EQ(
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()})
+            .exitCode,
+        0);
+    const ProcessResult script =
+        RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=/nonexistent",
+                    (Out() / "autorun.sh").string()});
+    EXPECT_EQ(script.exitCode, 1);
+    EXPECT_EQ(script.out, "");
+    EXPECT_EQ(script.err,
+              "autorun_hr: no display to show the windows on (neither DISPLAY nor "
+              "WAYLAND_DISPLAY is set)\n");
+}
+
+// A library that the program needs and that is installed nowhere: the build names it, exits 1
+// and leaves nothing.
+TEST_F(BuildTest, AProgramLibraryThatIsNotInstalledRefusesTheBuild) {
+    const fs::path program = PlaceStartProbe(place_);
+    ASSERT_EQ(
+        RunProgram({"patchelf", "--add-needed", "libnot-installed-here.so.7", program.string()})
+            .exitCode,
+        0);
+    const ProcessResult result =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("the library libnot-installed-here.so.7 that " + program.string() +
+                              " needs is not installed"),
+              std::string::npos)
+        << result.err;
+    ExpectNothingLeft({"bin"});
+}
+
 TEST_F(BuildTest, TheImageHasJolietAndRockRidgeNamesAndVerifiesWhenExtracted) {
-    place_.Write("bin/autorun_hr", kProgram);
-    fs::permissions(place_.Root() / "bin/autorun_hr", fs::perms::owner_all);
+    const fs::path program = PlaceStartProbe(place_);
     const fs::path image = place_.Root() / "disc.iso";
     const ProcessResult built =
-        RunDisctool({"build", source_.RootString(), Out().string(), "--program",
-                     (place_.Root() / "bin/autorun_hr").string(), "--iso", image.string()});
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string(),
+                     "--iso", image.string()});
     ASSERT_EQ(built.exitCode, 0) << built.err;
     EXPECT_NE(built.out.find("image: " + image.string() + " (extracted again: disc valid)"),
               std::string::npos)
@@ -368,8 +425,7 @@ TEST_F(BuildTest, TheImageHasJolietAndRockRidgeNamesAndVerifiesWhenExtracted) {
     EXPECT_EQ(full.exitCode, 0) << full.out;
     EXPECT_NE(fs::status(tree / "autorun.sh").permissions() & fs::perms::owner_exec,
               fs::perms::none);
-    EXPECT_EQ(RunProgram({(tree / "autorun.sh").string()}).out,
-              "started in " + fs::canonical(tree).string() + " with 0\n");
+    EXPECT_EQ(RunProgram(WithDisplay({(tree / "autorun.sh").string()})).out, StartedIn(tree));
     // The extracted files are read-only, as on a disc; the temporary folder must still go.
     for (auto at = fs::recursive_directory_iterator(tree); at != fs::recursive_directory_iterator();
          ++at) {

@@ -21,6 +21,7 @@
 #include "tools/disctool/IsoImage.h"
 #include "tools/disctool/Launchers.h"
 #include "tools/disctool/ParallelPages.h"
+#include "tools/disctool/ProgramFolder.h"
 #include "tools/disctool/ReplaceFile.h"
 #include "tools/disctool/SearchDataBuilder.h"
 #include "tools/disctool/TreeCopy.h"
@@ -227,6 +228,11 @@ std::vector<std::string> CheckOptions(const BuildOptions& options, const Content
     if (!options.program.empty() && !fs::is_regular_file(options.program, error)) {
         problems.push_back("no such program file: " + options.program.string());
     }
+    if (!options.program.empty() &&
+        fs::exists(fs::symlink_status(options.source / kProgramFolderName, error))) {
+        problems.push_back("the content folder has an entry " + std::string(kProgramFolderName) +
+                           ", the name of the program's folder on the disc");
+    }
     return problems;
 }
 
@@ -360,6 +366,15 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
     if (!problems.empty()) {
         throw BuildRefused(std::move(problems));
     }
+    // Everything the program's folder needs is found before anything is written.
+    std::optional<ProgramFolder> programFolder;
+    if (!options.program.empty()) {
+        try {
+            programFolder = PlanProgramFolder(options.program);
+        } catch (const std::runtime_error& failure) {
+            throw BuildRefused({failure.what()});
+        }
+    }
 
     const CryptModule crypt;  // digests, the seal and the verifications
     BuildSummary summary;
@@ -392,8 +407,14 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         bar.End();
         WriteSearchData(root, index.Result(), content, options, summary);
     }
-    if (!options.program.empty()) {
-        summary.placed = PlaceProgram(root, options.program);
+    if (programFolder) {
+        summary.placed = PlaceProgram(root, *programFolder);
+        summary.programFolderFiles = programFolder->files.size() + 1;  // and the notices
+        for (const auto& entry : fs::recursive_directory_iterator(root / kProgramFolderName)) {
+            if (entry.is_regular_file()) {
+                summary.programFolderBytes += entry.file_size();
+            }
+        }
     }
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);

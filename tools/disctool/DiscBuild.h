@@ -37,6 +37,8 @@ struct BuildSummary {
     size_t archiveEntries = 0;
     int64_t archiveBytes = 0;
     std::vector<std::string> placed;  // the program and its launchers; empty when none
+    size_t programFolderFiles = 0;    // the files of the program's folder
+    uintmax_t programFolderBytes = 0;
     size_t sealedEntries = 0;
     bool valid = false;
     bool imageValid = false;

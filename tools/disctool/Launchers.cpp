@@ -3,19 +3,44 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tools/disctool/ProgramFolder.h"
 #include "tools/disctool/ReplaceFile.h"
 
 namespace disctool {
 namespace fs = std::filesystem;
 
-std::string StartScript(const std::string& programName) {
+std::string StartScript(const std::string& programName, const std::string& folderName,
+                        const std::string& loaderName) {
+    // The loader's --library-path takes the place of LD_LIBRARY_PATH for the program alone, so
+    // the programs it starts (a browser, a PDF reader) keep the user's libraries and variables.
+    // Qt finds its plugins through qt.conf beside the loader, the process's own executable.
+    // The plugin variables would put plugins of another Qt before the folder's.
     return "#!/bin/sh\n"
            "# Starts " +
-           programName +
-           " with the disc root, the folder of this script, as the current directory.\n"
+           programName + " from its folder " + folderName +
+           " with the disc root, the folder of this script, as the\n"
+           "# current directory, on the C library, Qt and fonts of that folder.\n"
            "cd \"$(dirname \"$0\")\" || exit 1\n"
-           "exec ./" +
-           programName + " \"$@\"\n";
+           "folder=\"$(pwd)/" +
+           folderName +
+           "\"\n"
+           "if [ -n \"${DISPLAY:-}\" ]; then\n"
+           "    QT_QPA_PLATFORM=xcb\n"
+           "elif [ -n \"${WAYLAND_DISPLAY:-}\" ] || [ -S "
+           "\"${XDG_RUNTIME_DIR:-/nonexistent}/wayland-0\" ]; then\n"
+           "    QT_QPA_PLATFORM=wayland\n"
+           "else\n"
+           "    echo \"" +
+           programName +
+           ": no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)\" "
+           ">&2\n"
+           "    exit 1\n"
+           "fi\n"
+           "export QT_QPA_PLATFORM\n"
+           "unset QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH\n"
+           "exec \"$folder/" +
+           loaderName + "\" --library-path \"$folder/lib\" \"$folder/" + programName +
+           "\" \"$@\"\n";
 }
 
 std::string DesktopEntry(const std::string& programName) {
@@ -40,28 +65,18 @@ std::string AutorunInf(const std::string& programName) {
     return "[autorun]\r\nopen=" + programName + "\r\naction=Start " + programName + "\r\n";
 }
 
-std::vector<std::string> PlaceProgram(const fs::path& discRoot, const fs::path& program) {
-    std::error_code error;
-    if (!fs::is_regular_file(program, error)) {
-        throw std::runtime_error("no such program file: " + program.string());
-    }
-    const std::string name = program.filename().string();
-    const fs::path placed = discRoot / name;
-    fs::remove(placed, error);  // a copied file of that name; never a link's target
-    fs::copy_file(program, placed, error);
-    if (error) {
-        throw std::runtime_error("cannot copy the program " + program.string() + ": " +
-                                 error.message());
-    }
-    fs::permissions(placed, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
+std::vector<std::string> PlaceProgram(const fs::path& discRoot, const ProgramFolder& folder) {
+    WriteProgramFolder(discRoot, folder);
+    const std::string& name = folder.programName;
     WriteFileReplacing(discRoot / kAutorunInfName, AutorunInf(name));
     WriteFileReplacing(discRoot / kDesktopEntryName, DesktopEntry(name));
-    WriteFileReplacing(discRoot / kStartScriptName, StartScript(name));
+    WriteFileReplacing(discRoot / kStartScriptName,
+                       StartScript(name, kProgramFolderName, folder.loaderName));
     fs::permissions(discRoot / kStartScriptName,
                     fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add);
-    return {name, kAutorunInfName, kDesktopEntryName, kStartScriptName};
+    return {std::string(kProgramFolderName) + "/" + name, kAutorunInfName, kDesktopEntryName,
+            kStartScriptName};
 }
 
 fs::path DefaultProgram() {

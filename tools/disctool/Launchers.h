@@ -1,6 +1,7 @@
-// The program on the disc and what starts it: autorun.inf for Windows, a desktop entry and a
-// start script for Linux. Both start the program with the disc root as its current directory,
-// which it needs for every disc path.
+// What starts the program on the disc: autorun.inf for Windows, a desktop entry and a start
+// script for Linux. Both start the program with the disc root as its current directory, which
+// it needs for every disc path; the script starts it from its own folder, on that folder's C
+// library, Qt and fonts.
 #pragma once
 
 #include <filesystem>
@@ -13,18 +14,22 @@ inline constexpr const char* kStartScriptName = "autorun.sh";
 inline constexpr const char* kDesktopEntryName = "autorun.desktop";
 inline constexpr const char* kAutorunInfName = "autorun.inf";
 
-// The start script that starts `programName` from the folder the script lies in.
-std::string StartScript(const std::string& programName);
+// The start script: from the folder the script lies in, it starts `programName` in the
+// program folder `folderName` through the folder's dynamic loader `loaderName`, which loads
+// the libraries of the folder's lib/ and no others.
+std::string StartScript(const std::string& programName, const std::string& folderName,
+                        const std::string& loaderName);
 // The desktop entry that runs the start script beside it (through %k, its own location).
 std::string DesktopEntry(const std::string& programName);
 // autorun.inf, opening `programName` from the disc root.
 std::string AutorunInf(const std::string& programName);
 
-// Copies `program` into the disc root under its own name (mode 0755) and writes the three
-// launchers beside it. Returns the disc names written, the program first. Throws
-// std::runtime_error.
+struct ProgramFolder;
+
+// Writes the program's folder into the disc root and the three launchers beside it. Returns
+// the disc names written, the program (in its folder) first. Throws std::runtime_error.
 std::vector<std::string> PlaceProgram(const std::filesystem::path& discRoot,
-                                      const std::filesystem::path& program);
+                                      const ProgramFolder& folder);
 
 // `autorun_hr` beside the running disctool, when it exists.
 std::filesystem::path DefaultProgram();

@@ -91,7 +91,9 @@ void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
                      "places one)\n";
     } else {
         std::cout << "program: " << summary.placed.front() << ", started by "
-                  << Joined(summary.placed) << '\n';
+                  << Joined(summary.placed) << '\n'
+                  << "program folder: " << summary.programFolderFiles << " files, "
+                  << (summary.programFolderBytes + (1 << 19)) / (1 << 20) << " MiB\n";
     }
     std::cout << "entries sealed: " << summary.sealedEntries << '\n'
               << "verification: " << (summary.valid ? "disc valid" : "disc invalid") << '\n';
