@@ -31,7 +31,12 @@ constexpr size_t kFileBufferSize = 64 * 1024;
 
 TFileStream::TFileStream(const std::filesystem::path& file, Mode mode) : path_(file), mode_(mode) {
     buffer_ = std::make_unique<char[]>(kFileBufferSize);
+#ifdef _WIN32
+    // Windows' paths are wide: the C runtime's wide open takes them whole.
+    file_ = _wfopen(file.c_str(), mode == Mode::Read ? L"rb" : L"w+b");
+#else
     file_ = std::fopen(file.c_str(), mode == Mode::Read ? "rb" : "w+b");
+#endif
     if (file_ == nullptr) {
         const int error = errno;
         throw Exception("Cannot open file \"" + file.string() + "\". " + std::strerror(error));

@@ -1,15 +1,5 @@
 #include "platform/Shell.h"
 
-#include <string>
-
-#include "platform/Paths.h"
-
-#ifdef _WIN32
-#include <shellapi.h>
-#include <windows.h>
-
-#include "platform/CodePage.h"
-#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,33 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/DiscFileSystem.h"
-#endif
+#include "platform/Paths.h"
 
 namespace platform {
-
-#ifdef _WIN32
-
-namespace {
-
-std::wstring Wide(std::string_view text) {  // from the system code page
-    std::wstring out(text.size(), L'\0');
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                      out.data(), static_cast<int>(out.size()));
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
-}  // namespace
-
-void ShellExecute(std::string_view verb, std::string_view file, std::string_view directory) {
-    ShellExecuteW(nullptr, Wide(verb).c_str(), Wide(file).c_str(), nullptr, Wide(directory).c_str(),
-                  SW_SHOWNORMAL);
-}
-
-#else
 
 namespace fs = std::filesystem;
 extern "C" char** environ;
@@ -143,7 +113,5 @@ void ShellExecute(std::string_view verb, std::string_view file, std::string_view
     }
     SpawnDetached(args, workDir.string());
 }
-
-#endif
 
 }  // namespace platform

@@ -1,25 +1,8 @@
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <syslog.h>
-#endif
 
 #include "platform/DiagnosticChannel.h"
 
 namespace platform {
-
-#ifdef _WIN32
-
-void DebugOutputSink::Write(const DiagnosticEvent& event) {
-    const std::string line = FormatDiagnosticLine(event) + "\r\n";
-    OutputDebugStringA(line.c_str());
-}
-
-std::shared_ptr<DiagnosticSink> MakeSystemSink() {
-    return std::make_shared<DebugOutputSink>();
-}
-
-#else
 
 SyslogSink::SyslogSink() {
     openlog("autorun_hr", LOG_PID, LOG_USER);
@@ -37,7 +20,5 @@ void SyslogSink::Write(const DiagnosticEvent& event) {
 std::shared_ptr<DiagnosticSink> MakeSystemSink() {
     return std::make_shared<SyslogSink>();
 }
-
-#endif
 
 }  // namespace platform

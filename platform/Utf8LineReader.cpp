@@ -119,7 +119,11 @@ private:
 
 Utf8LineReader::Utf8LineReader(const std::filesystem::path& file)
     : file_(file), buffer_(kBlockSize + kLongestSequence) {
+#ifdef _WIN32
+    stream_ = _wfopen(file.c_str(), L"rbN");  // N: not inherited by the programs started
+#else
     stream_ = std::fopen(file.c_str(), "rbe");
+#endif
     if (stream_ == nullptr) {
         throw Error("Cannot open file " + file.string() + ": " + std::strerror(errno));
     }

@@ -1,9 +1,5 @@
 #include "platform/ZipArchive.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -16,6 +12,7 @@
 
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
+#include "platform/ExtractFile.h"
 #include "platform/Paths.h"
 #include "platform/ZipErrorText.h"
 
@@ -93,7 +90,7 @@ void ZipArchive::SetFileName(std::string programPath) {
         throw Error("The archive " + fileName_ + " does not exist.");
     }
     int code = 0;
-    zip_t* archive = zip_open(existing->c_str(), ZIP_RDONLY, &code);
+    zip_t* archive = zip_open(detail::ZipFileName(*existing).c_str(), ZIP_RDONLY, &code);
     if (archive == nullptr) {
         throw Error("The archive " + fileName_ +
                     " cannot be opened: " + detail::ZipErrorText(code));
@@ -147,16 +144,16 @@ std::string ZipArchive::ExtractToNewFile(int index) {
                     " cannot be read: " + zip_strerror(archive_));
     }
 
-    // mkostemp creates the file exclusively (O_CREAT | O_EXCL), so a link planted under the
-    // chosen name makes it pick another name instead of writing through the link.
-    std::string templ = (folder / ".extract-XXXXXX").string();
-    const int fd = mkostemp(templ.data(), O_CLOEXEC);
+    // Created exclusively, so a link planted under the chosen name makes it pick another name
+    // instead of writing through the link.
+    fs::path templ;
+    const int fd = detail::CreateFreshFile(folder, templ);
     if (fd < 0) {
         throw Error("Cannot create a file in " + baseDirectory_ + ": " + std::strerror(errno));
     }
     auto fail = [&](const std::string& reason) {
         close(fd);
-        unlink(templ.c_str());
+        detail::RemoveFile(templ);
         throw Error("The entry " + storedName + " of " + fileName_ +
                     " cannot be extracted: " + reason);
     };
@@ -179,7 +176,7 @@ std::string ZipArchive::ExtractToNewFile(int index) {
         fail(detail::ZipErrorText(closeResult));
     }
     if (close(fd) != 0) {
-        unlink(templ.c_str());
+        detail::RemoveFile(templ);
         throw Error("The entry " + storedName + " of " + fileName_ +
                     " cannot be extracted: " + std::strerror(errno));
     }
@@ -193,11 +190,10 @@ std::string ZipArchive::Extract(int index) {
     }
     const std::string extracted = ExtractToNewFile(index);
     const fs::path from = NativePath(extracted);
-    const fs::path to = from.parent_path() / name;
-    // rename() replaces a link itself, never the file it points to.
-    if (rename(from.c_str(), to.c_str()) != 0) {
+    const fs::path to = from.parent_path() / NativePath(name);
+    if (!detail::ReplaceByRename(from, to)) {
         const std::string reason = std::strerror(errno);
-        unlink(from.c_str());
+        detail::RemoveFile(from);
         throw Error("The entry " + name + " of " + fileName_ + " cannot be extracted: " + reason);
     }
     return ProgramPath(to);

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include "platform/Error.h"
+#include "platform/ExtractFile.h"
 #include "platform/ZipErrorText.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ namespace {
 
 ZipWriter::ZipWriter(const std::filesystem::path& archive) : path_(archive) {
     int code = 0;
-    archive_ = zip_open(archive.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+    archive_ = zip_open(detail::ZipFileName(archive).c_str(), ZIP_CREATE | ZIP_EXCL, &code);
     if (archive_ == nullptr) {
         Fail(path_, detail::ZipErrorText(code));
     }
@@ -33,7 +34,8 @@ ZipWriter::~ZipWriter() {
 }
 
 void ZipWriter::AddFile(const std::string& storedName, const std::filesystem::path& source) {
-    zip_source_t* data = zip_source_file(archive_, source.c_str(), 0, -1);  // -1: to the end
+    zip_source_t* data =
+        zip_source_file(archive_, detail::ZipFileName(source).c_str(), 0, -1);  // -1: to the end
     if (data == nullptr) {
         throw Error("Cannot read \"" + source.string() + "\": " + zip_strerror(archive_));
     }

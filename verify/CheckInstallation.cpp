@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/ThreadPriority.h"
 #include "texts/UiTexts.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptoLibraryFile.h"
@@ -11,7 +12,6 @@
 #include "verify/ImportantFiles.h"
 #include "verify/LumoraCrypt.h"
 #include "verify/Stop.h"
-#include "verify/ThreadPriority.h"
 
 namespace verify {
 namespace {
@@ -94,7 +94,7 @@ VerificationOutcome TCheckInstallation::Run() {
     }
     // Only the thread's own priority: a synchronous caller keeps its own.
     if (onOwnThread_) {
-        LowerCurrentThreadPriority();
+        platform::LowerCurrentThreadPriority();
     }
 
     ShowStatus(texts.txtStatusDecrypt, 5);

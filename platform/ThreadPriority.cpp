@@ -1,4 +1,4 @@
-#include "verify/ThreadPriority.h"
+#include "platform/ThreadPriority.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace verify {
+namespace platform {
 
 void LowerCurrentThreadPriority() {
     // On Linux the nice value belongs to the thread (its tid), not to the whole process.
@@ -19,4 +19,4 @@ void LowerCurrentThreadPriority() {
     setpriority(PRIO_PROCESS, tid, current + 1);
 }
 
-}  // namespace verify
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include <algorithm>
+
+#include "platform/DiscFileSystem.h"
+#include "platform/WideText.h"
+#include "platform/WindowsNames.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+// The file system compares names without letter case itself: a disc path needs no listing to be
+// resolved, and no listings are kept.
+class DiscFileSystem::FolderListings {};
+
+namespace {
+
+// Splits a disc path into its components; nullopt when it would leave the root.
+std::optional<std::vector<std::string>> DiscComponents(std::string_view discPath) {
+    if (!discPath.empty() && (discPath.front() == '\\' || discPath.front() == '/')) {
+        return std::nullopt;  // absolute, or a network path
+    }
+    if (discPath.find(':') != std::string_view::npos) {
+        return std::nullopt;  // a drive ("C:", "C:x") or a stream of a file ("x:y")
+    }
+    if (discPath.find('\0') != std::string_view::npos) {
+        return std::nullopt;  // the system would cut the name there
+    }
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= discPath.size()) {
+        size_t end = discPath.find_first_of("\\/", start);
+        if (end == std::string_view::npos) {
+            end = discPath.size();
+        }
+        const std::string_view component = discPath.substr(start, end - start);
+        if (component == "..") {
+            return std::nullopt;
+        }
+        if (!component.empty() && component != ".") {
+            components.emplace_back(component);
+        }
+        start = end + 1;
+    }
+    return components;
+}
+
+bool EntryExists(const fs::path& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool HasAttribute(const fs::path& path, DWORD attribute) {
+    const DWORD attributes = detail::EntryAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute) != 0;
+}
+
+}  // namespace
+
+DiscFileSystem::DiscFileSystem(fs::path root)
+    : root_(root.empty() ? fs::path(".") : std::move(root)) {}
+
+std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) const {
+    const auto components = DiscComponents(discPath);
+    if (!components) {
+        return std::nullopt;
+    }
+    fs::path path = root_;
+    for (const std::string& component : *components) {
+        path /= detail::WideFromCodePage(component);
+    }
+    return path;
+}
+
+std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const {
+    auto path = SpelledPath(discPath);
+    if (!path || !EntryExists(*path)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool DiscFileSystem::FileExists(std::string_view discPath) const {
+    const auto path = Resolve(discPath);
+    if (!path) {
+        return false;
+    }
+    const DWORD attributes = detail::EntryAttributes(*path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DiscFileSystem::FolderExists(std::string_view discPath) const {
+    const auto path = Resolve(discPath);
+    return path && HasAttribute(*path, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<DiscEntry> DiscFileSystem::ListFolder(std::string_view discPath) const {
+    std::vector<DiscEntry> entries;
+    const auto folder = Resolve(discPath);
+    if (!folder || !HasAttribute(*folder, FILE_ATTRIBUTE_DIRECTORY)) {
+        return entries;
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW((*folder / L"*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return entries;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            isFolder = HasAttribute(*folder / name, FILE_ATTRIBUTE_DIRECTORY);
+        }
+        entries.push_back({detail::CodePageFromWide(name), isFolder});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(entries.begin(), entries.end(),
+              [](const DiscEntry& a, const DiscEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::optional<fs::path> ResolveLetterCase(const fs::path& path) {
+    if (!EntryExists(path)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace platform
