@@ -86,6 +86,9 @@ VerificationOutcome TCheckInstallation::Execute(std::stop_token stop) {
 
 VerificationOutcome TCheckInstallation::Run() {
     const texts::UiTexts& texts = texts::Texts();
+    if (settings_.firstReadHold && !firstReadGate_.Wait(stop_, *settings_.firstReadHold)) {
+        throw StopRequested();
+    }
     if (!disc_.FileExists(kControlFileName)) {
         LogMessage(kControlFileMissing);
         MarkInvalid();
