@@ -13,7 +13,11 @@ namespace platform {
 struct DiscEntry {
     std::string name;
     bool isFolder = false;
+    bool isRegularFile = false;  // links followed, like isFolder
 };
+
+// What a disc path names, links followed.
+enum class DiscEntryKind { None, Folder, RegularFile, Other };
 
 // The disc as the program sees it: paths relative to the root, backslash-separated, letter case
 // resolved as Windows does. No lookup ever leaves the root. Never changes the current directory.
@@ -33,13 +37,23 @@ public:
     // ".." component or a NUL byte.
     std::optional<std::filesystem::path> Resolve(std::string_view discPath) const;
 
+    // One system call for a path spelled as on the disc.
+    DiscEntryKind Kind(std::string_view discPath) const;
     bool FileExists(std::string_view discPath) const;    // a regular file (links followed)
     bool FolderExists(std::string_view discPath) const;  // a directory (links followed)
+
+    // The path below the root as spelled (letter case not resolved; it may not exist), or
+    // nullopt when it would leave the root, as Resolve's rules say.
+    std::optional<std::filesystem::path> SpelledRelative(std::string_view discPath) const;
+    // The root, opened once (O_PATH) and shared by the copies, for opening entries beneath it;
+    // -1 with errno set when it cannot be opened (tried again at the next call).
+    int RootDescriptor() const;
 
     // The entries of a folder, sorted by name; empty when the folder does not exist.
     std::vector<DiscEntry> ListFolder(std::string_view discPath) const;
 
     class FolderListings;
+    class OpenedRoot;
 
 private:
     std::optional<std::filesystem::path> FindComponent(const std::filesystem::path& folder,
@@ -48,6 +62,7 @@ private:
 
     std::filesystem::path root_;
     std::shared_ptr<FolderListings> listings_;
+    std::shared_ptr<OpenedRoot> openedRoot_;
 };
 
 // Resolves the letter case of an absolute or relative native path component by component, as
