@@ -21,6 +21,7 @@ void BuildBenchDisc(const std::filesystem::path& edition, const std::filesystem:
 
 // Runs a program to its end (stdout to /dev/null, in `folder` when given); throws unless it
 // exits 0.
-void RunProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder = {});
+void RunProgram(const std::vector<std::string>& arguments,
+                const std::filesystem::path& folder = {});
 
 }  // namespace bench

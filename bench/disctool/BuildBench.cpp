@@ -56,8 +56,8 @@ std::map<std::string, double> StepsByHand(const Content& content, const fs::path
     std::map<std::string, double> seconds;
 
     auto at = Clock::now();
-    RunProgram({"cp", "-r", (content.source / "Docs").string(), (content.source / "Lumora").string(),
-         disc.string()});
+    RunProgram({"cp", "-r", (content.source / "Docs").string(),
+                (content.source / "Lumora").string(), disc.string()});
     seconds["copy"] = Seconds(at);
 
     at = Clock::now();
@@ -68,7 +68,8 @@ std::map<std::string, double> StepsByHand(const Content& content, const fs::path
 
     at = Clock::now();
     RunProgram({DISCTOOL_BINARY, "index", disc.string()});
-    RunProgram({DISCTOOL_BINARY, "stopwords", (content.source / "stopwords.txt").string(), disc.string()});
+    RunProgram(
+        {DISCTOOL_BINARY, "stopwords", (content.source / "stopwords.txt").string(), disc.string()});
     RunProgram({DISCTOOL_BINARY, "stopwords", (temp / "empty.txt").string(), scratch.string()});
     fs::rename(scratch / "rvs.od", disc / "rvut.od");
     seconds["index"] = Seconds(at);

@@ -192,9 +192,10 @@ public:
         const auto base = times_.find("md5sum/disc");
         const auto whole = times_.find("disctool_verify/disc");
         if (base != times_.end() && whole != times_.end()) {
-            std::printf("disc     disctool verify time = %.2fx md5sum's over the sample "
-                        "(goal: at most 1.25x)\n",
-                        whole->second / base->second);
+            std::printf(
+                "disc     disctool verify time = %.2fx md5sum's over the sample "
+                "(goal: at most 1.25x)\n",
+                whole->second / base->second);
         }
         rusage self{};
         rusage children{};
