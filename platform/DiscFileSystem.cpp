@@ -226,30 +226,33 @@ std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const
 
 namespace {
 
-DiscEntryKind KindOf(const struct stat& info) {
-    if (S_ISDIR(info.st_mode)) {
-        return DiscEntryKind::Folder;
-    }
-    return S_ISREG(info.st_mode) ? DiscEntryKind::RegularFile : DiscEntryKind::Other;
+DiscEntryStatus StatusOf(const struct stat& info) {
+    DiscEntryStatus status;
+    status.kind = S_ISDIR(info.st_mode)   ? DiscEntryKind::Folder
+                  : S_ISREG(info.st_mode) ? DiscEntryKind::RegularFile
+                                          : DiscEntryKind::Other;
+    status.device = static_cast<uint64_t>(info.st_dev);
+    status.inode = static_cast<uint64_t>(info.st_ino);
+    return status;
 }
 
 }  // namespace
 
-DiscEntryKind DiscFileSystem::Kind(std::string_view discPath) const {
+DiscEntryStatus DiscFileSystem::Status(std::string_view discPath) const {
     const auto spelled = SpelledPath(discPath);
     if (!spelled) {
-        return DiscEntryKind::None;
+        return {};
     }
     struct stat info {};
     if (stat(spelled->c_str(), &info) == 0) {
-        return KindOf(info);  // the usual case, in one system call
+        return StatusOf(info);  // the usual case, in one system call
     }
     // Another letter case, or a link that leads nowhere.
     const auto path = Resolve(discPath);
     if (!path || stat(path->c_str(), &info) != 0) {
-        return DiscEntryKind::None;
+        return {};
     }
-    return KindOf(info);
+    return StatusOf(info);
 }
 
 bool DiscFileSystem::FileExists(std::string_view discPath) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +19,14 @@ struct DiscEntry {
 
 // What a disc path names, links followed.
 enum class DiscEntryKind { None, Folder, RegularFile, Other };
+
+struct DiscEntryStatus {
+    DiscEntryKind kind = DiscEntryKind::None;
+    // Which file it is. On a disc image inode numbers follow the order of the files' data, so
+    // reads sorted by them seek least.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
 
 // The disc as the program sees it: paths relative to the root, backslash-separated, letter case
 // resolved as Windows does. No lookup ever leaves the root. Never changes the current directory.
@@ -38,7 +47,8 @@ public:
     std::optional<std::filesystem::path> Resolve(std::string_view discPath) const;
 
     // One system call for a path spelled as on the disc.
-    DiscEntryKind Kind(std::string_view discPath) const;
+    DiscEntryStatus Status(std::string_view discPath) const;
+    DiscEntryKind Kind(std::string_view discPath) const { return Status(discPath).kind; }
     bool FileExists(std::string_view discPath) const;    // a regular file (links followed)
     bool FolderExists(std::string_view discPath) const;  // a directory (links followed)
 
