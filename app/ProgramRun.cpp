@@ -52,6 +52,9 @@ void ProgramRun::OpenArchive() {
 
 std::stop_token ProgramRun::CreateVerification(verify::StatusWindow& window) {
     verify::CheckSettings settings{*discInvalid_};
+    if (!mainWindowShown_) {
+        settings.firstReadHold = kFirstReadHoldLimit;
+    }
     verification_ =
         std::make_unique<verify::TCheckInstallation>(disc_, window, *channel_, std::move(settings));
     return verification_->StopToken();
@@ -60,6 +63,13 @@ std::stop_token ProgramRun::CreateVerification(verify::StatusWindow& window) {
 void ProgramRun::StartVerification() {
     if (verification_) {
         verification_->Start();
+    }
+}
+
+void ProgramRun::MainWindowShown() {
+    mainWindowShown_ = true;
+    if (verification_) {
+        verification_->ReleaseFirstRead();
     }
 }
 

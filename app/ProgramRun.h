@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -61,9 +62,15 @@ public:
     // Opens Lumora\data.zip; throws platform::Error when it is missing or unreadable.
     void OpenArchive();
     // Makes the verification thread, reporting to `window`, and gives the token that stops it
-    // (for the window's hand-overs); StartVerification() then runs it.
+    // (for the window's hand-overs); StartVerification() then runs it. Its first disc read
+    // waits until MainWindowShown(), or kFirstReadHoldLimit at most: on a slow drive the
+    // program's own start-up reads come first.
     std::stop_token CreateVerification(verify::StatusWindow& window);
     void StartVerification();
+    // The main window is on the screen: the verification may read. Any time, also before the
+    // verification exists (it then reads at once).
+    void MainWindowShown();
+    static constexpr std::chrono::milliseconds kFirstReadHoldLimit{5000};
 
     // Stops the verification and waits for it, then releases the services. Idempotent.
     void Shutdown();
@@ -106,6 +113,7 @@ private:
     platform::ZipArchive archive_;
     std::optional<RevelationPrinter> printer_;
     std::unique_ptr<verify::TCheckInstallation> verification_;
+    bool mainWindowShown_ = false;
     bool shutDown_ = false;
 };
 

@@ -78,20 +78,20 @@ int OpenBeneathByCheck(const fs::path& root, const fs::path& relative, int flags
     return fd.Release();
 }
 
-// Opens `relative` below `root` with `flags`; no component, link target included, may lead
-// out of the root. -1 with errno set when it cannot be opened so.
-int OpenBeneath(const fs::path& root, const fs::path& relative, int flags) {
-    Descriptor rootFd(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (rootFd.Get() < 0) {
+// Opens `relative` below the disc root with `flags`; no component, link target included, may
+// lead out of the root. -1 with errno set when it cannot be opened so.
+int OpenBeneath(const DiscFileSystem& disc, const fs::path& relative, int flags) {
+    const int rootFd = disc.RootDescriptor();
+    if (rootFd < 0) {
         return -1;
     }
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const char* name = relative.empty() ? "." : relative.c_str();
-    const long fd = syscall(SYS_openat2, rootFd.Get(), name, &how, sizeof how);
+    const long fd = syscall(SYS_openat2, rootFd, name, &how, sizeof how);
     if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
-        return OpenBeneathByCheck(root, relative, flags);
+        return OpenBeneathByCheck(disc.Root(), relative, flags);
     }
     return static_cast<int>(fd);
 }
@@ -128,11 +128,23 @@ DiscFile DiscFile::Adopt(int fd, const fs::path& native) {
         ThrowOpenError(native,
                        S_ISDIR(info.st_mode) ? "It is a folder." : "It is not a regular file.");
     }
-    const int flags = fcntl(owned.Get(), F_GETFL);
-    if (flags < 0 || fcntl(owned.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // The status flags are the ones it was opened with: one call sets them without O_NONBLOCK.
+    if (fcntl(owned.Get(), F_SETFL, kReadFlags & ~O_NONBLOCK) != 0) {
         ThrowOpenError(native, std::strerror(errno));
     }
     return DiscFile(owned.Release(), static_cast<int64_t>(info.st_size), native);
+}
+
+int64_t DiscFile::Read(void* buffer, int64_t size) {
+    for (;;) {
+        const ssize_t delivered = read(descriptor_, buffer, static_cast<size_t>(size));
+        if (delivered >= 0) {
+            return delivered;
+        }
+        if (errno != EINTR) {
+            throw Error("Cannot read file \"" + native_.string() + "\". " + std::strerror(errno));
+        }
+    }
 }
 
 DiscFile::DiscFile(int descriptor, int64_t size, fs::path native)
@@ -175,11 +187,22 @@ std::FILE* DiscFile::NewStream() const {
 }
 
 DiscFile OpenDiscFile(const DiscFileSystem& disc, std::string_view discPath) {
+    // As spelled first: the usual case needs no lookup of its own.
+    const std::optional<fs::path> spelled = disc.SpelledRelative(discPath);
+    if (spelled) {
+        const int fd = OpenBeneath(disc, *spelled, kReadFlags);
+        if (fd >= 0) {
+            return DiscFile::Adopt(fd, disc.Root() / *spelled);
+        }
+        if (errno != ENOENT && errno != ENOTDIR) {
+            ThrowOpenError(disc.Root() / *spelled, WhyNotOpened(errno));
+        }
+    }
     const std::optional<fs::path> native = disc.Resolve(discPath);
     if (!native) {
         ThrowOpenError(std::string(discPath), "No such file on the disc.");
     }
-    const int fd = OpenBeneath(disc.Root(), RelativeToRoot(disc, *native), kReadFlags);
+    const int fd = OpenBeneath(disc, RelativeToRoot(disc, *native), kReadFlags);
     if (fd < 0) {
         ThrowOpenError(*native, WhyNotOpened(errno));
     }
@@ -199,8 +222,7 @@ bool FolderInsideDisc(const DiscFileSystem& disc, std::string_view discPath) {
     if (!native) {
         return false;
     }
-    const Descriptor fd(
-        OpenBeneath(disc.Root(), RelativeToRoot(disc, *native), O_PATH | O_DIRECTORY));
+    const Descriptor fd(OpenBeneath(disc, RelativeToRoot(disc, *native), O_PATH | O_DIRECTORY));
     return fd.Get() >= 0;
 }
 

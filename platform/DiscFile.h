@@ -29,6 +29,9 @@ public:
     // A new stdio stream over the file from its first byte, owned by the caller. Streams of
     // one file share its position: use one at a time.
     std::FILE* NewStream() const;
+    // Reads up to `size` bytes from the file's own position (its first byte after opening);
+    // 0 at its end. Throws platform::Error naming the file when the system cannot read it.
+    int64_t Read(void* buffer, int64_t size);
 
 private:
     friend DiscFile OpenDiscFile(const DiscFileSystem& disc, std::string_view discPath);

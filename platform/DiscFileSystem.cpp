@@ -1,6 +1,8 @@
 #include "platform/DiscFileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -127,10 +129,48 @@ private:
     std::unordered_map<std::string, Listing> listings_;
 };
 
+// The root's descriptor, opened at the first use that finds the root.
+class DiscFileSystem::OpenedRoot {
+public:
+    ~OpenedRoot() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    int Get(const fs::path& root) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (fd_ < 0) {
+            fd_ = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        return fd_;
+    }
+
+private:
+    std::mutex mutex_;
+    int fd_ = -1;
+};
+
 // An empty root is the current directory: "." lets its folders be listed like any other.
 DiscFileSystem::DiscFileSystem(fs::path root)
     : root_(root.empty() ? fs::path(".") : std::move(root)),
-      listings_(std::make_shared<FolderListings>()) {}
+      listings_(std::make_shared<FolderListings>()),
+      openedRoot_(std::make_shared<OpenedRoot>()) {}
+
+int DiscFileSystem::RootDescriptor() const {
+    return openedRoot_->Get(root_);
+}
+
+std::optional<fs::path> DiscFileSystem::SpelledRelative(std::string_view discPath) const {
+    const auto components = DiscComponents(discPath);
+    if (!components) {
+        return std::nullopt;
+    }
+    fs::path path;
+    for (const std::string& component : *components) {
+        path /= component;
+    }
+    return path;
+}
 
 std::optional<fs::path> DiscFileSystem::FindComponent(const fs::path& folder,
                                                       const std::string& component) const {
@@ -184,23 +224,43 @@ std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const
     return current;
 }
 
-bool DiscFileSystem::FileExists(std::string_view discPath) const {
-    std::error_code error;
+namespace {
+
+DiscEntryStatus StatusOf(const struct stat& info) {
+    DiscEntryStatus status;
+    status.kind = S_ISDIR(info.st_mode)   ? DiscEntryKind::Folder
+                  : S_ISREG(info.st_mode) ? DiscEntryKind::RegularFile
+                                          : DiscEntryKind::Other;
+    status.device = static_cast<uint64_t>(info.st_dev);
+    status.inode = static_cast<uint64_t>(info.st_ino);
+    return status;
+}
+
+}  // namespace
+
+DiscEntryStatus DiscFileSystem::Status(std::string_view discPath) const {
     const auto spelled = SpelledPath(discPath);
-    if (spelled && fs::is_regular_file(*spelled, error)) {
-        return true;  // the usual case, in one system call
+    if (!spelled) {
+        return {};
     }
-    const auto path = spelled ? Resolve(discPath) : std::nullopt;
-    return path && fs::is_regular_file(*path, error);
+    struct stat info {};
+    if (stat(spelled->c_str(), &info) == 0) {
+        return StatusOf(info);  // the usual case, in one system call
+    }
+    // Another letter case, or a link that leads nowhere.
+    const auto path = Resolve(discPath);
+    if (!path || stat(path->c_str(), &info) != 0) {
+        return {};
+    }
+    return StatusOf(info);
+}
+
+bool DiscFileSystem::FileExists(std::string_view discPath) const {
+    return Kind(discPath) == DiscEntryKind::RegularFile;
 }
 
 bool DiscFileSystem::FolderExists(std::string_view discPath) const {
-    const auto spelled = SpelledPath(discPath);
-    if (spelled && IsFolder(*spelled)) {
-        return true;
-    }
-    const auto path = spelled ? Resolve(discPath) : std::nullopt;
-    return path && IsFolder(*path);
+    return Kind(discPath) == DiscEntryKind::Folder;
 }
 
 std::vector<DiscEntry> DiscFileSystem::ListFolder(std::string_view discPath) const {
@@ -212,7 +272,9 @@ std::vector<DiscEntry> DiscFileSystem::ListFolder(std::string_view discPath) con
     std::error_code error;
     for (fs::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code kindError;
-        entries.push_back({it->path().filename().string(), it->is_directory(kindError)});
+        const bool isFolder = it->is_directory(kindError);
+        const bool isRegularFile = !isFolder && it->is_regular_file(kindError);
+        entries.push_back({it->path().filename().string(), isFolder, isRegularFile});
     }
     std::sort(entries.begin(), entries.end(),
               [](const DiscEntry& a, const DiscEntry& b) { return a.name < b.name; });

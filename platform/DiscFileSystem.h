@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +14,18 @@ namespace platform {
 struct DiscEntry {
     std::string name;
     bool isFolder = false;
+    bool isRegularFile = false;  // links followed, like isFolder
+};
+
+// What a disc path names, links followed.
+enum class DiscEntryKind { None, Folder, RegularFile, Other };
+
+struct DiscEntryStatus {
+    DiscEntryKind kind = DiscEntryKind::None;
+    // Which file it is. On a disc image inode numbers follow the order of the files' data, so
+    // reads sorted by them seek least.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 // The disc as the program sees it: paths relative to the root, backslash-separated, letter case
@@ -33,13 +46,24 @@ public:
     // ".." component or a NUL byte.
     std::optional<std::filesystem::path> Resolve(std::string_view discPath) const;
 
+    // One system call for a path spelled as on the disc.
+    DiscEntryStatus Status(std::string_view discPath) const;
+    DiscEntryKind Kind(std::string_view discPath) const { return Status(discPath).kind; }
     bool FileExists(std::string_view discPath) const;    // a regular file (links followed)
     bool FolderExists(std::string_view discPath) const;  // a directory (links followed)
+
+    // The path below the root as spelled (letter case not resolved; it may not exist), or
+    // nullopt when it would leave the root, as Resolve's rules say.
+    std::optional<std::filesystem::path> SpelledRelative(std::string_view discPath) const;
+    // The root, opened once (O_PATH) and shared by the copies, for opening entries beneath it;
+    // -1 with errno set when it cannot be opened (tried again at the next call).
+    int RootDescriptor() const;
 
     // The entries of a folder, sorted by name; empty when the folder does not exist.
     std::vector<DiscEntry> ListFolder(std::string_view discPath) const;
 
     class FolderListings;
+    class OpenedRoot;
 
 private:
     std::optional<std::filesystem::path> FindComponent(const std::filesystem::path& folder,
@@ -48,6 +72,7 @@ private:
 
     std::filesystem::path root_;
     std::shared_ptr<FolderListings> listings_;
+    std::shared_ptr<OpenedRoot> openedRoot_;
 };
 
 // Resolves the letter case of an absolute or relative native path component by component, as

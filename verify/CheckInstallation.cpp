@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
 
 #include "platform/ThreadPriority.h"
 #include "texts/UiTexts.h"
@@ -86,6 +89,9 @@ VerificationOutcome TCheckInstallation::Execute(std::stop_token stop) {
 
 VerificationOutcome TCheckInstallation::Run() {
     const texts::UiTexts& texts = texts::Texts();
+    if (settings_.firstReadHold && !firstReadGate_.Wait(stop_, *settings_.firstReadHold)) {
+        throw StopRequested();
+    }
     if (!disc_.FileExists(kControlFileName)) {
         LogMessage(kControlFileMissing);
         MarkInvalid();
@@ -139,8 +145,14 @@ bool TCheckInstallation::RunChecks() {
 bool TCheckInstallation::CheckCompleteFiles() {
     EnterSection(kSectionCompleteFiles);
     discTreeListing_.clear();
-    for (const DiscTreeEntry& entry : WalkDiscTree(disc_, stop_)) {
+    // What the walk has just found as a folder or a regular file exists: no need to ask the
+    // system again for each of them (on a disc, each question may cost a read).
+    std::unordered_set<std::string> found;
+    for (DiscTreeEntry& entry : WalkDiscTree(disc_, stop_)) {
         discTreeListing_.push_back(entry.ListingText());
+        if (entry.isFolder || entry.isRegularFile) {
+            found.insert(std::move(entry.path));
+        }
     }
 
     if (!recordedState_) {
@@ -154,7 +166,12 @@ bool TCheckInstallation::CheckCompleteFiles() {
         if (key.substr(0, 1) == ">") {
             continue;
         }
-        if (disc_.FileExists(key) || disc_.FolderExists(key)) {
+        if (found.contains(key)) {
+            continue;
+        }
+        const platform::DiscEntryKind kind = disc_.Kind(key);
+        if (kind == platform::DiscEntryKind::RegularFile ||
+            kind == platform::DiscEntryKind::Folder) {
             continue;
         }
         LogValue(kMissingFile, key);
@@ -174,24 +191,54 @@ bool TCheckInstallation::CheckImportantFiles() {
         MarkInvalid();
         return false;
     }
+    // First, in the list's order, what needs no reading: each path recorded and present. The
+    // digests then read the files in the order of their data on the disc, so that a drive
+    // seeks least; their verdicts count in the list's order, so the outcome and its message
+    // are the same as for one pass over the list.
+    struct Planned {
+        const std::string* path;
+        std::string recorded;
+        platform::DiscEntryStatus status;
+        bool matches = false;
+    };
+    std::vector<Planned> planned;
+    std::optional<std::string> failure;  // the message of the first entry that fails unread
     for (const std::string& path : ImportantFiles()) {
         ThrowIfStopped();
         const persist::DIterator entry = recordedState_->Find(persist::Atom::String(path));
         if (entry.AtEnd()) {
-            LogMessage(FileMessage(path, kNotRecorded));
-            MarkInvalid();
-            return false;
+            failure = FileMessage(path, kNotRecorded);
+            break;
         }
-        if (!disc_.FileExists(path)) {
-            LogMessage(FileMessage(path, kDeleted));
-            MarkInvalid();
-            return false;
+        const platform::DiscEntryStatus status = disc_.Status(path);
+        if (status.kind != platform::DiscEntryKind::RegularFile) {
+            failure = FileMessage(path, kDeleted);
+            break;
         }
-        if (LumoraCrypt::DigestOfPath(disc_, path, stop_) != entry.Value().AsString()) {
-            LogMessage(FileMessage(path, kCheckFailed));
-            MarkInvalid();
-            return false;
+        planned.push_back({&path, entry.Value().AsString(), status});
+    }
+    std::vector<Planned*> byLayout;
+    for (Planned& file : planned) {
+        byLayout.push_back(&file);
+    }
+    std::stable_sort(byLayout.begin(), byLayout.end(), [](const Planned* a, const Planned* b) {
+        return std::tie(a->status.device, a->status.inode) <
+               std::tie(b->status.device, b->status.inode);
+    });
+    for (Planned* file : byLayout) {
+        ThrowIfStopped();
+        file->matches = LumoraCrypt::DigestOfPath(disc_, *file->path, stop_) == file->recorded;
+    }
+    for (const Planned& file : planned) {
+        if (!file.matches) {
+            failure = FileMessage(*file.path, kCheckFailed);
+            break;
         }
+    }
+    if (failure) {
+        LogMessage(*failure);
+        MarkInvalid();
+        return false;
     }
     LeaveSection(kSectionImportantFiles);
     return true;

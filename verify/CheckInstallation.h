@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "persist/Containers.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
+#include "verify/FirstReadGate.h"
 #include "verify/Password.h"
 #include "verify/RandomSource.h"
 #include "verify/StatusWindow.h"
@@ -34,6 +36,9 @@ struct CheckSettings {
     std::optional<ControlFilePassword> password;
     // The draws of the random check; seeded from the clock when null.
     std::unique_ptr<RandomSource> random;
+    // When set, the first disc read waits for ReleaseFirstRead(), at most this long; when
+    // unset, the verification reads at once.
+    std::optional<std::chrono::milliseconds> firstReadHold;
 };
 
 // The verification of the disc against its control file: every recorded path exists, the
@@ -55,6 +60,9 @@ public:
 
     // Runs Execute on a thread of its own; once.
     void Start();
+    // Lets the first disc read go when the settings hold it back (any thread, any time, also
+    // before Start).
+    void ReleaseFirstRead() { firstReadGate_.Open(); }
     // Asks the thread to end (returns at once; also before Start, which then touches nothing);
     // Join() then waits for it. Both may be called from any thread but the verification thread.
     void RequestStop();
@@ -102,6 +110,7 @@ private:
     StatusWindow& window_;
     platform::DiagnosticChannel& channel_;
     CheckSettings settings_;
+    FirstReadGate firstReadGate_;
 
     std::stop_token stop_;
     bool onOwnThread_ = false;

@@ -34,28 +34,28 @@ std::string LowerHex(const unsigned char* bytes, unsigned int length) {
                              "\". No such file on the disc.");
 }
 
-}  // namespace
-
-std::string LumoraCrypt::FileDigest(persist::TStream& stream, std::stop_token stop) {
+// The MD5 of what `read` delivers, chunk by chunk, up to its end; `size` is what the file
+// claims to hold.
+template <class Read>
+std::string DigestOfChunks(Read read, int64_t size, const std::stop_token& stop) {
     const OpenSslErrorScope errors;
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) {
         throw CryptError(TakeOpenSslError("MD5 is not available"));
     }
 
-    stream.Seek(0, persist::SeekOrigin::Begin);
-    std::vector<unsigned char> chunk(static_cast<size_t>(kDigestChunkSize));
+    std::vector<unsigned char> chunk(static_cast<size_t>(LumoraCrypt::kDigestChunkSize));
     int64_t total = 0;
     for (;;) {
         ThrowIfStopRequested(stop);
-        const int64_t delivered = stream.Read(chunk.data(), kDigestChunkSize);
+        const int64_t delivered = read(chunk.data(), LumoraCrypt::kDigestChunkSize);
         if (delivered <= 0) {
             break;
         }
         // A file that delivers more than its size is no file of the disc (a system file that
         // reports 0 bytes may deliver gigabytes): its digest could take for ever.
         total += delivered;
-        if (total > stream.Size()) {
+        if (total > size) {
             throw CryptError("The file delivers more bytes than its size.");
         }
         if (EVP_DigestUpdate(context.get(), chunk.data(), static_cast<size_t>(delivered)) != 1) {
@@ -71,16 +71,28 @@ std::string LumoraCrypt::FileDigest(persist::TStream& stream, std::stop_token st
     return LowerHex(value, length);
 }
 
+}  // namespace
+
+std::string LumoraCrypt::FileDigest(persist::TStream& stream, std::stop_token stop) {
+    stream.Seek(0, persist::SeekOrigin::Begin);
+    return DigestOfChunks(
+        [&stream](unsigned char* buffer, int64_t size) { return stream.Read(buffer, size); },
+        stream.Size(), stop);
+}
+
 std::string LumoraCrypt::DigestOfPath(const platform::DiscFileSystem& disc,
                                       std::string_view discPath, std::stop_token stop) {
-    if (disc.FolderExists(discPath)) {
-        return std::string(kFolderDigest);
+    switch (disc.Kind(discPath)) {
+        case platform::DiscEntryKind::Folder:
+            return std::string(kFolderDigest);
+        case platform::DiscEntryKind::RegularFile:
+            break;
+        default:
+            // Only a regular file is opened: a device or a pipe could block the thread for good.
+            ThrowOpenError(discPath);
     }
-    // Only a regular file is opened: a device or a pipe could block the thread for good.
-    if (!disc.FileExists(discPath)) {
-        ThrowOpenError(discPath);
-    }
-    // Nor a file that lies outside the disc, also through a link.
+    // Nor a file that lies outside the disc, also through a link. The digest reads the opened
+    // descriptor itself.
     std::optional<platform::DiscFile> file;
     try {
         file.emplace(platform::OpenDiscFile(disc, discPath));
@@ -88,8 +100,14 @@ std::string LumoraCrypt::DigestOfPath(const platform::DiscFileSystem& disc,
         throw persist::Exception("Cannot open file \"" + std::string(discPath) + "\". " +
                                  error.what());
     }
-    persist::TFileStream stream(file->NewStream(), file->Native(), file->Size());
-    return FileDigest(stream, std::move(stop));
+    const auto read = [&file](unsigned char* buffer, int64_t size) {
+        try {
+            return file->Read(buffer, size);
+        } catch (const platform::Error& error) {
+            throw persist::Exception(error.what());
+        }
+    };
+    return DigestOfChunks(read, file->Size(), stop);
 }
 
 }  // namespace verify

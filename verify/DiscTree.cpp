@@ -42,7 +42,7 @@ private:
                 continue;
             }
             std::string path = folder.empty() ? entry.name : folder + "\\" + entry.name;
-            entries_.push_back({path, entry.isFolder});
+            entries_.push_back({path, entry.isFolder, entry.isRegularFile});
             if (entry.isFolder) {
                 Walk(path);
             }

@@ -13,6 +13,7 @@ namespace verify {
 struct DiscTreeEntry {
     std::string path;  // relative to the disc root, backslash-separated
     bool isFolder = false;
+    bool isRegularFile = false;  // links followed, like isFolder
 
     // The form in which the verification lists it: a folder with ">" before its path.
     std::string ListingText() const { return isFolder ? ">" + path : path; }

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/ProgramRun.h"
+#include "app/windows/FirstShown.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
@@ -18,6 +19,8 @@ ProgramWindows::ProgramWindows(app::ProgramRun& run, StartUpTrace trace)
     };
     step("frmMain");
     frmMain_ = std::make_unique<TfrmMain>(run_, status_);
+    // The verification reads the disc once the program's own start-up reads are done.
+    WhenFirstShown(*frmMain_, [this] { run_.MainWindowShown(); });
     step("frmError");
     frmError_ = std::make_unique<TfrmError>(run_);
     frmMain_->SetErrorWindow(frmError_.get());

@@ -5,11 +5,7 @@
 // runs once to warm the cache, then the rounds alternate; the medians are compared.
 //
 //   disctool_build_bench [--edition=DIR] [--temp=DIR] [--rounds=N]
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,46 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisc.h"
 #include "BenchEditionRoot.h"
-#include "persist/Containers.h"
-#include "persist/ObjStream.h"
-#include "platform/CodePage.h"
-#include "platform/ZipArchive.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Runs a program to its end (output to /dev/null, in `folder` when given); throws unless it
-// exits 0.
-void Run(const std::vector<std::string>& arguments, const fs::path& folder = {}) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!folder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    }
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + arguments[0]);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : "") +
-                                 " failed");
-    }
-}
+using bench::RunProgram;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -75,32 +40,7 @@ struct Content {
 
 Content MakeContent(const fs::path& edition, const fs::path& temp) {
     Content content{temp / "content", temp / "bare", {}};
-    fs::create_directories(content.source);
-    fs::copy(edition / "Docs", content.source / "Docs", fs::copy_options::recursive);
-    fs::copy(edition / "Lumora", content.source / "Lumora", fs::copy_options::recursive);
-    fs::remove(content.source / "Lumora" / "data.zip");
-
-    const fs::path pdfs = content.source / "Revelations";
-    fs::create_directories(pdfs);
-    fs::create_directories(content.barePdfs);
-    platform::ZipArchive archive;
-    archive.SetFileName((edition / "Lumora" / "data.zip").string());
-    archive.SetBaseDirectory(pdfs.string());
-    for (int i = 0; i < archive.EntryCount(); ++i) {
-        const std::string number = archive.EntryName(i);
-        archive.Extract(i);
-        fs::rename(pdfs / number, pdfs / (number + ".pdf"));
-        fs::create_hard_link(pdfs / (number + ".pdf"), content.barePdfs / number);
-        content.bareNames.push_back(number);
-    }
-
-    persist::RegisterContainerClasses();
-    const auto words = persist::ReadObjectFromFile(edition / "rvs.od");
-    std::ofstream list(content.source / "stopwords.txt");
-    const auto& set = dynamic_cast<const persist::DInternalMap&>(*words);
-    for (persist::DIterator at = set.Start(); !at.AtEnd(); at.Advance()) {
-        list << platform::ToSystemCodePage(at.Key().AsWideString()) << '\n';
-    }
+    content.bareNames = bench::MakeContentFolder(edition, content.source, content.barePdfs);
     std::ofstream(temp / "empty.txt").close();
     return content;
 }
@@ -116,29 +56,30 @@ std::map<std::string, double> StepsByHand(const Content& content, const fs::path
     std::map<std::string, double> seconds;
 
     auto at = Clock::now();
-    Run({"cp", "-r", (content.source / "Docs").string(), (content.source / "Lumora").string(),
-         disc.string()});
+    RunProgram({"cp", "-r", (content.source / "Docs").string(),
+                (content.source / "Lumora").string(), disc.string()});
     seconds["copy"] = Seconds(at);
 
     at = Clock::now();
     std::vector<std::string> zip = {"zip", "-q", "-D", (disc / "Lumora" / "data.zip").string()};
     zip.insert(zip.end(), content.bareNames.begin(), content.bareNames.end());
-    Run(zip, content.barePdfs);
+    RunProgram(zip, content.barePdfs);
     seconds["zip"] = Seconds(at);
 
     at = Clock::now();
-    Run({DISCTOOL_BINARY, "index", disc.string()});
-    Run({DISCTOOL_BINARY, "stopwords", (content.source / "stopwords.txt").string(), disc.string()});
-    Run({DISCTOOL_BINARY, "stopwords", (temp / "empty.txt").string(), scratch.string()});
+    RunProgram({DISCTOOL_BINARY, "index", disc.string()});
+    RunProgram(
+        {DISCTOOL_BINARY, "stopwords", (content.source / "stopwords.txt").string(), disc.string()});
+    RunProgram({DISCTOOL_BINARY, "stopwords", (temp / "empty.txt").string(), scratch.string()});
     fs::rename(scratch / "rvs.od", disc / "rvut.od");
     seconds["index"] = Seconds(at);
 
     at = Clock::now();
-    Run({DISCTOOL_BINARY, "seal", disc.string()});
+    RunProgram({DISCTOOL_BINARY, "seal", disc.string()});
     seconds["seal"] = Seconds(at);
 
     at = Clock::now();
-    Run({DISCTOOL_BINARY, "verify", disc.string()});
+    RunProgram({DISCTOOL_BINARY, "verify", disc.string()});
     seconds["verify"] = Seconds(at);
     return seconds;
 }
@@ -147,7 +88,7 @@ double Build(const Content& content, const fs::path& temp) {
     const fs::path disc = temp / "built";
     fs::remove_all(disc);
     const auto at = Clock::now();
-    Run({DISCTOOL_BINARY, "build", content.source.string(), disc.string(), "--program", ""});
+    RunProgram({DISCTOOL_BINARY, "build", content.source.string(), disc.string(), "--program", ""});
     return Seconds(at);
 }
 

@@ -1,8 +1,9 @@
 // The digests of a verification run (the 24 important files and 50 drawn pages of the
 // full-size edition, listed in its bench/md5_sample.txt) and of a 1 GiB file made in a
 // temporary folder, by DigestOfPath and, as the baseline in the same run, by a spawned md5sum
-// over the same files (wall time, warm cache for both). Prints the throughput ratios and the
-// peak memory of this process and of the md5sum children.
+// over the same files (wall time, warm cache for both). Then the whole `disctool verify` of
+// the edition's disc (made by disctool build) against md5sum over the same sample on that
+// disc. Prints the ratios and the peak memory of this process and of the md5sum children.
 //
 //   verify_digest_bench [--edition=DIR] [--temp=DIR] [benchmark options]
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisc.h"
 #include "BenchEditionRoot.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/LumoraCrypt.h"
@@ -42,6 +44,7 @@ struct FileSet {
 
 FileSet gEdition;
 FileSet gLarge;
+FileSet gDisc;  // the sample on the edition's disc
 
 FileSet LoadSample(const fs::path& edition) {
     FileSet set;
@@ -123,6 +126,31 @@ size_t DigestAll(const FileSet& set) {
     return length;
 }
 
+// The sample's files on the disc made from the edition.
+FileSet OnDisc(const FileSet& sample, const fs::path& disc) {
+    FileSet set = sample;
+    set.root = disc;
+    set.native.clear();
+    set.bytes = 0;
+    for (std::string path : sample.discPaths) {
+        for (char& c : path) {
+            if (c == '\\') {
+                c = '/';
+            }
+        }
+        set.native.push_back((disc / path).string());
+        set.bytes += static_cast<int64_t>(fs::file_size(set.native.back()));
+    }
+    return set;
+}
+
+void BM_DisctoolVerify(benchmark::State& state, const FileSet* set) {
+    for (auto _ : state) {
+        bench::RunProgram({DISCTOOL_BINARY, "verify", set->root.string()});
+    }
+    state.SetBytesProcessed(state.iterations() * set->bytes);
+}
+
 void BM_Md5sum(benchmark::State& state, const FileSet* set) {
     for (auto _ : state) {
         Md5sum(*set);
@@ -160,6 +188,14 @@ public:
             }
             std::printf("%-8s DigestOfPath throughput = %.2fx md5sum's\n", set,
                         base->second / ours->second);
+        }
+        const auto base = times_.find("md5sum/disc");
+        const auto whole = times_.find("disctool_verify/disc");
+        if (base != times_.end() && whole != times_.end()) {
+            std::printf(
+                "disc     disctool verify time = %.2fx md5sum's over the sample "
+                "(goal: at most 1.25x)\n",
+                whole->second / base->second);
         }
         rusage self{};
         rusage children{};
@@ -201,9 +237,13 @@ int main(int argc, char** argv) {
     try {
         gEdition = LoadSample(edition);
         gLarge = MakeLargeFile(folder);
+        bench::BuildBenchDisc(edition, folder, DISCTOOL_BINARY, fs::path(folder) / "disc");
+        gDisc = OnDisc(gEdition, fs::path(folder) / "disc");
         // Warm the cache for both contenders.
         Md5sum(gEdition);
         Md5sum(gLarge);
+        Md5sum(gDisc);
+        bench::RunProgram({DISCTOOL_BINARY, "verify", gDisc.root.string()});
         std::printf("edition: %zu files, %.1f MB; large file: %.1f MB\n", gEdition.discPaths.size(),
                     static_cast<double>(gEdition.bytes) / 1e6,
                     static_cast<double>(gLarge.bytes) / 1e6);
@@ -218,6 +258,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("DigestOfPath/1GiB", BM_DigestOfPath, &gLarge)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("md5sum/disc", BM_Md5sum, &gDisc)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("disctool_verify/disc", BM_DisctoolVerify, &gDisc)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         RatioReporter reporter;

@@ -86,6 +86,9 @@ TEST(ProgramRun, SetsUpTheServicesAndRunsTheCreationSteps) {
     HoldingWindow window;
     core.run.CreateVerification(window);
     core.run.StartVerification();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(window.Calls().empty()) << "the first read waits for the main window";
+    core.run.MainWindowShown();
     core.run.Verification()->Join();
     EXPECT_EQ(core.run.Verification()->Outcome(), verify::VerificationOutcome::Valid);
     EXPECT_EQ(window.Calls().size(), 54u);  // 53 progress calls, then the hiding
@@ -113,6 +116,7 @@ TEST(ProgramRun, ShutdownStopsAVerificationWhoseWindowCallWaits) {
     CoreRun core(disc);
     HoldingWindow window;
     window.hold = true;
+    core.run.MainWindowShown();  // before the verification exists: it reads at once
     window.stop = core.run.CreateVerification(window);
     core.run.StartVerification();
     // On a busy machine the thread may take a while to reach its first call.

@@ -166,6 +166,49 @@ TEST(CheckInstallation, ImportantFileFaultsFailWithTheirMessageAndSkipTheRandomC
     }
 }
 
+// The digests may read the files in the order of their data on the disc, but the verdict is
+// the list's: of two faults, the one listed first is reported, wherever its file lies.
+TEST(CheckInstallation, OfTwoImportantFileFaultsTheFirstListedIsReported) {
+    const auto rewrite = [](DiscBuilder& disc, const std::string& path) {
+        // A new file: its inode (and its data) now come after every other file's.
+        std::filesystem::remove(disc.Native(path));
+        disc.Write(path, "altered");
+    };
+    const ImportantFileFault cases[] = {
+        {"two changed",
+         [&](DiscBuilder& disc, std::unique_ptr<persist::DMap>&) {
+             disc.Write("rv.od", "altered");
+             rewrite(disc, "Docs\\Introduction.pdf");
+         },
+         "log Datei Docs\\Introduction.pdf: Überprüfung fehlgeschlagen!"},
+        {"changed before not recorded",
+         [&](DiscBuilder& disc, std::unique_ptr<persist::DMap>& state) {
+             rewrite(disc, "Docs\\OrderForm.HR.pdf");
+             state = tests::CopyWithout(*state, "rvt.od");
+         },
+         "log Datei Docs\\OrderForm.HR.pdf: Überprüfung fehlgeschlagen!"},
+        {"not recorded before changed",
+         [&](DiscBuilder& disc, std::unique_ptr<persist::DMap>& state) {
+             state = tests::CopyWithout(*state, "Lumora\\HTML\\default.css");
+             rewrite(disc, "rvs.od");
+         },
+         "log Datei Lumora\\HTML\\default.css: Nicht in RecordedState enthalten!"},
+    };
+    for (const ImportantFileFault& test : cases) {
+        SCOPED_TRACE(test.name);
+        DiscBuilder disc = SmallDisc();
+        auto state = disc.RecordedState();
+        test.damage(disc, state);
+        disc.Seal(*state, kTestPassword);
+        DiscRun run;
+        EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+        const std::vector<std::string> lines = {"enter CheckCompleteFiles",
+                                                "leave CheckCompleteFiles",
+                                                "enter CheckImportantFiles", test.line};
+        EXPECT_EQ(run.Lines(), lines);
+    }
+}
+
 TEST(CheckInstallation, ImportantFilesAreExaminedInOrderWithRepeats) {
     const auto& files = verify::ImportantFiles();
     ASSERT_EQ(files.size(), 24u);

@@ -249,4 +249,75 @@ TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
     EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
 }
 
+// The first disc read held back: nothing reaches the window or the channel until the release
+// (or the bound); a stop ends the wait at once.
+TEST(CheckInstallationThread, AHeldFirstReadWaitsForTheRelease) {
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
+    tests::DiscRun run;
+    verify::CheckSettings settings = run.Settings();
+    settings.firstReadHold = 60s;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
+                                     std::move(settings));
+    check.Start();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(run.window.callCount.load(), 0);
+    EXPECT_TRUE(run.Lines().empty());
+    check.ReleaseFirstRead();
+    check.Join();
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
+    EXPECT_EQ(check.Progress(), 105);
+    EXPECT_EQ(run.window.HiddenCount(), 1);
+}
+
+TEST(CheckInstallationThread, AHeldFirstReadGoesAheadAfterItsBound) {
+    DiscBuilder disc = SmallDisc();  // no control file: fails at its first read
+    tests::DiscRun run;
+    verify::CheckSettings settings = run.Settings();
+    settings.firstReadHold = 150ms;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
+                                     std::move(settings));
+    const auto start = std::chrono::steady_clock::now();
+    check.Start();
+    check.Join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Invalid);
+    EXPECT_TRUE(run.invalid.load());
+    EXPECT_EQ(run.window.HiddenCount(), 1);
+}
+
+TEST(CheckInstallationThread, ReleasedBeforeStartItReadsAtOnce) {
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
+    tests::DiscRun run;
+    verify::CheckSettings settings = run.Settings();
+    settings.firstReadHold = 60s;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
+                                     std::move(settings));
+    check.ReleaseFirstRead();
+    check.Start();
+    check.Join();
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
+}
+
+TEST(CheckInstallationThread, AStopEndsAHeldFirstReadAtOnce) {
+    DiscBuilder disc = SmallDisc();
+    disc.Seal(kTestPassword);
+    tests::DiscRun run;
+    verify::CheckSettings settings = run.Settings();
+    settings.firstReadHold = 60s;
+    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
+                                     std::move(settings));
+    check.Start();
+    std::this_thread::sleep_for(100ms);
+    const auto start = std::chrono::steady_clock::now();
+    check.RequestStop();
+    check.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_EQ(check.Outcome(), VerificationOutcome::Stopped);
+    EXPECT_EQ(run.window.callCount.load(), 0);
+    EXPECT_TRUE(run.Lines().empty());
+    EXPECT_FALSE(run.invalid.load());
+}
+
 }  // namespace

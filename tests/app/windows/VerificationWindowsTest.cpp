@@ -98,5 +98,52 @@ TEST(VerificationWindows, StopAtShutdownEndsInTheMiddleOfALargeFile) {
     EXPECT_FALSE(program.invalid.load());
 }
 
+// The verification's first read waits for the main window to be on the screen; the user sees
+// the same windows as before.
+TEST(VerificationWindows, TheProgressWindowShowsFromTheStartWhileTheFirstReadWaits) {
+    ProgramDisc disc;
+    TestProgram program(disc);
+    program.Start();
+    QTest::qWait(300);
+    EXPECT_TRUE(program.Status().isVisible());
+    EXPECT_TRUE(program.Status().Hinweis().isEmpty()) << "no read yet, so nothing to show";
+    EXPECT_TRUE(program.diagnostics->Events().empty());
+
+    program.ShowMain();
+    // Well within the hold's bound: the main window's first painting let it go.
+    EXPECT_TRUE(WaitUntil([&] { return !program.Status().Hinweis().isEmpty(); },
+                          app::ProgramRun::kFirstReadHoldLimit / 2));
+    ASSERT_TRUE(WaitUntil([&] { return !program.Status().isVisible(); }));
+    EXPECT_EQ(program.Status().Fortschritt(), 100);
+    EXPECT_FALSE(program.invalid.load());
+}
+
+TEST(VerificationWindows, ADiscWithoutItsControlFileStillShowsTheDamagedDiscWindow) {
+    ProgramDisc disc;
+    std::filesystem::remove(disc.Native("registry.sig"));
+    TestProgram program(disc);
+    program.Start();
+    QTest::qWait(200);
+    EXPECT_FALSE(program.invalid.load()) << "not read before the main window shows";
+    program.ShowMain();
+    ASSERT_TRUE(WaitUntil([&] { return program.Error().isVisible(); }));
+    EXPECT_TRUE(program.invalid.load());
+    EXPECT_TRUE(WaitUntil([&] { return !program.Status().isVisible(); }));
+}
+
+TEST(VerificationWindows, ShutdownBeforeTheMainWindowIsShownEndsAtOnce) {
+    ProgramDisc disc;
+    TestProgram program(disc);
+    program.Start();
+    QTest::qWait(300);  // the loop runs; the thread waits for its first read
+    QElapsedTimer clock;
+    clock.start();
+    program.run->Shutdown();
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(program.run->Verification()->Outcome(), verify::VerificationOutcome::Stopped);
+    EXPECT_TRUE(program.diagnostics->Events().empty());
+    EXPECT_FALSE(program.invalid.load());
+}
+
 }  // namespace
 }  // namespace tests
