@@ -1,6 +1,7 @@
 #include "app/windows/frmMain.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -22,6 +23,15 @@ namespace app::windows {
 namespace {
 
 constexpr int kNoImage = -1;
+// A booklet entry wider than this is cut: the menu stays on the screen whatever the title.
+constexpr int kWidestMenuEntry = 560;
+
+// Whether a field's focus change is the user entering or leaving it. The focus that a field
+// keeps while another window (a dialog, a menu, the desktop's) is active comes and goes with
+// that window: the field is not entered or left.
+bool EntersOrLeaves(const QFocusEvent& event) {
+    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}
 
 }  // namespace
 
@@ -34,6 +44,7 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     // The window's font first: its fields lay out their text as they are made.
     SetWindowFont(this, QStringLiteral("Arial"), 11);
     ui_->setupUi(this);
+    ShowLabelsAsPlainText(this);
     setFixedSize(579, 433);
     setWindowIcon(ApplicationIcon());
     SetBackground(this, Qt::white);
@@ -198,7 +209,9 @@ void TfrmMain::FormActivate() {
             QMenu* parentItem = i <= 25 ? mnuBoekjes1_ : mnuBoekjes2_;
             const std::u16string caption =
                 platform::FromSystemCodePage(booklet.Number) + u" " + booklet.Title;
-            QAction* item = parentItem->addAction(CodePageText(caption));
+            QAction* item = parentItem->addAction(
+                MenuCaption(CodePageText(caption), QFontMetrics(parentItem->font()),
+                            kWidestMenuEntry));
             item->setData(i);
             connect(item, &QAction::triggered, this,
                     [this, item] { ReportErrors(this, [this, item] { BookletItemClick(item); }); });
@@ -212,7 +225,7 @@ void TfrmMain::Timer1Timer() {
     if (run_.DiscInvalid()) {
         timer1_.stop();
         if (frmError_ != nullptr) {
-            frmError_->show();
+            frmError_->ShowActive();
         }
     }
 }
@@ -224,10 +237,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
         case QEvent::FocusIn:
-            OnSuchfeldEnter(field);
+            if (EntersOrLeaves(*static_cast<QFocusEvent*>(event))) {
+                OnSuchfeldEnter(field);
+            }
             break;
         case QEvent::FocusOut:
-            OnSuchfeldExit(field);
+            if (EntersOrLeaves(*static_cast<QFocusEvent*>(event))) {
+                OnSuchfeldExit(field);
+            }
             break;
         case QEvent::MouseButtonRelease:
             // After the field's own press handling, which placed the caret.

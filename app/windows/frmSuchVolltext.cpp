@@ -10,7 +10,7 @@
 #include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
 #include "app/windows/ResultList.h"
-#include "app/windows/ResultWindowLook.h"
+#include "app/windows/WindowPlacement.h"
 #include "app/windows/SystemMessageBox.h"
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
@@ -21,6 +21,8 @@ namespace app::windows {
 TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& context)
     : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchVolltext>()), context_(context) {
     ui_->setupUi(this);
+    // The notice carries the query as typed: plain text, like every label.
+    ShowLabelsAsPlainText(this);
     // Dialog border: a title bar with the system menu and its close box, no resizing.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -39,13 +41,19 @@ TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& co
     ui_->btnPrint->setDefaultAction(ui_->cmdPrintRevelation);
     ui_->btnClose->setDefaultAction(ui_->cmdClose);
 
+    // Enter on a line opens it, as a double click does.
     connect(ui_->BegriffBox, &ResultList::DoubleClicked, this,
+            &TfrmSuchVolltext::cmdOpenRevelationExecute);
+    connect(ui_->BegriffBox, &ResultList::EnterPressed, this,
             &TfrmSuchVolltext::cmdOpenRevelationExecute);
     connect(ui_->cmdOpenRevelation, &QAction::triggered, this,
             &TfrmSuchVolltext::cmdOpenRevelationExecute);
     connect(ui_->cmdPrintRevelation, &QAction::triggered, this,
             &TfrmSuchVolltext::cmdPrintRevelationExecute);
     connect(ui_->cmdClose, &QAction::triggered, this, &TfrmSuchVolltext::cmdCloseExecute);
+
+    // Centred on the screen by the outer size.
+    new OuterPlacement(this, [this] { CentreOn(this, CentreOnScreen); });
 
     FormCreate();
 }
@@ -70,7 +78,7 @@ void TfrmSuchVolltext::FormCreate() {
 void TfrmSuchVolltext::SetQueryText(const std::u16string& query) {
     queryText_ = query;
     ui_->txtNotify->setText(ToQString(
-        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtFulltextResult, queryText_))));
+        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtFulltextResult, Isolated(queryText_)))));
 }
 
 void TfrmSuchVolltext::FillResults(const std::vector<std::u16string>& lines) {
@@ -123,14 +131,6 @@ void TfrmSuchVolltext::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TfrmSuchVolltext::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Centred by the outer size, which is known once the window exists on the screen.
-    if (!event->spontaneous()) {
-        CentreOn(this, CentreOnScreen);
-    }
 }
 
 void TfrmSuchVolltext::closeEvent(QCloseEvent* event) {
