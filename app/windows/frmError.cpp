@@ -75,5 +75,4 @@ void TfrmError::btnAcrobatClick() {
     run_.Launcher().LaunchDiscFile("Docs\\AdbeRdr11000_hr_HR.exe");
 }
 
-
 }  // namespace app::windows

@@ -43,5 +43,4 @@ void TfrmErrorDialogUnicode::btnCloseClick() {
     close();
 }
 
-
 }  // namespace app::windows

@@ -209,9 +209,8 @@ void TfrmMain::FormActivate() {
             QMenu* parentItem = i <= 25 ? mnuBoekjes1_ : mnuBoekjes2_;
             const std::u16string caption =
                 platform::FromSystemCodePage(booklet.Number) + u" " + booklet.Title;
-            QAction* item = parentItem->addAction(
-                MenuCaption(CodePageText(caption), QFontMetrics(parentItem->font()),
-                            kWidestMenuEntry));
+            QAction* item = parentItem->addAction(MenuCaption(
+                CodePageText(caption), QFontMetrics(parentItem->font()), kWidestMenuEntry));
             item->setData(i);
             connect(item, &QAction::triggered, this,
                     [this, item] { ReportErrors(this, [this, item] { BookletItemClick(item); }); });

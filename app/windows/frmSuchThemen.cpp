@@ -10,8 +10,8 @@
 #include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
 #include "app/windows/ResultList.h"
-#include "app/windows/WindowPlacement.h"
 #include "app/windows/SystemMessageBox.h"
+#include "app/windows/WindowPlacement.h"
 #include "search/ThemeSearch.h"
 #include "search/ThemeTable.h"
 #include "texts/LineBreaks.h"
@@ -104,8 +104,8 @@ void TfrmSuchThemen::FillResults(const std::vector<const search::singleThema*>& 
 
 void TfrmSuchThemen::SetQueryText(const std::u16string& query) {
     queryText_ = query;
-    ui_->txtNotify->setText(ToQString(
-        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtThemesResult, Isolated(queryText_)))));
+    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
+        texts::FormatText(texts::Texts().txtThemesResult, Isolated(queryText_)))));
 }
 
 void TfrmSuchThemen::cmdSyncExecute() {
@@ -169,6 +169,5 @@ void TfrmSuchThemen::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
-
 
 }  // namespace app::windows

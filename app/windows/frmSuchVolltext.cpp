@@ -10,8 +10,8 @@
 #include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
 #include "app/windows/ResultList.h"
-#include "app/windows/WindowPlacement.h"
 #include "app/windows/SystemMessageBox.h"
+#include "app/windows/WindowPlacement.h"
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
 #include "ui_frmSuchVolltext.h"
@@ -77,8 +77,8 @@ void TfrmSuchVolltext::FormCreate() {
 
 void TfrmSuchVolltext::SetQueryText(const std::u16string& query) {
     queryText_ = query;
-    ui_->txtNotify->setText(ToQString(
-        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtFulltextResult, Isolated(queryText_)))));
+    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
+        texts::FormatText(texts::Texts().txtFulltextResult, Isolated(queryText_)))));
 }
 
 void TfrmSuchVolltext::FillResults(const std::vector<std::u16string>& lines) {
