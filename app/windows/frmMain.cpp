@@ -89,6 +89,12 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
 
 TfrmMain::~TfrmMain() = default;
 
+QString BookletItemCaption(const app::singleBook& booklet, const QFont& menuFont) {
+    const std::u16string caption =
+        platform::FromSystemCodePage(booklet.Number) + u" " + booklet.Title;
+    return MenuCaption(CodePageText(caption), QFontMetrics(menuFont), kWidestMenuEntry);
+}
+
 void TfrmMain::SetUpCommands() {
     using Handler = void (TfrmMain::*)();
     struct Command {
@@ -207,10 +213,7 @@ void TfrmMain::FormActivate() {
         int i = 1;
         for (const app::singleBook& booklet : run_.Booklets()) {
             QMenu* parentItem = i <= 25 ? mnuBoekjes1_ : mnuBoekjes2_;
-            const std::u16string caption =
-                platform::FromSystemCodePage(booklet.Number) + u" " + booklet.Title;
-            QAction* item = parentItem->addAction(MenuCaption(
-                CodePageText(caption), QFontMetrics(parentItem->font()), kWidestMenuEntry));
+            QAction* item = parentItem->addAction(BookletItemCaption(booklet, parentItem->font()));
             item->setData(i);
             connect(item, &QAction::triggered, this,
                     [this, item] { ReportErrors(this, [this, item] { BookletItemClick(item); }); });
