@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/ProgramRun.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
@@ -28,6 +29,7 @@ TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
     SetWindowFont(ui_->Information, QStringLiteral("Arial"), 16, true);
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 32);
     ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Error")));
+    DescribePicture(ui_->Image1, QStringLiteral("Napuknut CD sa znakom upozorenja"));
     ui_->btnClose->setIcon(Picture(QStringLiteral("CloseWindow")));
     ui_->btnPrint->setIcon(CommandImage(6));
     ui_->btnAcrobat->setIcon(CommandImage(0));

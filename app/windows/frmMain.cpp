@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/ProgramRun.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
@@ -70,6 +71,7 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     ui_->TntBitBtn1->setEnabled(false);
     SetUpSearchFields();
     SetUpBookletMenu();
+    SetUpAccessibility();
     connect(ui_->OvcURL1, &LinkLabel::clicked, this,
             [this] { ReportErrors(this, [this] { OvcURL1Click(); }); });
 
@@ -156,6 +158,19 @@ void TfrmMain::SetUpSearchFields() {
         field->setPalette(palette);
         field->installEventFilter(this);
     }
+}
+
+void TfrmMain::SetUpAccessibility() {
+    NameByLabel(ui_->Label5, ui_->SucheThemen);
+    NameByLabel(ui_->Label6, ui_->SucheVolltext);
+    NameByLabel(ui_->Label3, ui_->SucheKundgabe);
+    // Two buttons read "Traženje": each says what it searches.
+    ui_->TntBitBtn1->setAccessibleDescription(ui_->Label5->text());
+    ui_->TntBitBtn2->setAccessibleDescription(ui_->Label6->text());
+    ui_->TntBitBtn3->setAccessibleDescription(ui_->Label3->text());
+    ui_->TntBitBtn4->setAccessibleDescription(ui_->Label3->text());
+    DescribePicture(ui_->Image1,
+                    QStringLiteral("Zora nad brežuljcima i otvorena knjiga u svjetlu"));
 }
 
 void TfrmMain::SetUpBookletMenu() {

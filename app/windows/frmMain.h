@@ -95,6 +95,7 @@ private:
     void SetUpCommands();
     void SetUpSearchFields();
     void SetUpBookletMenu();
+    void SetUpAccessibility();
 
     void OnSuchfeldEnter(QLineEdit* field);
     void OnSuchfeldClick(QLineEdit* field);

@@ -46,6 +46,7 @@ void TfrmStatusDialog::FormCreate() {
     ui_->Fortschritt->setValue(0);
     move(PlaceFor(workArea));
     setWindowTitle(CodePageText(texts::Texts().txtCheckDiscCaption));
+    ui_->Fortschritt->setAccessibleName(ToQString(texts::Texts().txtCheckDiscCaption));
 }
 
 void TfrmStatusDialog::ShowStatus(const std::u16string& text, int progress) {

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "app/ListedRevelation.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/PictureButton.h"
@@ -88,6 +89,9 @@ void TfrmSuchThemen::FormCreate() {
     ui_->txtDef1->adjustSize();
     ui_->txtDef2->setText(ToQString(uiTexts.txtMatchingRevelation));
     ui_->txtDef2->adjustSize();
+    NameByLabel(ui_->txtTitle, ui_->BegriffBox);
+    NameByLabel(ui_->txtDef1, ui_->Subtitle);
+    NameByLabel(ui_->txtDef2, ui_->X);
 }
 
 void TfrmSuchThemen::FillResults(const std::vector<const search::singleThema*>& themes) {
@@ -106,6 +110,8 @@ void TfrmSuchThemen::SetQueryText(const std::u16string& query) {
     queryText_ = query;
     ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
         texts::FormatText(texts::Texts().txtThemesResult, Isolated(queryText_)))));
+    // The notice also tells a screen reader what the list holds.
+    ui_->BegriffBox->setAccessibleDescription(ui_->txtNotify->text());
 }
 
 void TfrmSuchThemen::cmdSyncExecute() {

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "app/ListedRevelation.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/PictureButton.h"
@@ -69,6 +70,7 @@ void TfrmSuchVolltext::FormCreate() {
     setWindowTitle(ToQString(uiTexts.txtSearchResultCaption));
     ui_->txtTitle->setText(ToQString(uiTexts.txtFulltextCaption));
     ui_->txtTitle->adjustSize();
+    NameByLabel(ui_->txtTitle, ui_->BegriffBox);
     // The buttons show their commands' captions.
     ui_->cmdOpenRevelation->setText(ToQString(uiTexts.txtOpen));
     ui_->cmdPrintRevelation->setText(ToQString(uiTexts.txtPrint));
@@ -77,8 +79,10 @@ void TfrmSuchVolltext::FormCreate() {
 
 void TfrmSuchVolltext::SetQueryText(const std::u16string& query) {
     queryText_ = query;
+    // The notice also tells a screen reader what the list holds.
     ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
         texts::FormatText(texts::Texts().txtFulltextResult, Isolated(queryText_)))));
+    ui_->BegriffBox->setAccessibleDescription(ui_->txtNotify->text());
 }
 
 void TfrmSuchVolltext::FillResults(const std::vector<std::u16string>& lines) {
