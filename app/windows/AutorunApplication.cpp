@@ -1,5 +1,6 @@
 #include "app/windows/AutorunApplication.h"
 
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 
@@ -11,6 +12,7 @@ AutorunApplication::AutorunApplication(int& argc, char** argv) : QApplication(ar
     setWindowIcon(ApplicationIcon());
     setQuitOnLastWindowClosed(false);
     RegisterFonts();
+    ShowWindowsAsWindows();
 }
 
 bool AutorunApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,10 +1,50 @@
 #include "app/windows/LinkLabel.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 
 namespace app::windows {
+namespace {
+
+// What a screen reader sees of the link label: a link, named by its text, that can be pressed.
+class AccessibleLinkLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleLinkLabel(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<const LinkLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            emit static_cast<LinkLabel*>(widget())->clicked();
+        }
+    }
+};
+
+QAccessibleInterface* LinkLabelInterface(const QString& className, QObject* object) {
+    auto* label = qobject_cast<LinkLabel*>(object);
+    if (label != nullptr && className == QLatin1String(LinkLabel::staticMetaObject.className())) {
+        return new AccessibleLinkLabel(label);
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&LinkLabelInterface);
+        return true;
+    }();
+    (void)installed;
     setCursor(Qt::PointingHandCursor);
 }
 

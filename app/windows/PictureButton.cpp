@@ -1,6 +1,7 @@
 #include "app/windows/PictureButton.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -9,6 +10,19 @@ namespace app::windows {
 
 PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
     setIconSize(QSize(16, 16));
+    setAutoDefault(false);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (isEnabled() && !event->isAutoRepeat()) {
+            click();
+        }
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void PictureButton::setMargin(int margin) {

@@ -24,6 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter presses the focused button, as Space does; no button is a window's default, so
+    // Enter elsewhere in a window presses nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SyncWithAction();

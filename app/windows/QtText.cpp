@@ -1,5 +1,10 @@
 #include "app/windows/QtText.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+#include <QWidget>
+#include <algorithm>
+
 #include "platform/CodePage.h"
 #include "texts/LineBreaks.h"
 
@@ -12,6 +17,40 @@ QString LabelText(std::u16string_view text) {
 QString CodePageText(std::u16string_view text) {
     const std::string bytes = platform::ToSystemCodePage(text);
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+namespace {
+
+bool IsBidiControl(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::u16string Isolated(std::u16string_view text) {
+    if (std::none_of(text.begin(), text.end(), IsBidiControl)) {
+        return std::u16string(text);
+    }
+    return u"\u2068" + std::u16string(text) + u"\u2069";
+}
+
+void ShowLabelsAsPlainText(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+}
+
+QString MenuCaption(const QString& text, const QFontMetrics& metrics, int widest) {
+    QString caption = text;
+    for (QChar& c : caption) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            c = QLatin1Char(' ');
+        }
+    }
+    caption = metrics.elidedText(caption, Qt::ElideRight, widest);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return caption;
 }
 
 }  // namespace app::windows

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+
+class QFontMetrics;
+class QWidget;
 #include <string>
 #include <string_view>
 
@@ -22,5 +25,17 @@ QString LabelText(std::u16string_view text);
 // A text for a place that takes 8-bit text (window captions, menu items): it goes through the
 // system code page, so characters the code page lacks are lost as they are there.
 QString CodePageText(std::u16string_view text);
+
+// Outside text (typed, or from the disc) set into a text of the program: a text with
+// bidirectional controls is isolated (FSI ... PDI), so that an override it leaves open ends
+// with it instead of reversing the rest of the line. Any other text stays as it is.
+std::u16string Isolated(std::u16string_view text);
+
+// Every label of the window shows its text as plain text, never as markup.
+void ShowLabelsAsPlainText(QWidget* window);
+
+// A caption for a menu entry: control characters become blanks, a caption wider than `widest`
+// pixels is cut with an ellipsis, and "&" is itself, not the mark of an accelerator.
+QString MenuCaption(const QString& text, const QFontMetrics& metrics, int widest);
 
 }  // namespace app::windows

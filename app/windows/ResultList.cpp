@@ -33,13 +33,22 @@ private:
 
 ResultList::ResultList(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
     setModel(model_);
+    // The model is set once, so its selection model stays this one.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        chosenSincePress_ = true;
+        emit Chosen();
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this] {
+        if (!chosenSincePress_) {
+            emit Chosen();
+        }
+    });
     setItemDelegate(new FixedHeightDelegate(14, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(this, &QAbstractItemView::clicked, this, &ResultList::Chosen);
 }
 
 void ResultList::SetItemHeight(int pixels) {
@@ -90,21 +99,27 @@ void ResultList::SelectRow(int row) {
 }
 
 void ResultList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit EnterPressed();
+        return;
+    }
     // The list takes its first line as current when it gets the focus, but nothing is chosen
     // yet: the first arrow key chooses that line instead of passing over it.
     const QModelIndex current = currentIndex();
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const std::optional<int> before = SelectedRow();
-    if (arrow && plain && current.isValid() && !before) {
+    if (arrow && plain && current.isValid() && !SelectedRow()) {
         selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
         event->accept();
     } else {
         QListView::keyPressEvent(event);
     }
-    if (SelectedRow() != before) {
-        emit Chosen();
-    }
+}
+
+void ResultList::mousePressEvent(QMouseEvent* event) {
+    chosenSincePress_ = false;
+    QListView::mousePressEvent(event);
 }
 
 void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -30,18 +30,22 @@ public:
     void SelectRow(int row);
 
 signals:
-    // The list box's click: a click on a line, or a line chosen with the keyboard; once for
-    // each.
+    // The list box's click: the selection moved to another line (a click, a drag, the
+    // keyboard), or a click on the line already selected; once for each.
     void Chosen();
     // A double click of the left button anywhere in the list, as the list box reports it.
     void DoubleClicked();
+    // Enter in the list; the window does not see it.
+    void EnterPressed();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QStringListModel* model_;
+    bool chosenSincePress_ = false;
 };
 
 }  // namespace app::windows

@@ -10,6 +10,7 @@ namespace app::windows {
 void ShowSystemErrorBox(QWidget* owner, const std::u16string& text) {
     QMessageBox box(QMessageBox::Critical, CodePageText(texts::Texts().txtErrorCaption),
                     LabelText(text), QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

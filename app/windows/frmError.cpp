@@ -4,9 +4,11 @@
 #include <QScreen>
 
 #include "app/ProgramRun.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
+#include "app/windows/WindowPlacement.h"
 #include "texts/UiTexts.h"
 #include "ui_frmError.h"
 
@@ -21,14 +23,13 @@ TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
     // The window's font first: its fields lay out their text as they are made.
     SetWindowFont(this, QStringLiteral("Arial"), 11);
     ui_->setupUi(this);
+    ShowLabelsAsPlainText(this);
     setFixedSize(775, 446);
     setWindowIcon(ApplicationIcon());
     SetWindowFont(ui_->Information, QStringLiteral("Arial"), 16, true);
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 32);
-    for (QLabel* label : {ui_->Information, ui_->txtProblems, ui_->TntLabel1}) {
-        label->setTextFormat(Qt::PlainText);
-    }
     ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Error")));
+    DescribePicture(ui_->Image1, QStringLiteral("Napuknut CD sa znakom upozorenja"));
     ui_->btnClose->setIcon(Picture(QStringLiteral("CloseWindow")));
     ui_->btnPrint->setIcon(CommandImage(6));
     ui_->btnAcrobat->setIcon(CommandImage(0));
@@ -38,6 +39,8 @@ TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
             [this] { ReportErrors(this, [this] { btnPrintClick(); }); });
     connect(ui_->btnAcrobat, &QPushButton::clicked, this,
             [this] { ReportErrors(this, [this] { btnAcrobatClick(); }); });
+    // Centred on the desktop by the outer size.
+    new OuterPlacement(this, [this] { CentreOn(this, CentreOnDesktop); });
     ReportErrors(this, [this] { FormCreate(); });
 }
 
@@ -54,6 +57,13 @@ void TfrmError::FormCreate() {
     ui_->btnClose->setText(ToQString(texts::Texts().txtCloseWindow));
 }
 
+void TfrmError::ShowActive() {
+    ui_->btnClose->setFocus();
+    show();
+    raise();
+    activateWindow();
+}
+
 void TfrmError::btnCloseClick() {
     run_.Application().Terminate();
 }
@@ -65,16 +75,6 @@ void TfrmError::btnPrintClick() {
 
 void TfrmError::btnAcrobatClick() {
     run_.Launcher().LaunchDiscFile("Docs\\AdbeRdr11000_hr_HR.exe");
-}
-
-void TfrmError::showEvent(QShowEvent* event) {
-    // Centred on the desktop.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->geometry();
-        move(desktop.x() + (desktop.width() - width()) / 2,
-             desktop.y() + (desktop.height() - height()) / 2);
-    }
-    QWidget::showEvent(event);
 }
 
 }  // namespace app::windows

@@ -24,13 +24,14 @@ public:
 
     Ui::TfrmError& Form() { return *ui_; }
 
+    // Shows the window as the active one, with the focus on btnClose, the first in its tab
+    // order: the user answers it with Enter or Space at once.
+    void ShowActive();
+
 public slots:
     void btnCloseClick();
     void btnPrintClick();
     void btnAcrobatClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();

@@ -4,6 +4,7 @@
 
 #include "app/windows/Appearance.h"
 #include "app/windows/QtText.h"
+#include "app/windows/WindowPlacement.h"
 #include "ui_frmErrorDialogUnicode.h"
 
 namespace app::windows {
@@ -11,12 +12,14 @@ namespace app::windows {
 TfrmErrorDialogUnicode::TfrmErrorDialogUnicode(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), ui_(new Ui::TfrmErrorDialogUnicode) {
     ui_->setupUi(this);
+    ShowLabelsAsPlainText(this);
     SetBackground(this, kButtonFace);
     SetWindowFont(this, QStringLiteral("Tahoma"), 11);
-    ui_->lblText->setTextFormat(Qt::PlainText);
     // Closing through the button or the window's close box ends the modal loop with OK.
     connect(ui_->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     ui_->btnClose->setFocus();
+    // Centred on the desktop by the outer size.
+    new OuterPlacement(this, [this] { CentreOn(this, CentreOnDesktop); });
 }
 
 TfrmErrorDialogUnicode::~TfrmErrorDialogUnicode() = default;
@@ -38,16 +41,6 @@ QString TfrmErrorDialogUnicode::ButtonText() const {
 
 void TfrmErrorDialogUnicode::btnCloseClick() {
     close();
-}
-
-void TfrmErrorDialogUnicode::showEvent(QShowEvent* event) {
-    // Centred on the desktop.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->geometry();
-        move(desktop.x() + (desktop.width() - frameGeometry().width()) / 2,
-             desktop.y() + (desktop.height() - frameGeometry().height()) / 2);
-    }
-    QDialog::showEvent(event);
 }
 
 }  // namespace app::windows

@@ -30,9 +30,6 @@ public slots:
     // Published for the form; no control names it.
     void btnCloseClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::unique_ptr<Ui::TfrmErrorDialogUnicode> ui_;
 };

@@ -1,12 +1,14 @@
 #include "app/windows/frmMain.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
 
 #include "app/ProgramRun.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
@@ -22,6 +24,15 @@ namespace app::windows {
 namespace {
 
 constexpr int kNoImage = -1;
+// A booklet entry wider than this is cut: the menu stays on the screen whatever the title.
+constexpr int kWidestMenuEntry = 560;
+
+// Whether a field's focus change is the user entering or leaving it. The focus that a field
+// keeps while another window (a dialog, a menu, the desktop's) is active comes and goes with
+// that window: the field is not entered or left.
+bool EntersOrLeaves(const QFocusEvent& event) {
+    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}
 
 }  // namespace
 
@@ -34,6 +45,7 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     // The window's font first: its fields lay out their text as they are made.
     SetWindowFont(this, QStringLiteral("Arial"), 11);
     ui_->setupUi(this);
+    ShowLabelsAsPlainText(this);
     setFixedSize(579, 433);
     setWindowIcon(ApplicationIcon());
     SetBackground(this, Qt::white);
@@ -59,6 +71,7 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     ui_->TntBitBtn1->setEnabled(false);
     SetUpSearchFields();
     SetUpBookletMenu();
+    SetUpAccessibility();
     connect(ui_->OvcURL1, &LinkLabel::clicked, this,
             [this] { ReportErrors(this, [this] { OvcURL1Click(); }); });
 
@@ -77,6 +90,12 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
 }
 
 TfrmMain::~TfrmMain() = default;
+
+QString BookletItemCaption(const app::singleBook& booklet, const QFont& menuFont) {
+    const std::u16string caption =
+        platform::FromSystemCodePage(booklet.Number) + u" " + booklet.Title;
+    return MenuCaption(CodePageText(caption), QFontMetrics(menuFont), kWidestMenuEntry);
+}
 
 void TfrmMain::SetUpCommands() {
     using Handler = void (TfrmMain::*)();
@@ -141,6 +160,19 @@ void TfrmMain::SetUpSearchFields() {
     }
 }
 
+void TfrmMain::SetUpAccessibility() {
+    NameByLabel(ui_->Label5, ui_->SucheThemen);
+    NameByLabel(ui_->Label6, ui_->SucheVolltext);
+    NameByLabel(ui_->Label3, ui_->SucheKundgabe);
+    // Two buttons read "Traženje": each says what it searches.
+    ui_->TntBitBtn1->setAccessibleDescription(ui_->Label5->text());
+    ui_->TntBitBtn2->setAccessibleDescription(ui_->Label6->text());
+    ui_->TntBitBtn3->setAccessibleDescription(ui_->Label3->text());
+    ui_->TntBitBtn4->setAccessibleDescription(ui_->Label3->text());
+    DescribePicture(ui_->Image1,
+                    QStringLiteral("Zora nad brežuljcima i otvorena knjiga u svjetlu"));
+}
+
 void TfrmMain::SetUpBookletMenu() {
     mnuBoekjes1_ = themeBookletPopup_.addMenu(QStringLiteral("Tematske knjižice 1-25"));
     mnuBoekjes1_->setObjectName(QStringLiteral("mnuBoekjes1"));
@@ -196,9 +228,7 @@ void TfrmMain::FormActivate() {
         int i = 1;
         for (const app::singleBook& booklet : run_.Booklets()) {
             QMenu* parentItem = i <= 25 ? mnuBoekjes1_ : mnuBoekjes2_;
-            const std::u16string caption =
-                platform::FromSystemCodePage(booklet.Number) + u" " + booklet.Title;
-            QAction* item = parentItem->addAction(CodePageText(caption));
+            QAction* item = parentItem->addAction(BookletItemCaption(booklet, parentItem->font()));
             item->setData(i);
             connect(item, &QAction::triggered, this,
                     [this, item] { ReportErrors(this, [this, item] { BookletItemClick(item); }); });
@@ -212,7 +242,7 @@ void TfrmMain::Timer1Timer() {
     if (run_.DiscInvalid()) {
         timer1_.stop();
         if (frmError_ != nullptr) {
-            frmError_->show();
+            frmError_->ShowActive();
         }
     }
 }
@@ -224,10 +254,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
         case QEvent::FocusIn:
-            OnSuchfeldEnter(field);
+            if (EntersOrLeaves(*static_cast<QFocusEvent*>(event))) {
+                OnSuchfeldEnter(field);
+            }
             break;
         case QEvent::FocusOut:
-            OnSuchfeldExit(field);
+            if (EntersOrLeaves(*static_cast<QFocusEvent*>(event))) {
+                OnSuchfeldExit(field);
+            }
             break;
         case QEvent::MouseButtonRelease:
             // After the field's own press handling, which placed the caret.

@@ -16,7 +16,8 @@ class TfrmMain;
 
 namespace app {
 class ProgramRun;
-}
+struct singleBook;
+}  // namespace app
 
 class QLineEdit;
 
@@ -24,6 +25,11 @@ namespace app::windows {
 
 class StatusHandOver;
 class TfrmError;
+
+// A booklet's menu entry: its number, a blank and its title, through the system code page (the
+// menu items take 8-bit text), shown as it stands ("&" too) and cut to a width that keeps the
+// menu on the screen.
+QString BookletItemCaption(const app::singleBook& booklet, const QFont& menuFont);
 
 // The main window: the picture, the document commands, the three search fields, the theme
 // booklet menu and the poll that shows the damaged-disc window.
@@ -89,6 +95,7 @@ private:
     void SetUpCommands();
     void SetUpSearchFields();
     void SetUpBookletMenu();
+    void SetUpAccessibility();
 
     void OnSuchfeldEnter(QLineEdit* field);
     void OnSuchfeldClick(QLineEdit* field);

@@ -18,9 +18,9 @@ TfrmStatusDialog::TfrmStatusDialog(QWidget* parent)
     // The window's font first: its fields lay out their text as they are made.
     SetWindowFont(this, QStringLiteral("Tahoma"), 11);
     ui_->setupUi(this);
+    ShowLabelsAsPlainText(this);
     setFixedSize(kOuterWidth, kOuterHeight);
     SetBackground(this, kButtonFace);
-    ui_->Hinweis->setTextFormat(Qt::PlainText);
     ui_->Hinweis->setText(QString());
     setWindowOpacity(192.0 / 255.0);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -46,6 +46,7 @@ void TfrmStatusDialog::FormCreate() {
     ui_->Fortschritt->setValue(0);
     move(PlaceFor(workArea));
     setWindowTitle(CodePageText(texts::Texts().txtCheckDiscCaption));
+    ui_->Fortschritt->setAccessibleName(ToQString(texts::Texts().txtCheckDiscCaption));
 }
 
 void TfrmStatusDialog::ShowStatus(const std::u16string& text, int progress) {

@@ -5,13 +5,14 @@
 #include <QShowEvent>
 
 #include "app/ListedRevelation.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
 #include "app/windows/ResultList.h"
-#include "app/windows/ResultWindowLook.h"
 #include "app/windows/SystemMessageBox.h"
+#include "app/windows/WindowPlacement.h"
 #include "search/ThemeSearch.h"
 #include "search/ThemeTable.h"
 #include "texts/LineBreaks.h"
@@ -23,6 +24,8 @@ namespace app::windows {
 TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& context)
     : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchThemen>()), context_(context) {
     ui_->setupUi(this);
+    // The notice carries the query as typed: plain text, like every label.
+    ShowLabelsAsPlainText(this);
     // Sizeable border with the system menu and its close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -43,10 +46,21 @@ TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& contex
 
     connect(ui_->BegriffBox, &ResultList::Chosen, ui_->cmdSync, &QAction::trigger);
     connect(ui_->X, &ResultList::DoubleClicked, ui_->cmdOpen, &QAction::trigger);
+    // Enter never closes the window: in the theme list it shows the theme, in the revelation
+    // list it opens the line.
+    connect(ui_->BegriffBox, &ResultList::EnterPressed, ui_->cmdSync, &QAction::trigger);
+    connect(ui_->X, &ResultList::EnterPressed, ui_->cmdOpen, &QAction::trigger);
     connect(ui_->cmdClose, &QAction::triggered, this, &TfrmSuchThemen::cmdCloseExecute);
     connect(ui_->cmdOpen, &QAction::triggered, this, &TfrmSuchThemen::cmdOpenExecute);
     connect(ui_->cmdPrint, &QAction::triggered, this, &TfrmSuchThemen::cmdPrintExecute);
     connect(ui_->cmdSync, &QAction::triggered, this, &TfrmSuchThemen::cmdSyncExecute);
+
+    // The form gives the outer size, centred on the desktop; the frame is known some moments
+    // after the first show.
+    new OuterPlacement(this, [this] {
+        FitOuterSize(this, QSize(kOuterWidth, kOuterHeight));
+        CentreOn(this, CentreOnDesktop);
+    });
 
     FormCreate();
 }
@@ -75,6 +89,9 @@ void TfrmSuchThemen::FormCreate() {
     ui_->txtDef1->adjustSize();
     ui_->txtDef2->setText(ToQString(uiTexts.txtMatchingRevelation));
     ui_->txtDef2->adjustSize();
+    NameByLabel(ui_->txtTitle, ui_->BegriffBox);
+    NameByLabel(ui_->txtDef1, ui_->Subtitle);
+    NameByLabel(ui_->txtDef2, ui_->X);
 }
 
 void TfrmSuchThemen::FillResults(const std::vector<const search::singleThema*>& themes) {
@@ -91,8 +108,10 @@ void TfrmSuchThemen::FillResults(const std::vector<const search::singleThema*>& 
 
 void TfrmSuchThemen::SetQueryText(const std::u16string& query) {
     queryText_ = query;
-    ui_->txtNotify->setText(ToQString(
-        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtThemesResult, queryText_))));
+    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
+        texts::FormatText(texts::Texts().txtThemesResult, Isolated(queryText_)))));
+    // The notice also tells a screen reader what the list holds.
+    ui_->BegriffBox->setAccessibleDescription(ui_->txtNotify->text());
 }
 
 void TfrmSuchThemen::cmdSyncExecute() {
@@ -155,19 +174,6 @@ void TfrmSuchThemen::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TfrmSuchThemen::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) {
-        return;
-    }
-    // The form gives the outer size; the frame is known once the window exists on the screen.
-    const QSize frame = frameGeometry().size() - size();
-    if (!frame.isNull() && frameGeometry().size() != QSize(kOuterWidth, kOuterHeight)) {
-        resize(QSize(kOuterWidth, kOuterHeight) - frame);
-    }
-    CentreOn(this, CentreOnDesktop);
 }
 
 }  // namespace app::windows

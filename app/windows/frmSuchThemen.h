@@ -50,7 +50,6 @@ public slots:
     void cmdCloseExecute();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -5,13 +5,14 @@
 #include <QShowEvent>
 
 #include "app/ListedRevelation.h"
+#include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
 #include "app/windows/ResultList.h"
-#include "app/windows/ResultWindowLook.h"
 #include "app/windows/SystemMessageBox.h"
+#include "app/windows/WindowPlacement.h"
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
 #include "ui_frmSuchVolltext.h"
@@ -21,6 +22,8 @@ namespace app::windows {
 TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& context)
     : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchVolltext>()), context_(context) {
     ui_->setupUi(this);
+    // The notice carries the query as typed: plain text, like every label.
+    ShowLabelsAsPlainText(this);
     // Dialog border: a title bar with the system menu and its close box, no resizing.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -39,13 +42,19 @@ TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& co
     ui_->btnPrint->setDefaultAction(ui_->cmdPrintRevelation);
     ui_->btnClose->setDefaultAction(ui_->cmdClose);
 
+    // Enter on a line opens it, as a double click does.
     connect(ui_->BegriffBox, &ResultList::DoubleClicked, this,
+            &TfrmSuchVolltext::cmdOpenRevelationExecute);
+    connect(ui_->BegriffBox, &ResultList::EnterPressed, this,
             &TfrmSuchVolltext::cmdOpenRevelationExecute);
     connect(ui_->cmdOpenRevelation, &QAction::triggered, this,
             &TfrmSuchVolltext::cmdOpenRevelationExecute);
     connect(ui_->cmdPrintRevelation, &QAction::triggered, this,
             &TfrmSuchVolltext::cmdPrintRevelationExecute);
     connect(ui_->cmdClose, &QAction::triggered, this, &TfrmSuchVolltext::cmdCloseExecute);
+
+    // Centred on the screen by the outer size.
+    new OuterPlacement(this, [this] { CentreOn(this, CentreOnScreen); });
 
     FormCreate();
 }
@@ -61,6 +70,7 @@ void TfrmSuchVolltext::FormCreate() {
     setWindowTitle(ToQString(uiTexts.txtSearchResultCaption));
     ui_->txtTitle->setText(ToQString(uiTexts.txtFulltextCaption));
     ui_->txtTitle->adjustSize();
+    NameByLabel(ui_->txtTitle, ui_->BegriffBox);
     // The buttons show their commands' captions.
     ui_->cmdOpenRevelation->setText(ToQString(uiTexts.txtOpen));
     ui_->cmdPrintRevelation->setText(ToQString(uiTexts.txtPrint));
@@ -69,8 +79,10 @@ void TfrmSuchVolltext::FormCreate() {
 
 void TfrmSuchVolltext::SetQueryText(const std::u16string& query) {
     queryText_ = query;
-    ui_->txtNotify->setText(ToQString(
-        texts::WithLineBreaks(texts::FormatText(texts::Texts().txtFulltextResult, queryText_))));
+    // The notice also tells a screen reader what the list holds.
+    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
+        texts::FormatText(texts::Texts().txtFulltextResult, Isolated(queryText_)))));
+    ui_->BegriffBox->setAccessibleDescription(ui_->txtNotify->text());
 }
 
 void TfrmSuchVolltext::FillResults(const std::vector<std::u16string>& lines) {
@@ -123,14 +135,6 @@ void TfrmSuchVolltext::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TfrmSuchVolltext::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Centred by the outer size, which is known once the window exists on the screen.
-    if (!event->spontaneous()) {
-        CentreOn(this, CentreOnScreen);
-    }
 }
 
 void TfrmSuchVolltext::closeEvent(QCloseEvent* event) {

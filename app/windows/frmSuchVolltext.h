@@ -42,7 +42,6 @@ public slots:
     void cmdCloseExecute();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,0 +1,28 @@
+#include "app/windows/StartUpFailure.h"
+
+#include <QApplication>
+#include <iostream>
+#include <memory>
+
+namespace app::windows {
+
+bool HasDisplay() {
+    // Without one of these the platform cannot start, and Qt would end the process.
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void ReportStartUpFailure(int& argc, char** argv, const char* reason, app::SystemMessageBox& box) {
+    std::cerr << "autorun_hr: " << reason << std::endl;
+    if (!HasDisplay()) {
+        return;
+    }
+    std::unique_ptr<QApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    box.ShowError(QString::fromUtf8(reason).toStdU16String());
+}
+
+}  // namespace app::windows

@@ -1,0 +1,85 @@
+#include "app/windows/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace app::windows {
+namespace {
+
+QMargins FrameOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr && window->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+// How long after a show the frame is watched: the window manager's answer comes within this.
+constexpr int kWatchTicks = 60;
+constexpr int kWatchIntervalMs = 25;
+
+}  // namespace
+
+QSize OuterSize(const QWidget* window) {
+    const QMargins frame = FrameOf(window);
+    return window->size().grownBy(frame);
+}
+
+void CentreOn(QWidget* window, CentreArea area) {
+    QWidget* owner = window->parentWidget();
+    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect region = area == CentreOnScreen ? screen->geometry() : screen->virtualGeometry();
+    const QSize size = OuterSize(window);
+    // move() places the frame's corner.
+    window->move(region.x() + (region.width() - size.width()) / 2,
+                 region.y() + (region.height() - size.height()) / 2);
+}
+
+void FitOuterSize(QWidget* window, QSize outer) {
+    const QSize client = outer.shrunkBy(FrameOf(window));
+    if (window->size() != client) {
+        window->resize(client);
+    }
+}
+
+OuterPlacement::OuterPlacement(QWidget* window, std::function<void()> place)
+    : QObject(window), window_(window), place_(std::move(place)) {
+    watch_.setInterval(kWatchIntervalMs);
+    connect(&watch_, &QTimer::timeout, this, &OuterPlacement::CheckFrame);
+    window_->installEventFilter(this);
+}
+
+bool OuterPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        if (event->type() == QEvent::Show) {
+            frame_ = FrameOf(window_);
+            place_();
+            ticksLeft_ = kWatchTicks;
+            watch_.start();
+        } else if (event->type() == QEvent::Hide) {
+            watch_.stop();
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            CheckFrame();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OuterPlacement::CheckFrame() {
+    if (!window_->isVisible()) {
+        return;
+    }
+    const QMargins frame = FrameOf(window_);
+    if (frame != frame_) {
+        frame_ = frame;
+        place_();
+    }
+    if (watch_.isActive() && --ticksLeft_ <= 0) {
+        watch_.stop();
+    }
+}
+
+}  // namespace app::windows

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+namespace app::windows {
+
+// The window's size with the frame that the window manager draws around it (nothing while the
+// frame is not known, or for a window without one).
+QSize OuterSize(const QWidget* window);
+
+enum CentreArea { CentreOnScreen, CentreOnDesktop };
+// Places a window in the middle of the owner's screen, or of the whole desktop, by its outer
+// size.
+void CentreOn(QWidget* window, CentreArea area);
+
+// Gives a window its outer size (client size plus frame), keeping its least client size.
+void FitOuterSize(QWidget* window, QSize outer);
+
+// Runs `place` when the window is shown and again whenever its frame changes: a window manager
+// tells the frame some moments after the first show, and a place worked out by the outer size
+// without it is off by the frame.
+class OuterPlacement : public QObject {
+public:
+    OuterPlacement(QWidget* window, std::function<void()> place);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CheckFrame();
+
+    QWidget* window_;
+    std::function<void()> place_;
+    QMargins frame_;
+    QTimer watch_;
+    int ticksLeft_ = 0;
+};
+
+}  // namespace app::windows
