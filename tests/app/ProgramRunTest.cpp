@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -127,7 +128,10 @@ TEST(ProgramRun, ShutdownStopsAVerificationWhoseWindowCallWaits) {
     ASSERT_EQ(window.Calls(), std::vector<int>{5}) << "the first call waits";
     const auto start = std::chrono::steady_clock::now();
     core.run.Shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    const auto took = std::chrono::steady_clock::now() - start;
+    std::cout << "the stop took " << std::chrono::duration<double, std::milli>(took).count()
+              << " ms\n";
+    EXPECT_LT(took, 500ms);
     EXPECT_EQ(core.run.Verification()->Outcome(), verify::VerificationOutcome::Stopped);
     EXPECT_EQ(window.Calls(), std::vector<int>{5}) << "nothing after the stop";
     core.run.Shutdown();  // a second time does nothing

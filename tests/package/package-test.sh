@@ -47,15 +47,11 @@ run() {
 run "$bin/disctool" --help > "$work/help" || fail "disctool --help failed"
 grep -q "^usage: disctool" "$work/help" || fail "disctool --help: $(cat "$work/help")"
 
-# disctool --version prints the version; a tool that does not know the option yet refuses it
-# as an unknown command (exit 2), which still shows that the packaged program runs.
+# disctool --version prints the package's version, exactly that line, and succeeds.
 status=0
 run "$bin/disctool" --version > "$work/version" 2>&1 || status=$?
-if [ $status -eq 0 ]; then
-    grep -qx "disctool $version" "$work/version" || fail "disctool --version: $(cat "$work/version")"
-elif [ $status -ne 2 ] || ! grep -q "unknown command '--version'" "$work/version"; then
-    fail "disctool --version exited $status: $(cat "$work/version")"
-fi
+[ $status -eq 0 ] || fail "disctool --version exited $status: $(cat "$work/version")"
+[ "$(cat "$work/version")" = "disctool $version" ] || fail "disctool --version: $(cat "$work/version")"
 
 if [ "$has_program" = 1 ]; then
     [ -x "$bin/autorun_hr" ] || fail "no usr/bin/autorun_hr in the package"

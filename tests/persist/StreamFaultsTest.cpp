@@ -2,10 +2,12 @@
 // fails with an exception, allocates nothing it cannot fill and leaks nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "PersistTestSupport.h"
+#include "common/BoundedRun.h"
 #include "persist/Containers.h"
 #include "persist/Error.h"
 #include "persist/ObjStream.h"
@@ -69,9 +71,19 @@ TEST_F(StreamFaultsTest, LengthsBeyondTheStreamFailBeforeAllocating) {
         {"map count", StreamBytes().Container("DMap").I32(1 << 30).IntAtom(1).IntAtom(2)},
         {"count past bytes", StreamBytes().Container("DMap").I32(2).IntAtom(1).IntAtom(2)},
     };
+    // Far below every hostile length: an allocation of it ends the child as out of memory.
+    const tests::Bounds bounds{std::chrono::seconds(10), int64_t{64} << 20};
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        ExpectThrowWith<TObjStreamException>([&, b = bytes] { ReadBytes(b); }, kFixedReadFailed);
+        const auto result = tests::RunBounded(bounds, [&, b = bytes]() -> std::string {
+            try {
+                ReadBytes(b);
+                return "no exception";
+            } catch (const TObjStreamException& error) {
+                return error.what() == kFixedReadFailed ? "" : error.what();
+            }
+        });
+        EXPECT_TRUE(result.Passed()) << result;
     }
 }
 

@@ -15,11 +15,19 @@ TEST(CodePageTest, RoundTripsEveryPlane) {
 }
 
 TEST(CodePageTest, AppendingGivesWhatTheConversionGives) {
-    for (const std::u16string text : {u"", u"ASCII only, 0182.html", u"\u017Eivot", u"rije\u010D",
-                                      u"x\xD800y", u"\U0001F600", u"\x7F\x80"}) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"", ""},
+        {u"ASCII only, 0182.html", "ASCII only, 0182.html"},
+        {u"\u017Eivot", "\xC5\xBEivot"},
+        {u"rije\u010D", "rije\xC4\x8D"},
+        {u"x\xD800y", "x?y"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {u"\x7F\x80", "\x7F\xC2\x80"},  // the last ASCII character, then the first that is not
+    };
+    for (const auto& [text, bytes] : cases) {
         std::string out = "kept ";
         AppendInSystemCodePage(out, text);
-        EXPECT_EQ(out, "kept " + ToSystemCodePage(text));
+        EXPECT_EQ(out, "kept " + bytes);
     }
 }
 

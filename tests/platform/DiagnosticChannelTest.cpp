@@ -1,9 +1,21 @@
 #include "platform/DiagnosticChannel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <sstream>
 #include <thread>
+
+#include "common/BoundedRun.h"
+#include "common/TestFiles.h"
 
 namespace platform {
 namespace {
@@ -78,9 +90,76 @@ TEST(DiagnosticChannelTest, TwoThreadsAtOnce) {
     EXPECT_EQ(count, 2 * kPerThread);
 }
 
+// In a child of its own mount namespace (and user namespace, unless root), with a private /dev
+// whose log socket is the test's: the datagrams the system sink sends there, or why there are
+// none ("unavailable: ..." when no namespace can be had).
+std::string SyslogDatagrams(const std::function<void()>& logSome) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return std::string("unavailable: ") + std::strerror(errno);
+    }
+    if (uid != 0) {
+        tests::WriteFile("/proc/self/setgroups", "deny");
+        tests::WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        tests::WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0) {
+        return std::string("unavailable: ") + std::strerror(errno);
+    }
+    const int log = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "/dev/log");
+    if (log < 0 || bind(log, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return std::string("no log socket: ") + std::strerror(errno);
+    }
+    logSome();
+    std::string datagrams;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = recv(log, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+        datagrams.append(buffer, static_cast<size_t>(got));
+        datagrams += '\n';
+    }
+    return datagrams;
+}
+
 TEST(DiagnosticChannelTest, SystemAndNullSinksAcceptEvents) {
-    DiagnosticChannel syslogChannel(MakeSystemSink());
-    EXPECT_TRUE(syslogChannel.LogMessage("autorun_hr platform test %s %n"));
+    const auto result = tests::RunBounded({std::chrono::seconds(10), int64_t{256} << 20}, [] {
+        bool accepted = false;
+        const std::string datagrams = SyslogDatagrams([&] {
+            DiagnosticChannel syslogChannel(MakeSystemSink());
+            accepted = syslogChannel.LogMessage("autorun_hr platform test %s %n") &&
+                       syslogChannel.LeaveSection("step");
+        });
+        if (datagrams.rfind("unavailable: ", 0) == 0) {
+            return datagrams;
+        }
+        if (!accepted) {
+            return std::string("an operation returned false");
+        }
+        // User facility, debug priority (1 * 8 + 7), a time stamp, the ident with the pid, the
+        // line as sent.
+        const std::string tag = " autorun_hr[" + std::to_string(getpid()) + "]: ";
+        std::istringstream lines(datagrams);
+        for (const std::string sent : {"log autorun_hr platform test %s %n", "leave step"}) {
+            std::string line;
+            if (!std::getline(lines, line) || line.rfind("<15>", 0) != 0 ||
+                line.size() < tag.size() + sent.size() ||
+                line.compare(line.size() - tag.size() - sent.size(), std::string::npos,
+                             tag + sent) != 0) {
+                return "the log socket got: " + datagrams;
+            }
+        }
+        return lines.peek() == EOF ? std::string() : "the log socket got: " + datagrams;
+    });
+    if (result.failure.rfind("unavailable: ", 0) == 0) {
+        GTEST_SKIP() << "no mount namespace for a log socket of the test's own: " << result.failure;
+    }
+    EXPECT_TRUE(result.Passed()) << result;
+
     DiagnosticChannel nullChannel(std::make_shared<NullSink>());
     EXPECT_TRUE(nullChannel.LogValue("a", "b"));
 }

@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +23,33 @@
 #include "verify/ImportantFiles.h"
 
 namespace {
+
+// Root opens a file without permissions anyway (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH). While
+// this lives, the calling thread is held to the permissions like any user; the permitted set
+// keeps both, so they come back at the end. A user without them loses nothing.
+class HeldToFilePermissions {
+public:
+    HeldToFilePermissions() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+        held[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+        changed_ = syscall(SYS_capset, &header_, held) == 0;
+    }
+    ~HeldToFilePermissions() {
+        if (changed_) {
+            syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    HeldToFilePermissions(const HeldToFilePermissions&) = delete;
+    HeldToFilePermissions& operator=(const HeldToFilePermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool changed_ = false;
+};
 
 using tests::DiscBuilder;
 using tests::DiscRun;
@@ -350,14 +381,17 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
              disc.Write("0unreadable.txt", "x");
              std::filesystem::permissions(disc.Native("0unreadable.txt"),
                                           std::filesystem::perms::none);
+             const int fd = open(disc.Native("0unreadable.txt").c_str(), O_RDONLY);
+             EXPECT_TRUE(fd < 0 && errno == EACCES) << "the case would show nothing";
+             if (fd >= 0) {
+                 close(fd);
+             }
          },
          {0}},
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
-        if (std::string(test.name) == "a recorded file that cannot be read" && geteuid() == 0) {
-            continue;  // root reads it anyway
-        }
+        const HeldToFilePermissions held;  // root too: the unreadable file stays unreadable
         auto edited = disc.RecordedState();
         test.edit(*edited);
         disc.Seal(*edited, kTestPassword);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -122,6 +123,8 @@ TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) 
     const auto asked = std::chrono::steady_clock::now();
     check.reset();  // asks for the stop and waits
     const auto took = std::chrono::steady_clock::now() - asked;
+    std::cout << "the stop took " << std::chrono::duration<double, std::milli>(took).count()
+              << " ms\n";
 
     EXPECT_LT(took, 500ms);
     EXPECT_EQ(run.window.callCount, windowCalls);

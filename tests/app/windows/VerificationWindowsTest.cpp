@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <iostream>
 #include <thread>
 
 #include "WindowTestSupport.h"
@@ -75,7 +76,9 @@ TEST(VerificationWindows, StopAtShutdownDropsAPendingHandOver) {
     QElapsedTimer clock;
     clock.start();
     program.run->Shutdown();
-    EXPECT_LT(clock.elapsed(), 500);
+    const qint64 took = clock.elapsed();
+    std::cout << "the stop took " << took << " ms\n";
+    EXPECT_LT(took, 500);
     EXPECT_EQ(program.run->Verification()->Outcome(), verify::VerificationOutcome::Stopped);
     QTest::qWait(50);
     EXPECT_TRUE(program.Status().Hinweis().isEmpty()) << "the dropped call never ran";
@@ -93,7 +96,9 @@ TEST(VerificationWindows, StopAtShutdownEndsInTheMiddleOfALargeFile) {
     QElapsedTimer clock;
     clock.start();
     program.run->Shutdown();
-    EXPECT_LT(clock.elapsed(), 500);
+    const qint64 took = clock.elapsed();
+    std::cout << "the stop took " << took << " ms\n";
+    EXPECT_LT(took, 500);
     EXPECT_EQ(program.run->Verification()->Outcome(), verify::VerificationOutcome::Stopped);
     EXPECT_FALSE(program.invalid.load());
 }

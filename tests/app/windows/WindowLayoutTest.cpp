@@ -149,14 +149,19 @@ TEST_F(WindowLayoutTest, MainWindowMatchesItsForm) {
 TEST_F(WindowLayoutTest, TabOrderStartsAtTheCloseButtonAndSkipsHiddenFields) {
     Ui::TfrmMain& form = program.Main().Form();
     ASSERT_TRUE(WaitUntil([&] { return form.btnClose->hasFocus(); }));
-    const std::vector<QWidget*> expected = {
-        form.SucheVolltext, form.SucheKundgabe,    form.btnInstallAcrobat, form.btnInstallSoftware,
-        form.TntBitBtn2,    form.TntBitBtn3,       form.TntBitBtn4,        form.btnOrderForm,
-        form.TntBitBtn5,    form.btnThemeBooklets, form.TntBitBtn6,        form.btnClose,
+    // Each shown control of the order, enabled as the form and its commands have it: only the
+    // install button, whose command has no handler, is disabled, and it takes no focus.
+    const std::vector<std::pair<QWidget*, bool>> expected = {
+        {form.SucheVolltext, true},     {form.SucheKundgabe, true},
+        {form.btnInstallAcrobat, true}, {form.btnInstallSoftware, false},
+        {form.TntBitBtn2, true},        {form.TntBitBtn3, true},
+        {form.TntBitBtn4, true},        {form.btnOrderForm, true},
+        {form.TntBitBtn5, true},        {form.btnThemeBooklets, true},
+        {form.TntBitBtn6, true},        {form.btnClose, true},
     };
-    // The disabled install button takes no focus.
-    for (QWidget* next : expected) {
-        if (!next->isEnabled()) {
+    for (const auto& [next, enabled] : expected) {
+        EXPECT_EQ(next->isEnabled(), enabled) << next->objectName().toStdString();
+        if (!enabled) {
             continue;
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
