@@ -81,8 +81,12 @@ function(autorun_warn_of_placeholders folder)
     if(EDITION_PLACEHOLDERS)
         list(LENGTH EDITION_PLACEHOLDERS count)
         list(JOIN EDITION_PLACEHOLDERS ", " names)
+        set(noun placeholders)
+        if(count EQUAL 1)
+            set(noun placeholder)
+        endif()
         message(WARNING
-            "The edition ${folder} still holds ${count} bracketed placeholders (${names}). The "
+            "The edition ${folder} still holds ${count} bracketed ${noun} (${names}). The "
             "program shows them in its booklet menu and its damaged-disc text, and disctool "
             "build warns when it places it: fill them in, or set AUTORUN_EDITION to the folder "
             "of the edition's own data, before mastering a disc.")
