@@ -22,7 +22,8 @@ struct singleBook {
 // The booklets in menu order; row i has the menu tag i + 1.
 using BookletTable = std::vector<singleBook>;
 
-// The edition's booklet titles, compiled in from editions/hr/booklets.json.
+// The edition's booklet titles, compiled in from the edition folder's booklets.json
+// (the CMake setting AUTORUN_EDITION).
 const std::array<std::u16string_view, kBookletCount>& BookletTitles();
 
 // The 11 rows: number k, the edition's title k, file name "k.pdf".

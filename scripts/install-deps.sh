@@ -15,8 +15,9 @@ packages=(
     qt6-wayland
     # the demo edition: its pictures (ImageMagick); its PDFs use Qt and the fonts above
     imagemagick
-    # the Debian package (cpack's dependency list comes from dpkg-shlibdeps)
-    dpkg-dev file
+    # the Debian package (cpack's dependency list comes from dpkg-shlibdeps), its manual pages,
+    # its check and disctool's bash completion
+    dpkg-dev file scdoc lintian man-db bash-completion
     # the guides' screenshots (scripts/screenshots.sh)
     xvfb xdotool x11-utils
     # real parts the tests drive

@@ -4,8 +4,9 @@
 
 namespace texts {
 
-// The texts that differ from one edition of the disc to the next. They are compiled in from
-// editions/hr/edition.json; the program reads no file for them at run time.
+// The texts that differ from one edition of the disc to the next. They are compiled in from the
+// edition folder's edition.json (the CMake setting AUTORUN_EDITION); the program reads no file
+// for them at run time.
 struct EditionTexts {
     std::u16string_view rightsHolderName;
     std::u16string_view rightsHolderStreet;
@@ -18,5 +19,9 @@ struct EditionTexts {
 };
 
 const EditionTexts& Edition();
+
+// Built into the program when its edition's data still hold bracketed placeholders: disctool
+// build finds it in the program file it places, and warns.
+inline constexpr char kPlaceholderMarker[] = "autorun_hr: built with the edition's placeholders";
 
 }  // namespace texts

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,8 +19,11 @@
 
 #include "DemoDisc.h"
 #include "TestSupport.h"
+#include "app/BookletTable.h"
 #include "app/RevelationPrinter.h"
 #include "platform/Paths.h"
+#include "texts/Edition.h"
+#include "texts/UiTexts.h"
 
 namespace {
 
@@ -49,6 +54,23 @@ TEST(DemoEdition, TheDiscVerifies) {
     }
     EXPECT_EQ(listed.out, expected);
     EXPECT_EQ(tests::RevelationNumbers().size(), 30u);
+}
+
+// The demo disc's program shows the demo edition's own data, never a bracketed placeholder:
+// not in its booklet menu, not in the damaged-disc text, and it was not built with them.
+TEST(DemoEdition, TheProgramCarriesTheDemoEditionsOwnData) {
+    for (const std::u16string_view title : app::BookletTitles()) {
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(title.find(u'['), std::u16string_view::npos);
+    }
+    EXPECT_EQ(texts::Texts().txtDiscAltered.find(u'['), std::u16string::npos);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(DemoDisc())) {
+        if (entry.is_regular_file() && entry.path().filename() == "autorun_hr") {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+            EXPECT_EQ(bytes.find(texts::kPlaceholderMarker), std::string::npos) << entry.path();
+        }
+    }
 }
 
 struct Query {

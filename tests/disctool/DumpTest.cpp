@@ -256,7 +256,7 @@ TEST_F(DumpTest, ReadErrorsPrintTheMessageAloneAndExitOne) {
         const ProcessResult result = Dump(c.bytes);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.message + "\n");
+        EXPECT_EQ(result.err, "disctool: " + c.message + "\n");
     }
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "texts/Edition.h"
 
 namespace {
@@ -151,8 +155,28 @@ TEST(UiTexts, DiscAlteredIsElevenLinesAroundTheEditionTexts) {
     EXPECT_EQ(lines[9], std::u16string(edition.publishingCircle) + u",");
     EXPECT_EQ(lines[10], u"  " + std::u16string(edition.firstSignatory) + u" i " +
                              std::u16string(edition.secondSignatory));
-    // The edition file ships with marked placeholders, never with made-up names.
-    EXPECT_EQ(edition.rightsHolderName, u"[RIGHTS HOLDER NAME]");
+}
+
+// The compiled-in texts are those of the configured edition folder, character for character:
+// the generator escapes and re-encodes them.
+TEST(Edition, TextsAreTheConfiguredEditionFile) {
+    std::ifstream file(AUTORUN_EDITION_FOLDER "/edition.json");
+    ASSERT_TRUE(file) << AUTORUN_EDITION_FOLDER;
+    const nlohmann::json json = nlohmann::json::parse(file);
+    const auto& edition = texts::Edition();
+    const std::pair<const char*, std::u16string_view> fields[] = {
+        {"rightsHolderName", edition.rightsHolderName},
+        {"rightsHolderStreet", edition.rightsHolderStreet},
+        {"rightsHolderTown", edition.rightsHolderTown},
+        {"rightsHolderCountry", edition.rightsHolderCountry},
+        {"publishingCircle", edition.publishingCircle},
+        {"noAlteredRevelationsSentence", edition.noAlteredRevelationsSentence},
+        {"firstSignatory", edition.firstSignatory},
+        {"secondSignatory", edition.secondSignatory},
+    };
+    for (const auto& [key, text] : fields) {
+        EXPECT_EQ(platform::ToSystemCodePage(text), json.at(key).get<std::string>()) << key;
+    }
 }
 
 TEST(FormatText, ReplacesTheOnePlaceholder) {

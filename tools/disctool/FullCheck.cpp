@@ -62,7 +62,8 @@ FullCheckResult CheckDiscFully(const platform::DiscFileSystem& disc, const persi
             try {
                 digest = verify::LumoraCrypt::DigestOfPath(disc, entry.path);
             } catch (const std::exception& error) {
-                problems << "cannot digest " << entry.path << ": " << error.what() << '\n';
+                problems << "disctool: cannot digest " << entry.path << ": " << error.what()
+                         << '\n';
             }
             if (digest != entry.digest) {
                 result.changed.push_back(entry.path);

@@ -1,6 +1,5 @@
-// disctool build SOURCE OUT [--stopword-share SHARE] [--program FILE] [--iso FILE] [--label L]
-// [--replace]: a finished disc from a content folder. Ends with a summary on stdout; a
-// progress bar goes to stderr when that is a terminal.
+// disctool build SOURCE OUT [OPTIONS]: a finished disc from a content folder. Ends with a summary
+// on stdout; a progress bar goes to stderr when that is a terminal.
 #include <charconv>
 #include <iostream>
 
@@ -9,6 +8,8 @@
 #include "tools/disctool/DiscFolder.h"
 #include "tools/disctool/Interruption.h"
 #include "tools/disctool/Launchers.h"
+#include "tools/disctool/Messages.h"
+#include "tools/disctool/ProgramEdition.h"
 
 namespace disctool {
 namespace {
@@ -104,8 +105,28 @@ void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
     }
 }
 
+// A disc whose program shows "[...]" in its booklet menu and damaged-disc text is no disc to
+// master; the build goes on, since a test disc may well carry such a program.
+void WarnOfPlaceholders(const std::filesystem::path& program) {
+    std::error_code error;
+    if (program.empty() || !std::filesystem::is_regular_file(program, error)) {
+        return;
+    }
+    try {
+        if (CarriesEditionPlaceholders(program)) {
+            WarningLine() << "the program " << program.string()
+                          << " was built with the edition's placeholder data, which it shows in "
+                             "its booklet menu and damaged-disc text; build it with "
+                             "AUTORUN_EDITION set to the edition's own data before mastering "
+                             "the disc\n";
+        }
+    } catch (const std::exception& failure) {
+        WarningLine() << failure.what() << ", so its edition data are not checked\n";
+    }
+}
+
 int ReportFailure(const std::exception& failure) {
-    std::cerr << "not built: " << failure.what();
+    ErrorLine() << "not built: " << failure.what();
     if (const auto* refused = dynamic_cast<const BuildRefused*>(&failure)) {
         std::cerr << ':';
         for (const std::string& problem : refused->Problems()) {
@@ -126,8 +147,8 @@ int RunBuild(const Arguments& args) {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(options.out, error)) &&
         !options.replace) {
-        std::cerr << "not built: " << options.out.string()
-                  << " exists (--replace replaces it once the new disc is complete)\n";
+        ErrorLine() << "not built: " << options.out.string()
+                    << " exists (--replace replaces it once the new disc is complete)\n";
         return kExitFailure;
     }
     ProgressBar bar;
@@ -137,11 +158,12 @@ int RunBuild(const Arguments& args) {
     } catch (const std::exception& failure) {
         bar.End();
         if (interrupts.Signal() != 0) {
-            std::cerr << "not built: interrupted, nothing of the build left behind\n";
+            ErrorLine() << "not built: interrupted, nothing of the build left behind\n";
             return 128 + interrupts.Signal();
         }
         return ReportFailure(failure);
     }
+    WarnOfPlaceholders(options.program);
     return kExitOk;
 }
 

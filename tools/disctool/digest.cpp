@@ -7,6 +7,7 @@
 
 #include "platform/DiscFileSystem.h"
 #include "tools/disctool/Command.h"
+#include "tools/disctool/Messages.h"
 #include "verify/LumoraCrypt.h"
 
 namespace disctool {
@@ -30,7 +31,7 @@ int RunDigest(const Arguments& args) {
     }
     const platform::DiscFileSystem disc(root);
     if (!disc.FileExists(discPath) && !disc.FolderExists(discPath)) {
-        std::cerr << "no such file or folder: " << args[0] << '\n';
+        ErrorLine() << "no such file or folder: " << args[0] << '\n';
         return kExitFailure;
     }
     verify::LumoraCrypt::ModuleStart();

@@ -10,6 +10,7 @@
 
 #include "tools/disctool/Command.h"
 #include "tools/disctool/LargeStack.h"
+#include "tools/disctool/Messages.h"
 #include "tools/disctool/StreamingDump.h"
 
 namespace disctool {
@@ -60,11 +61,11 @@ int RunDump(const Arguments& args) {
         // The reader nests one call per object level.
         RunWithLargeStack([&] { DumpObjectFile(args[0], spool.get()); });
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        ErrorLine() << error.what() << '\n';
         return kExitFailure;
     }
     if (std::fflush(spool.get()) != 0 || std::ferror(spool.get())) {
-        std::cerr << "disctool dump: cannot write the temporary file\n";
+        ErrorLine() << "dump: cannot write the temporary file\n";
         return kExitFailure;
     }
     CopyToStdout(spool.get());

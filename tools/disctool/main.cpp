@@ -1,104 +1,92 @@
 // disctool: the publisher's tool that makes and inspects a disc.
-#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "tools/disctool/Command.h"
+#include "tools/disctool/HelpText.h"
+#include "tools/disctool/Messages.h"
 #include "tools/disctool/StreamingDump.h"
 
 namespace {
 
-struct CommandEntry {
-    std::string_view name;
-    std::string_view synopsis;
-    std::string_view summary;
-    int (*run)(const disctool::Arguments&);
-};
-
-// One row per sub-command; the synopses and summaries make up the usage text.
-constexpr CommandEntry kCommands[] = {
-    {"dump", "dump FILE", "print an object-stream file as JSON", disctool::RunDump},
-    {"index", "index DIR", "build DIR/rv.od and DIR/rvt.od from the revelation pages",
-     disctool::RunIndex},
-    {"stopwords", "stopwords LIST DIR", "build DIR/rvs.od from a UTF-8 word list",
-     disctool::RunStopwords},
-    {"search", "search [--themes] DIR QUERY", "run the full-text (or theme) search",
-     disctool::RunSearch},
-    {"themes", "themes DIR", "print the theme table as JSON", disctool::RunThemes},
-    {"seal", "seal DIR [--force]", "write DIR/registry.sig, the disc's control file",
-     disctool::RunSeal},
-    {"verify", "verify [--full [--json]] [DIR]",
-     "run the start-up verification of the disc (default: .), or check every file",
-     disctool::RunVerify},
-    {"build",
-     "build SOURCE OUT [--stopword-share SHARE] [--program FILE] [--iso FILE] [--label LABEL] "
-     "[--replace]",
-     "make a sealed, verified disc OUT from the content folder SOURCE", disctool::RunBuild},
-    {"digest", "digest PATH", "print the digest of a file, or 0 for a folder", disctool::RunDigest},
-};
-
-void PrintUsage(std::ostream& out) {
-    size_t width = 0;
-    for (const CommandEntry& command : kCommands) {
-        width = std::max(width, command.synopsis.size());
-    }
-    out << "usage: disctool COMMAND [ARGUMENTS]\n       disctool --version\n\ncommands:\n";
-    for (const CommandEntry& command : kCommands) {
-        out << "  disctool " << command.synopsis
-            << std::string(width - command.synopsis.size() + 2, ' ') << command.summary << '\n';
-    }
-}
-
-const CommandEntry* FindCommand(std::string_view name) {
-    for (const CommandEntry& command : kCommands) {
-        if (command.name == name) {
-            return &command;
+bool AsksForHelp(const disctool::Arguments& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            return true;
         }
     }
-    return nullptr;
+    return false;
+}
+
+int UsageFailure(const disctool::CommandHelp* command, const std::string& message) {
+    disctool::ErrorLine() << message << '\n';
+    disctool::PrintUsageHint(std::cerr, command);
+    return disctool::kExitUsage;
+}
+
+// Help goes to stdout, and only a complete one is a success.
+int PrintHelp(const disctool::CommandHelp* command) {
+    if (command == nullptr) {
+        disctool::PrintOverview(std::cout);
+    } else {
+        disctool::PrintCommandHelp(std::cout, *command);
+    }
+    return std::cout.flush() ? disctool::kExitOk : disctool::kExitFailure;
+}
+
+int Run(const disctool::CommandHelp& command, const disctool::Arguments& args) {
+    try {
+        // As at the program's start-up: before any object stream is read. The dump's
+        // container levels come first; they read and write as usual for every other stream.
+        disctool::RegisterDumpingContainerClasses();
+        const int exitCode = command.run(args);
+        // Output that did not arrive (a full disk, a closed pipe) is no success.
+        if (!std::cout.flush()) {
+            disctool::ErrorLine() << command.name << ": cannot write the output\n";
+            return disctool::kExitFailure;
+        }
+        return exitCode;
+    } catch (const disctool::UsageError& error) {
+        return UsageFailure(&command, std::string(command.name) + ": " + error.what());
+    } catch (const std::exception& error) {
+        disctool::ErrorLine() << error.what() << '\n';
+        return disctool::kExitFailure;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        PrintUsage(std::cerr);
-        return disctool::kExitUsage;
+        return UsageFailure(nullptr, "no command given");
     }
     const std::string_view name = argv[1];
+    const disctool::Arguments args(argv + 2, argv + argc);
     if (name == "--version") {
         std::cout << "disctool " << DISCTOOL_VERSION << '\n';
         return std::cout.flush() ? disctool::kExitOk : disctool::kExitFailure;
     }
-    if (name == "--help" || name == "-h" || name == "help") {
-        PrintUsage(std::cout);
-        return disctool::kExitOk;
+    if (name == "--help" || name == "-h") {
+        return PrintHelp(nullptr);
     }
-    const CommandEntry* command = FindCommand(name);
-    if (command == nullptr) {
-        std::cerr << "disctool: unknown command '" << name << "'\n";
-        PrintUsage(std::cerr);
-        return disctool::kExitUsage;
-    }
-    try {
-        // As at the program's start-up: before any object stream is read. The dump's
-        // container levels come first; they read and write as usual for every other stream.
-        disctool::RegisterDumpingContainerClasses();
-        const int exitCode = command->run(disctool::Arguments(argv + 2, argv + argc));
-        // Output that did not arrive (a full disk, a closed pipe) is no success.
-        if (!std::cout.flush()) {
-            std::cerr << "disctool " << name << ": cannot write the output\n";
-            return disctool::kExitFailure;
+    if (name == "help") {
+        if (args.empty()) {
+            return PrintHelp(nullptr);
         }
-        return exitCode;
-    } catch (const disctool::UsageError& error) {
-        std::cerr << "disctool " << name << ": " << error.what() << '\n';
-        PrintUsage(std::cerr);
-        return disctool::kExitUsage;
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return disctool::kExitFailure;
+        const disctool::CommandHelp* command = disctool::FindCommand(args[0]);
+        if (command == nullptr || args.size() > 1) {
+            return UsageFailure(nullptr, "help: expects at most one COMMAND of the list");
+        }
+        return PrintHelp(command);
     }
+    const disctool::CommandHelp* command = disctool::FindCommand(name);
+    if (command == nullptr) {
+        return UsageFailure(nullptr, "unknown command '" + std::string(name) + "'");
+    }
+    if (AsksForHelp(args)) {
+        return PrintHelp(command);
+    }
+    return Run(*command, args);
 }

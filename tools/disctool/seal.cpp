@@ -5,6 +5,7 @@
 #include "platform/DiscFileSystem.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscFolder.h"
+#include "tools/disctool/Messages.h"
 #include "tools/disctool/ReplaceFile.h"
 #include "verify/ControlFile.h"
 #include "verify/DiscSeal.h"
@@ -29,9 +30,9 @@ int RunSeal(const Arguments& args) {
     const platform::DiscFileSystem disc(root);
     const std::vector<std::string> missing = verify::MissingImportantFiles(disc);
     if (!missing.empty() && !force) {
-        std::cerr << "not sealed: the disc lacks " << missing.size()
-                  << " important file(s), so it could never pass the verification "
-                     "(--force seals it all the same):\n";
+        ErrorLine() << "not sealed: the disc lacks " << missing.size()
+                    << " important file(s), so it could never pass the verification "
+                       "(--force seals it all the same):\n";
         for (const std::string& path : missing) {
             std::cerr << "  " << path << '\n';
         }

@@ -9,6 +9,7 @@
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
 #include "tools/disctool/Command.h"
+#include "tools/disctool/Messages.h"
 #include "tools/disctool/SearchSession.h"
 
 namespace disctool {
@@ -31,7 +32,7 @@ int RunSearch(const Arguments& args) {
     const std::filesystem::path root = args[first];
     std::error_code error;
     if (!std::filesystem::is_directory(root, error)) {
-        std::cerr << "no such folder: " << args[first] << '\n';
+        ErrorLine() << "no such folder: " << args[first] << '\n';
         return kExitLoadError;
     }
     SearchSession session(root);
@@ -42,7 +43,7 @@ int RunSearch(const Arguments& args) {
             outcome = search::RunThemeSearch(session.Data(), query);
         } catch (const std::runtime_error& failure) {
             // The theme file cannot be read: the program reports the error's own text.
-            std::cerr << failure.what() << '\n';
+            ErrorLine() << failure.what() << '\n';
             return kExitLoadError;
         }
     } else {

@@ -4,6 +4,7 @@
 
 #include "tools/disctool/Command.h"
 #include "tools/disctool/JsonText.h"
+#include "tools/disctool/Messages.h"
 #include "tools/disctool/SearchSession.h"
 
 namespace disctool {
@@ -14,7 +15,7 @@ int RunThemes(const Arguments& args) {
     }
     std::error_code error;
     if (!std::filesystem::is_directory(args[0], error)) {
-        std::cerr << "no such folder: " << args[0] << '\n';
+        ErrorLine() << "no such folder: " << args[0] << '\n';
         return kExitLoadError;
     }
     SearchSession session(args[0]);
@@ -29,7 +30,7 @@ int RunThemes(const Arguments& args) {
             themes.push_back(std::move(entry));
         }
     } catch (const std::runtime_error& failure) {
-        std::cerr << failure.what() << '\n';
+        ErrorLine() << failure.what() << '\n';
         return kExitLoadError;
     }
     std::cout << DumpJson(themes) << '\n';

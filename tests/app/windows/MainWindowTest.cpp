@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "WindowTestSupport.h"
+#include "app/BookletTable.h"
 #include "app/windows/SystemMessageBox.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
@@ -151,8 +152,9 @@ TEST_F(MainWindowTest, BookletMenuHasOneSubMenuOfElevenItemsAndOpensTheBooklet) 
     ASSERT_EQ(items.size(), 11);
     for (int k = 1; k <= 11; ++k) {
         const QString number = QString::number(k);
-        EXPECT_EQ(items[k - 1]->text(),
-                  number + QStringLiteral(" [NASLOV TEMATSKE KNJIŽICE ") + number + "]");
+        EXPECT_EQ(
+            items[k - 1]->text(),
+            number + ' ' + QString::fromStdU16String(std::u16string(app::BookletTitles()[k - 1])));
         EXPECT_EQ(items[k - 1]->data().toInt(), k);
     }
     EXPECT_EQ(Main().mnuBoekjes1().title(), QStringLiteral("Tematske knjižice 1-25"));

@@ -1,0 +1,15 @@
+#include "tools/disctool/Messages.h"
+
+#include <iostream>
+
+namespace disctool {
+
+std::ostream& ErrorLine() {
+    return std::cerr << "disctool: ";
+}
+
+std::ostream& WarningLine() {
+    return std::cerr << "disctool: warning: ";
+}
+
+}  // namespace disctool
