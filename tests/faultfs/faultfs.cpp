@@ -8,7 +8,8 @@
 // fails with EIO, as a scratch does. --block: the first read that covers OFFSET waits so long
 // before it is served, as a drive retrying a scratch; a signal to the reader (the kernel's
 // interrupt) ends the wait with EINTR, as the kernel's own waits for a drive end on a fatal
-// signal. --vanish-after: once READS reads have been served, every path is gone (ENOENT) and
+// signal. --vanish-after: once READS reads have been served, every path is gone (ENOENT; the
+// mount point stays, empty) and
 // every read of a file still open fails with EIO, as after an eject. --log: one line per read,
 // "read OFFSET SIZE RESULT PATH" (RESULT: the bytes served or -errno). Every read goes to this
 // process (direct I/O, no attribute or entry caching), so offsets are those the reader asked for.
@@ -66,6 +67,11 @@ bool Vanished() {
     return f.vanishAfter >= 0 && f.reads.load() >= f.vanishAfter;
 }
 
+// The mount point itself stays, empty, as a drive's does once its disc is out.
+bool Gone(const char* path) {
+    return Vanished() && std::strcmp(path, "/") != 0;
+}
+
 std::string SourcePath(const char* path) {
     return TheFaults().source + path;
 }
@@ -107,14 +113,14 @@ void* Init(fuse_conn_info*, fuse_config* config) {
 }
 
 int GetAttr(const char* path, struct stat* info, fuse_file_info*) {
-    if (Vanished()) {
+    if (Gone(path)) {
         return -ENOENT;
     }
     return lstat(SourcePath(path).c_str(), info) == 0 ? 0 : -errno;
 }
 
 int ReadLink(const char* path, char* buffer, size_t size) {
-    if (Vanished()) {
+    if (Gone(path)) {
         return -ENOENT;
     }
     const ssize_t length = readlink(SourcePath(path).c_str(), buffer, size - 1);
@@ -127,8 +133,11 @@ int ReadLink(const char* path, char* buffer, size_t size) {
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
             fuse_readdir_flags) {
-    if (Vanished()) {
+    if (Gone(path)) {
         return -ENOENT;
+    }
+    if (Vanished()) {
+        return 0;
     }
     DIR* folder = opendir(SourcePath(path).c_str());
     if (folder == nullptr) {
@@ -147,7 +156,7 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 }
 
 int Open(const char* path, fuse_file_info* file) {
-    if (Vanished()) {
+    if (Gone(path)) {
         return -ENOENT;
     }
     if ((file->flags & O_ACCMODE) != O_RDONLY) {
@@ -202,7 +211,7 @@ int Release(const char*, fuse_file_info* file) {
 }
 
 int OpenDir(const char* path, fuse_file_info*) {
-    if (Vanished()) {
+    if (Gone(path)) {
         return -ENOENT;
     }
     struct stat info {};
@@ -213,7 +222,7 @@ int OpenDir(const char* path, fuse_file_info*) {
 }
 
 int Access(const char* path, int) {
-    if (Vanished()) {
+    if (Gone(path)) {
         return -ENOENT;
     }
     struct stat info {};
