@@ -147,9 +147,33 @@ std::vector<ServedRead> FaultMount::Reads() const {
     ServedRead read;
     while (log >> word >> read.offset >> read.size >> read.result && std::getline(log, read.path)) {
         read.path.erase(0, 2);  // the blank and the leading "/"
-        reads.push_back(read);
+        if (word == "read") {
+            reads.push_back(read);
+        }
     }
     return reads;
+}
+
+bool FaultMount::BlockedReadBegan() const {
+    std::ifstream log(log_);
+    std::string line;
+    while (std::getline(log, line)) {
+        if (line.rfind("block ", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FaultMount::WaitForBlockedRead(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!BlockedReadBegan()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
 }
 
 bool FaultMount::SawResult(int result) const {

@@ -60,6 +60,9 @@ public:
     std::vector<ServedRead> Reads() const;
     // Whether some read ended with `result` (-EIO, -EINTR).
     bool SawResult(int result) const;
+    // Whether a blocked read has begun to wait; the same, waiting up to `limit` for it.
+    bool BlockedReadBegan() const;
+    bool WaitForBlockedRead(std::chrono::milliseconds limit) const;
 
 private:
     TempFolder folder_;  // the mount point and the log

@@ -11,7 +11,8 @@
 // signal. --vanish-after: once READS reads have been served, every path is gone (ENOENT; the
 // mount point stays, empty) and
 // every read of a file still open fails with EIO, as after an eject. --log: one line per read,
-// "read OFFSET SIZE RESULT PATH" (RESULT: the bytes served or -errno). Every read goes to this
+// "read OFFSET SIZE RESULT PATH" (RESULT: the bytes served or -errno), and "block OFFSET SIZE 0
+// PATH" when a blocked read begins to wait. Every read goes to this
 // process (direct I/O, no attribute or entry caching), so offsets are those the reader asked for.
 // Runs in the foreground until it is unmounted or told to end.
 #define FUSE_USE_VERSION 31
@@ -80,13 +81,13 @@ bool Covers(off_t offset, size_t size, off_t at) {
     return at >= offset && at < offset + static_cast<off_t>(size);
 }
 
-void Log(const char* path, off_t offset, size_t size, int result) {
+void Log(const char* path, off_t offset, size_t size, int result, const char* what = "read") {
     Faults& f = TheFaults();
     if (f.log == nullptr) {
         return;
     }
     const std::lock_guard lock(f.mutex);
-    std::fprintf(f.log, "read %lld %zu %d %s\n", static_cast<long long>(offset), size, result,
+    std::fprintf(f.log, "%s %lld %zu %d %s\n", what, static_cast<long long>(offset), size, result,
                  path);
     std::fflush(f.log);
 }
@@ -194,6 +195,9 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
                 wait = blocked.milliseconds;
             }
         }
+    }
+    if (wait > 0) {
+        Log(path, offset, size, 0, "block");
     }
     if (wait > 0 && !WaitUnlessInterrupted(wait)) {
         Log(path, offset, size, -EINTR);
