@@ -1,5 +1,8 @@
 #include "app/ProgramRun.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/PrintFileCleanUp.h"
 #include "app/RevelationLookup.h"
 #include "persist/ObjStream.h"
@@ -17,12 +20,18 @@ std::string DiscRootPath(const std::filesystem::path& root) {
 
 }  // namespace
 
+void EndProcessNow(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
 ProgramRun::ProgramRun(ProgramParts parts)
     : shell_(parts.shell),
       messages_(parts.messages),
       messageBox_(parts.messageBox),
       application_(parts.application),
       discInvalid_(parts.discInvalid != nullptr ? parts.discInvalid : &app::DiscInvalid),
+      endWithoutRelease_(parts.endWithoutRelease ? parts.endWithoutRelease : EndProcessNow),
       disc_(parts.discRoot),
       discRoot_(DiscRootPath(parts.discRoot)),
       launcher_(shell_, application_, discRoot_, *discInvalid_),
@@ -73,7 +82,7 @@ void ProgramRun::MainWindowShown() {
     }
 }
 
-void ProgramRun::Shutdown() {
+void ProgramRun::Shutdown(int exitCode) {
     if (shutDown_) {
         return;
     }
@@ -81,6 +90,12 @@ void ProgramRun::Shutdown() {
     // The thread uses the crypto library, the channel and the progress window: it goes first.
     if (verification_) {
         verification_->RequestStop();
+        if (!verification_->WaitForEnd(kVerificationStopGrace)) {
+            // Waiting would hold the exit up for as long as the drive tries, and releasing would
+            // pull the services from under the thread: end with everything in place.
+            endWithoutRelease_(exitCode);
+            return;
+        }
         verification_->Join();
     }
     verify::LumoraCrypt::ModuleEnd();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -27,6 +28,10 @@
 
 namespace app {
 
+// Flushes the standard streams and ends the process with the exit code, running no destructor
+// and no exit handler.
+[[noreturn]] void EndProcessNow(int exitCode);
+
 // What a run is connected to: the shell, the user's messages and the application's control,
 // which the windows provide (tests give recorders), and where the disc and the diagnostics are.
 struct ProgramParts {
@@ -41,13 +46,20 @@ struct ProgramParts {
     // Set once the disc has failed its verification; the process-wide flag unless a test
     // gives its own.
     std::atomic<bool>* discInvalid = &app::DiscInvalid;
+    // Ends the process with the exit code at once, releasing nothing: what Shutdown does when
+    // the verification is held in a read of the disc. The program's own ends it with _Exit;
+    // a test gives one that records and returns.
+    std::function<void(int exitCode)> endWithoutRelease = EndProcessNow;
 };
 
 // One run of the program without its windows: the services set up in start-up order (the
 // diagnostic channel, the interface texts, the object stream's classes, the empty search data,
 // the crypto library, the booklet table), the disc and its archive, and the verification.
 // Shutdown() stops the verification and waits for it before it releases the rest in reverse
-// order, so that the thread never meets a released service.
+// order, so that the thread never meets a released service. A thread that has not ended within
+// kVerificationStopGrace is held in a read that the system does not give up (a drive retrying
+// a scratch, for minutes): then nothing is released and the process ends at once
+// (ProgramParts::endWithoutRelease), the thread with it.
 class ProgramRun {
 public:
     explicit ProgramRun(ProgramParts parts);
@@ -72,8 +84,13 @@ public:
     void MainWindowShown();
     static constexpr std::chrono::milliseconds kFirstReadHoldLimit{5000};
 
-    // Stops the verification and waits for it, then releases the services. Idempotent.
-    void Shutdown();
+    // How long Shutdown waits for a stopped verification to end: a digest in progress stops at
+    // its next chunk well within it.
+    static constexpr std::chrono::milliseconds kVerificationStopGrace{250};
+
+    // Stops the verification and waits for it, then releases the services; or, when the thread
+    // stays held in a read, ends the process with `exitCode` and releases nothing. Idempotent.
+    void Shutdown(int exitCode = 0);
 
     // The commands' parts.
     void LookUpRevelation(std::u16string_view fieldText);
@@ -101,6 +118,7 @@ private:
     SystemMessageBox& messageBox_;
     ApplicationControl& application_;
     std::atomic<bool>* discInvalid_;
+    std::function<void(int)> endWithoutRelease_;
     platform::DiscFileSystem disc_;
     std::string discRoot_;
     DocumentLauncher launcher_;

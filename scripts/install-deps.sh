@@ -9,6 +9,8 @@ packages=(
     # libraries
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
+    # faultfs, the FUSE file system of faults the tests mount (tests/faultfs)
+    libfuse3-dev fuse3
     # the windows: Qt Widgets, the pictures rendered at build time, the windows' font faces
     qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
     # the program's folder on the disc: Qt's Wayland plugin beside its xcb one

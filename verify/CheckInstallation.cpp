@@ -62,7 +62,23 @@ void TCheckInstallation::Start() {
     }
     started_ = true;
     onOwnThread_ = true;
-    thread_ = std::thread([this, stop = stopSource_.get_token()] { outcome_ = Execute(stop); });
+    thread_ = std::thread([this, stop = stopSource_.get_token()] {
+        outcome_ = Execute(stop);
+        const std::lock_guard end(endMutex_);
+        ended_ = true;
+        endChanged_.notify_all();
+    });
+}
+
+bool TCheckInstallation::WaitForEnd(std::chrono::milliseconds limit) {
+    {
+        const std::lock_guard lock(threadMutex_);
+        if (!started_) {
+            return true;
+        }
+    }
+    std::unique_lock lock(endMutex_);
+    return endChanged_.wait_for(lock, limit, [this] { return ended_; });
 }
 
 void TCheckInstallation::RequestStop() {

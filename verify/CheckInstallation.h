@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -67,6 +68,10 @@ public:
     // Join() then waits for it. Both may be called from any thread but the verification thread.
     void RequestStop();
     void Join();
+    // Waits up to `limit` for the thread to end; true when it has (or was never started), and
+    // Join() then returns at once. A read that the system does not give up (a drive retrying a
+    // scratch) can hold the thread past any stop: an owner that may not wait so long uses this.
+    bool WaitForEnd(std::chrono::milliseconds limit);
     // The token that RequestStop stops, the same from construction on: a window implementation
     // may take it before Start and watch it to give up a hand-over that is still pending when
     // the owner asks for the stop (see StatusWindow).
@@ -124,6 +129,9 @@ private:
     std::stop_source stopSource_;
     std::mutex threadMutex_;  // Start and Join
     bool started_ = false;
+    std::mutex endMutex_;
+    std::condition_variable endChanged_;
+    bool ended_ = false;  // guarded by endMutex_
     std::thread thread_;
 };
 

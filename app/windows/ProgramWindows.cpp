@@ -31,8 +31,9 @@ ProgramWindows::ProgramWindows(app::ProgramRun& run, StartUpTrace trace)
 }
 
 ProgramWindows::~ProgramWindows() {
-    // The thread may be waiting for a hand-over: the stop drops it, then the thread ends.
-    run_.Shutdown();
+    // The thread may be waiting for a hand-over: the stop drops it, then the thread ends. One
+    // held in a read of the disc ends with the process, and these windows stay to the end.
+    run_.Shutdown(exitCode_);
 }
 
 int ProgramWindows::Run() {
@@ -40,7 +41,8 @@ int ProgramWindows::Run() {
         trace_("loop");
     }
     frmMain_->show();
-    return QApplication::exec();
+    exitCode_ = QApplication::exec();
+    return exitCode_;
 }
 
 }  // namespace app::windows

@@ -44,6 +44,7 @@ private:
     std::unique_ptr<TfrmMain> frmMain_;
     std::unique_ptr<TfrmError> frmError_;
     std::unique_ptr<TfrmStatusDialog> frmStatusDialog_;
+    int exitCode_ = 0;  // the message loop's, for a shutdown that must end the process
 };
 
 }  // namespace app::windows

@@ -25,6 +25,7 @@
 #include "tools/disctool/ReplaceFile.h"
 #include "tools/disctool/SearchDataBuilder.h"
 #include "tools/disctool/TreeCopy.h"
+#include "tools/disctool/VerificationReport.h"
 #include "tools/disctool/WordList.h"
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
@@ -77,10 +78,10 @@ private:
     ProgressBar& bar_;
 };
 
-// Runs the program's own verification of the tree; throws with its diagnostics when it fails.
+// Runs the program's own verification of the tree; throws naming each file that fails it.
 void VerifyTree(const fs::path& root, ProgressBar& bar, const std::string& what) {
-    std::ostringstream diagnostics;
-    platform::DiagnosticChannel channel(std::make_shared<platform::LineSink>(diagnostics));
+    const auto findings = std::make_shared<VerificationFindings>();
+    platform::DiagnosticChannel channel(findings);
     BarWindow window(bar);
     bar.Begin("verifying " + what, 105);
     std::atomic<bool> invalid{false};
@@ -88,7 +89,11 @@ void VerifyTree(const fs::path& root, ProgressBar& bar, const std::string& what)
         verify::VerifyDisc(root, window, channel, {invalid});
     bar.End();
     if (outcome != verify::VerificationOutcome::Valid) {
-        throw std::runtime_error("the " + what + " does not verify:\n" + diagnostics.str());
+        std::string report = "the " + what + " does not verify:";
+        for (const std::string& line : findings->Lines()) {
+            report += "\n  " + line;
+        }
+        throw std::runtime_error(report);
     }
 }
 
@@ -357,10 +362,31 @@ void MoveIntoPlace(TemporarySibling& staging, const BuildOptions& options) {
 
 }  // namespace
 
+// How the content folder's tree goes onto the disc.
+TreeRules CopyRules(const BuildOptions& options) {
+    TreeRules rules;
+    rules.excludedTopLevel = {platform::FoldCase(kRevelationPdfFolder),
+                              platform::FoldCase(kStopWordListName),
+                              platform::FoldCase(kUntranslatedListName)};
+    rules.writtenByBuild = {
+        {"",
+         {"rv.od", "rvt.od", "rvs.od", "rvut.od", std::string(verify::kControlFileName), "Lumora"}},
+        {"Lumora", {"data.zip"}},
+    };
+    rules.joliet = options.image.has_value();
+    return rules;
+}
+
 BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
     std::vector<std::string> problems;
     const ContentFolder content = ReadContentFolder(options.source, problems);
     for (std::string& problem : CheckOptions(options, content)) {
+        problems.push_back(std::move(problem));
+    }
+    // Every entry the disc cannot hold soundly, before anything is written.
+    const TreeRules rules = CopyRules(options);
+    TreeSurvey survey = SurveyTree(options.source, rules);
+    for (std::string& problem : survey.problems) {
         problems.push_back(std::move(problem));
     }
     if (!problems.empty()) {
@@ -383,13 +409,9 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
     const fs::path& root = staging.Path();
     {
         IndexJob index(content.pages);
-        const std::set<std::string> excluded = {platform::FoldCase(kRevelationPdfFolder),
-                                                platform::FoldCase(kStopWordListName),
-                                                platform::FoldCase(kUntranslatedListName)};
-        const TreeCopyCount count = CountTree(options.source, excluded);
-        bar.Begin("copying", count.bytes);
+        bar.Begin("copying", survey.count.bytes);
         int64_t copied = 0;
-        CopyTree(options.source, root, excluded, [&](int64_t bytes) {
+        CopyTree(options.source, root, rules, [&](int64_t bytes) {
             options.checkpoint();
             bar.Update(copied += bytes);
         });

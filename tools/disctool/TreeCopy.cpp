@@ -1,97 +1,225 @@
 #include "tools/disctool/TreeCopy.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
-#include <vector>
+#include <utility>
 
 #include "platform/DiscFileSystem.h"
+#include "tools/disctool/DiscNames.h"
 
 namespace disctool {
 namespace fs = std::filesystem;
 namespace {
 
-// Walks the tree as CopyTree copies it: `onFolder` for each folder below the root (relative
-// path), `onFile` for each file (source path, relative path, size).
+using FolderId = std::pair<dev_t, ino_t>;
+
+// What an entry of the tree is once links are followed, and whether it is copied.
+struct Entry {
+    enum class Kind { Folder, File, Refused };
+    Kind kind = Kind::Refused;
+    std::string refusal;  // Kind::Refused only
+    FolderId folder{};    // Kind::Folder only
+    int64_t size = 0;     // Kind::File only
+};
+
+// Walks the tree as it is copied: `onFolder` for each folder below the root (relative path),
+// `onFile` for each file (source path, relative path, size), `onProblem` for each entry that
+// cannot make a sound disc ("reason: path").
 class TreeWalk {
 public:
-    TreeWalk(const fs::path& source, const std::set<std::string>& excluded)
-        : source_(source), excluded_(excluded) {}
+    struct Calls {
+        std::function<void(const fs::path&)> onFolder;
+        std::function<void(const fs::path&, const fs::path&, int64_t)> onFile;
+        std::function<void(const std::string&)> onProblem;
+    };
 
-    void Run(const std::function<void(const fs::path&)>& onFolder,
-             const std::function<void(const fs::path&, const fs::path&, int64_t)>& onFile) {
-        onFolder_ = &onFolder;
-        onFile_ = &onFile;
-        Walk(source_, {});
+    TreeWalk(const fs::path& source, const TreeRules& rules, Calls calls)
+        : source_(source), rules_(rules), calls_(std::move(calls)) {
+        std::error_code error;
+        realSource_ = fs::canonical(source, error);
+        if (error) {
+            throw std::runtime_error("cannot read " + source.string() + ": " + error.message());
+        }
+    }
+
+    void Run() {
+        struct stat info {};
+        if (stat(source_.c_str(), &info) != 0) {
+            throw std::runtime_error("cannot read " + source_.string() + ": " +
+                                     std::strerror(errno));
+        }
+        Walk(source_, {}, {info.st_dev, info.st_ino});
     }
 
 private:
-    void Walk(const fs::path& folder, const fs::path& relative) {
-        if (!visited_.insert(fs::canonical(folder)).second) {
+    void Problem(const std::string& reason, const fs::path& relative) {
+        calls_.onProblem(reason + ": " + ShownPath(relative.string()));
+    }
+
+    // Names of one folder that differ only in letter case, among themselves or from what the
+    // build writes there.
+    void CheckLetterCase(const std::vector<std::string>& names, const fs::path& relative) {
+        std::map<std::string, std::vector<std::string>> byFold;
+        for (const std::string& name : names) {
+            byFold[platform::FoldCase(name)].push_back(name);
+        }
+        for (const auto& [fold, spellings] : byFold) {
+            if (spellings.size() > 1) {
+                std::string list;
+                for (const std::string& name : spellings) {
+                    list += (list.empty() ? "" : ", ") + ShownPath((relative / name).string());
+                }
+                calls_.onProblem("names that differ only in letter case: " + list);
+            }
+        }
+        const auto written = rules_.writtenByBuild.find(relative.string());
+        if (written == rules_.writtenByBuild.end()) {
             return;
         }
-        std::vector<fs::directory_entry> entries;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            entries.push_back(entry);
-        }
-        std::sort(entries.begin(), entries.end());
-        for (const fs::directory_entry& entry : entries) {
-            const std::string name = entry.path().filename().string();
-            if (relative.empty() && excluded_.contains(platform::FoldCase(name))) {
+        for (const std::string& name : written->second) {
+            const auto same = byFold.find(platform::FoldCase(name));
+            if (same == byFold.end()) {
                 continue;
             }
-            const fs::path itemRelative = relative / name;
-            std::error_code error;
-            const fs::file_status status = fs::status(entry.path(), error);
-            if (error) {
-                throw std::runtime_error("cannot read " + entry.path().string() + ": " +
-                                         error.message());
-            }
-            if (fs::is_directory(status)) {
-                (*onFolder_)(itemRelative);
-                Walk(entry.path(), itemRelative);
-            } else if (fs::is_regular_file(status)) {
-                (*onFile_)(entry.path(), itemRelative,
-                           static_cast<int64_t>(fs::file_size(entry.path())));
-            } else {
-                throw std::runtime_error("not a file or folder, not copied to a disc: " +
-                                         entry.path().string());
+            for (const std::string& spelling : same->second) {
+                if (spelling != name) {
+                    Problem("differs only in letter case from " + name + ", which the build writes",
+                            relative / spelling);
+                }
             }
         }
     }
 
+    bool LiesInSource(const fs::path& real) const {
+        auto [end, unused] =
+            std::mismatch(realSource_.begin(), realSource_.end(), real.begin(), real.end());
+        return end == realSource_.end();
+    }
+
+    Entry Classify(const fs::path& path) const {
+        struct stat own {};
+        if (lstat(path.c_str(), &own) != 0) {
+            return {Entry::Kind::Refused,
+                    std::string("cannot be read (") + std::strerror(errno) + ")"};
+        }
+        const bool link = S_ISLNK(own.st_mode);
+        struct stat info = own;
+        if (link && stat(path.c_str(), &info) != 0) {
+            return {Entry::Kind::Refused, errno == ELOOP ? "a link that loops"
+                                          : errno == ENOENT
+                                              ? "a link to nothing"
+                                              : std::string("a link that cannot be followed (") +
+                                                    std::strerror(errno) + ")"};
+        }
+        if (S_ISREG(info.st_mode)) {
+            return {Entry::Kind::File, {}, {}, static_cast<int64_t>(info.st_size)};
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return {Entry::Kind::Refused, link ? "a link to a device, pipe or socket"
+                                               : "a device, pipe or socket, not a file or folder"};
+        }
+        const FolderId id{info.st_dev, info.st_ino};
+        if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) {
+            return {Entry::Kind::Refused,
+                    link ? "a link to a folder that contains it" : "a folder that contains itself"};
+        }
+        if (link) {
+            std::error_code error;
+            const fs::path real = fs::canonical(path, error);
+            if (error || !LiesInSource(real)) {
+                return {Entry::Kind::Refused, "a link to a folder outside the content folder"};
+            }
+        }
+        return {Entry::Kind::Folder, {}, id};
+    }
+
+    void Walk(const fs::path& folder, const fs::path& relative, FolderId id) {
+        ancestors_.push_back(id);
+        std::vector<std::string> names;
+        std::error_code error;
+        for (fs::directory_iterator at(folder, error), end; !error && at != end;
+             at.increment(error)) {
+            names.push_back(at->path().filename().string());
+        }
+        if (error) {
+            Problem("cannot be read (" + error.message() + ")",
+                    relative.empty() ? fs::path(".") : relative);
+            ancestors_.pop_back();
+            return;
+        }
+        std::sort(names.begin(), names.end());
+        if (relative.empty()) {
+            std::erase_if(names, [&](const std::string& name) {
+                return rules_.excludedTopLevel.contains(platform::FoldCase(name));
+            });
+        }
+        CheckLetterCase(names, relative);
+        for (const std::string& name : names) {
+            const fs::path itemRelative = relative / name;
+            if (const std::string fault = NameFault(name, rules_.joliet); !fault.empty()) {
+                Problem("a name that " + fault, itemRelative);
+            }
+            const fs::path item = folder / name;
+            const Entry entry = Classify(item);
+            switch (entry.kind) {
+                case Entry::Kind::Folder:
+                    calls_.onFolder(itemRelative);
+                    Walk(item, itemRelative, entry.folder);
+                    break;
+                case Entry::Kind::File:
+                    calls_.onFile(item, itemRelative, entry.size);
+                    break;
+                case Entry::Kind::Refused:
+                    Problem(entry.refusal, itemRelative);
+                    break;
+            }
+        }
+        ancestors_.pop_back();
+    }
+
     fs::path source_;
-    const std::set<std::string>& excluded_;
-    std::set<fs::path> visited_;
-    const std::function<void(const fs::path&)>* onFolder_ = nullptr;
-    const std::function<void(const fs::path&, const fs::path&, int64_t)>* onFile_ = nullptr;
+    fs::path realSource_;
+    const TreeRules& rules_;
+    Calls calls_;
+    std::vector<FolderId> ancestors_;  // the folders being walked, the root first
 };
 
 }  // namespace
 
-TreeCopyCount CountTree(const fs::path& source, const std::set<std::string>& excludedTopLevel) {
-    TreeCopyCount count;
-    TreeWalk(source, excludedTopLevel)
-        .Run([](const fs::path&) {},
-             [&](const fs::path&, const fs::path&, int64_t size) {
-                 ++count.files;
-                 count.bytes += size;
-             });
-    return count;
+TreeSurvey SurveyTree(const fs::path& source, const TreeRules& rules) {
+    TreeSurvey survey;
+    TreeWalk(source, rules,
+             {[](const fs::path&) {},
+              [&](const fs::path&, const fs::path&, int64_t size) {
+                  ++survey.count.files;
+                  survey.count.bytes += size;
+              },
+              [&](const std::string& problem) { survey.problems.push_back(problem); }})
+        .Run();
+    return survey;
 }
 
-void CopyTree(const fs::path& source, const fs::path& target,
-              const std::set<std::string>& excludedTopLevel,
+void CopyTree(const fs::path& source, const fs::path& target, const TreeRules& rules,
               const std::function<void(int64_t bytes)>& copied) {
-    TreeWalk(source, excludedTopLevel)
-        .Run([&](const fs::path& relative) { fs::create_directory(target / relative); },
-             [&](const fs::path& file, const fs::path& relative, int64_t size) {
-                 std::error_code error;
-                 fs::copy_file(file, target / relative, error);
-                 if (error) {
-                     throw std::runtime_error("cannot copy " + file.string() + ": " +
-                                              error.message());
-                 }
-                 copied(size);
-             });
+    TreeWalk(source, rules,
+             {[&](const fs::path& relative) { fs::create_directory(target / relative); },
+              [&](const fs::path& file, const fs::path& relative, int64_t size) {
+                  std::error_code error;
+                  fs::copy_file(file, target / relative, error);
+                  if (error) {
+                      throw std::runtime_error("cannot copy " + ShownPath(file.string()) + ": " +
+                                               error.message());
+                  }
+                  copied(size);
+              },
+              [&](const std::string& problem) {
+                  throw std::runtime_error("not copied to a disc: " + problem);
+              }})
+        .Run();
 }
 
 }  // namespace disctool
