@@ -21,7 +21,9 @@
 #include "TestSupport.h"
 #include "app/BookletTable.h"
 #include "app/RevelationPrinter.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
+#include "search/QueryWords.h"
 #include "texts/Edition.h"
 #include "texts/UiTexts.h"
 
@@ -64,6 +66,16 @@ TEST(DemoEdition, TheProgramCarriesTheDemoEditionsOwnData) {
         EXPECT_EQ(title.find(u'['), std::u16string_view::npos);
     }
     EXPECT_EQ(texts::Texts().txtDiscAltered.find(u'['), std::u16string::npos);
+    // Booklet k holds theme k of the disc: the menu names it as the theme table does.
+    const tests::CommandResult dumped = Disctool({"themes", DemoDisc().string()});
+    ASSERT_EQ(dumped.exitCode, 0) << dumped.out;
+    const nlohmann::json themes = nlohmann::json::parse(dumped.out);
+    ASSERT_EQ(themes.size(), app::BookletTitles().size());
+    for (size_t k = 0; k < themes.size(); ++k) {
+        EXPECT_EQ(platform::ToSystemCodePage(search::UpperCase(app::BookletTitles()[k])),
+                  themes[k]["title"].get<std::string>())
+            << "booklet " << k + 1;
+    }
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(DemoDisc())) {
         if (entry.is_regular_file() && entry.path().filename() == "autorun_hr") {
             std::ifstream file(entry.path(), std::ios::binary);
