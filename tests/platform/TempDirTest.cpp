@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "common/BoundedRun.h"
 #include "common/TestFiles.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -88,14 +95,52 @@ TEST_F(TempDirTest, FileInItsPlaceIsRefused) {
     EXPECT_NE(ErrorOf([] { TempDirPath(); }).find("is not a directory"), std::string::npos);
 }
 
-TEST_F(TempDirTest, ForeignOwnerIsRefused) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "giving a folder to another user needs root";
+// A user who is not root cannot give a folder away: in a child of its own user and mount
+// namespaces, where that user is root, the folder in the place is a mount of /usr, whose owner
+// (the real root) has no name there.
+std::string ErrorWithUsrMountedAt(const fs::path& place) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return std::string("unavailable: ") + std::strerror(errno);
     }
+    tests::WriteFile("/proc/self/setgroups", "deny");
+    tests::WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    tests::WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("/usr", place.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+        return std::string("unavailable: ") + std::strerror(errno);
+    }
+    struct stat info {};
+    if (lstat(place.c_str(), &info) != 0 || info.st_uid == geteuid()) {
+        return "the mounted folder is not another user's";
+    }
+    try {
+        TempDirPath();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST_F(TempDirTest, ForeignOwnerIsRefused) {
     fs::create_directory(own_);
     fs::permissions(own_, fs::perms::owner_all, fs::perm_options::replace);
-    ASSERT_EQ(chown(own_.c_str(), 65534, 65534), 0);  // nobody
-    EXPECT_NE(ErrorOf([] { TempDirPath(); }).find("belongs to another user"), std::string::npos);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(own_.c_str(), 65534, 65534), 0);  // nobody
+        EXPECT_NE(ErrorOf([] { TempDirPath(); }).find("belongs to another user"),
+                  std::string::npos);
+        return;
+    }
+    const auto result = tests::RunBounded({std::chrono::seconds(10), int64_t{256} << 20}, [&] {
+        const std::string error = ErrorWithUsrMountedAt(own_);
+        return error.find("belongs to another user") != std::string::npos ? "" : error;
+    });
+    if (result.failure.rfind("unavailable: ", 0) == 0) {
+        GTEST_SKIP() << "neither root nor a user namespace to give a folder away: "
+                     << result.failure;
+    }
+    EXPECT_TRUE(result.Passed()) << result;
 }
 
 TEST_F(TempDirTest, FolderWritableByOthersIsRefused) {
