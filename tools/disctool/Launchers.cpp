@@ -40,8 +40,8 @@ std::string StartScript(const std::string& programName, const std::string& folde
            "export QT_QPA_PLATFORM\n"
            "unset QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH\n"
            "exec \"$folder/" +
-           loaderName + "\" --inhibit-cache --library-path \"$folder/lib\" \"$folder/" + programName +
-           "\" \"$@\"\n";
+           loaderName + "\" --inhibit-cache --library-path \"$folder/lib\" \"$folder/" +
+           programName + "\" \"$@\"\n";
 }
 
 std::string DesktopEntry(const std::string& programName) {
