@@ -85,13 +85,13 @@ protected:
 
     // Starts the disc's autorun.sh in the root from its / (not the disc root), with `disc`
     // mounted as the disc and the variables `extra` added to the root's environment.
-    void StartInRoot(const fs::path& disc, const std::vector<std::string>& extra = {}) {
+    void StartInRoot(const fs::path& disc, const std::vector<std::string>& extra = {},
+                     const e2e::EnvironmentChanges& outside = {}) {
         std::vector<std::string> args = {RUN_IN_ROOT, root_, disc.string(),
                                          Environment("E2E_X_STATE")};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("/media/disc/autorun.sh");
-        program = std::make_unique<e2e::ChildProcess>(args, folder_.Path(),
-                                                      e2e::EnvironmentChanges{}, Output());
+        program = std::make_unique<e2e::ChildProcess>(args, folder_.Path(), outside, Output());
     }
 
     std::string MainWindow() {
@@ -245,6 +245,45 @@ TEST_F(CleanRootTest, WithoutTheFoldersFontsTheMainWindowDiffersFromTheHosts) {
     const fs::path shot = x.Screenshot(main, "clean-root-" + suite_ + "-fontless-main");
     EXPECT_GT(DifferentPixels(host, shot), 20 * kMostDifferentPixels);
     Close();
+}
+
+// Without an X display the start script takes Qt's Wayland plugin: on a compositor of its own
+// (weston, headless), the program makes its main window an xdg toplevel named "Lumora" whose
+// application id is the program's, from the plugins of the disc's folder.
+TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
+    const fs::path runtime = folder_ / "wayland";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    e2e::ChildProcess compositor(
+        {"weston", "--backend=headless-backend.so", "--socket=wayland-e2e", "--idle-time=0"},
+        folder_.Path(), {{"XDG_RUNTIME_DIR", runtime.string()}, {"DISPLAY", std::nullopt}},
+        folder_ / "weston.out");
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!fs::exists(runtime / "wayland-e2e") && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(fs::exists(runtime / "wayland-e2e")) << tests::ReadFile(folder_ / "weston.out");
+
+    StartInRoot(disc_,
+                {"DISPLAY=", "WAYLAND_DISPLAY=wayland-e2e", "XDG_RUNTIME_DIR=/run/wayland",
+                 "WAYLAND_DEBUG=client"},
+                {{"WAYLAND_RUNTIME", runtime.string()}});
+    const std::string named = ".set_title(\"Lumora\")";
+    const auto shown = std::chrono::steady_clock::now() + 60s;
+    while (tests::ReadFile(Output()).find(named) == std::string::npos &&
+           std::chrono::steady_clock::now() < shown && program->Running()) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const std::string output = tests::ReadFile(Output());
+    EXPECT_NE(output.find(named), std::string::npos) << output.substr(0, 4000);
+    EXPECT_NE(output.find(".set_app_id(\"autorun_hr\")"), std::string::npos);
+    ASSERT_TRUE(program->Running()) << output.substr(0, 4000);
+    const std::string maps = tests::ReadFile("/proc/" + std::to_string(program->Pid()) + "/maps");
+    EXPECT_NE(maps.find("/media/disc/linux-x86_64/plugins/platforms/libqwayland-generic.so"),
+              std::string::npos);
+    EXPECT_EQ(maps.find("libqxcb.so"), std::string::npos);
+    program->Stop();
+    compositor.Stop();
 }
 
 // Every library of the folder comes from a package of this machine, and the notices name it:

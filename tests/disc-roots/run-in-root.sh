@@ -3,8 +3,9 @@
 # the disc DISC bind-mounted read-only at /media/disc, with /proc, /dev and the X socket folder
 # of the test session STATE (start-x.sh), under chroot with an environment of its own (HOME,
 # PATH, DISPLAY, XAUTHORITY, LANG) plus the NAME=VALUE pairs given before the command. Fails (exit 97)
-# when the disc could be written there. Every step execs the next, so the command keeps this
-# process's id.
+# when the disc could be written there. With WAYLAND_RUNTIME set (a folder holding a Wayland
+# compositor's socket), that folder is mounted at /run/wayland too. Every step execs the next,
+# so the command keeps this process's id.
 #   usage: run-in-root.sh ROOT DISC STATE [NAME=VALUE...] COMMAND...
 set -eu
 [ $# -ge 4 ] || { echo "usage: run-in-root.sh ROOT DISC STATE [NAME=VALUE...] COMMAND..." >&2; exit 2; }
@@ -20,6 +21,10 @@ mount -o remount,bind,ro "$root/media/disc"
 mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+if [ -n "${WAYLAND_RUNTIME:-}" ]; then
+    mkdir -p "$root/run/wayland"
+    mount --bind "$WAYLAND_RUNTIME" "$root/run/wayland"
+fi
 if touch "$root/media/disc/.written" 2>/dev/null; then
     rm -f "$root/media/disc/.written"
     echo "run-in-root: the disc is writable" >&2

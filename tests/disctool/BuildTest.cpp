@@ -1,10 +1,10 @@
 // disctool build over small content folders: the disc it makes, what it refuses, and that a
 // failed build leaves nothing behind.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -357,9 +357,14 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     // they came from. The program and its launchers are sealed with the rest.
     EXPECT_EQ(FolderNames(Out() / "linux-x86_64"),
               (Lines{"THIRD-PARTY-NOTICES.txt", "autorun_hr", "ld-linux-x86-64.so.2", "lib"}));
-    EXPECT_EQ(FolderNames(Out() / "linux-x86_64/lib"), Lines{"libc.so.6"});
-    EXPECT_NE(ReadFile(Out() / "linux-x86_64/THIRD-PARTY-NOTICES.txt").find("\nlibc6 "),
-              std::string::npos);
+    // (A sanitizer's build of the probe needs more than the C library.)
+    const Lines libraries = FolderNames(Out() / "linux-x86_64/lib");
+    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "libc.so.6"), libraries.end());
+    const std::string notices = ReadFile(Out() / "linux-x86_64/THIRD-PARTY-NOTICES.txt");
+    EXPECT_NE(notices.find("\nlibc6 "), std::string::npos);
+    for (const std::string& library : libraries) {
+        EXPECT_NE(notices.find("\n  lib/" + library + "\n"), std::string::npos) << library;
+    }
     EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
 }
 
