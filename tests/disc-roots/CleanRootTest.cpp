@@ -148,8 +148,8 @@ protected:
 TEST_F(CleanRootTest, StartsFromTheReadOnlyDiscWithItsOwnLibrariesAndFonts) {
     const fs::path host = HostScreenshot();
     ASSERT_FALSE(host.empty());
-    fs::remove_all(fs::path(root_) / "root/.cache/autorun_hr");
-
+    fs::remove_all(fs::path(root_) / "root/.cache");
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     StartInRoot(disc_);
     const auto progress = x.WaitForWindow(kProgress, 60s);
     EXPECT_TRUE(progress) << "no progress window:\n" << tests::ReadFile(Output());
@@ -167,8 +167,17 @@ TEST_F(CleanRootTest, StartsFromTheReadOnlyDiscWithItsOwnLibrariesAndFonts) {
     EXPECT_LE(DifferentPixels(host, shot), kMostDifferentPixels)
         << "the main window differs from the host's: " << shot << " against " << host;
     EXPECT_TRUE(program->Running()) << tests::ReadFile(Output());
-    // The run-in-root script fails before the start when the disc could be written.
-    EXPECT_TRUE(fs::is_directory(fs::path(root_) / "root/.cache/autorun_hr/fontconfig"));
+    // The run-in-root script fails before the start when the disc could be written. In the
+    // home folder the program wrote its font cache and nothing else.
+    const fs::path home = fs::path(root_) / "root";
+    EXPECT_TRUE(fs::is_directory(home / ".cache/autorun_hr/fontconfig"));
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        const std::string written = fs::relative(entry.path(), home).string();
+        if (entry.last_write_time() >= started) {
+            EXPECT_TRUE(written == ".cache" || written.rfind(".cache/autorun_hr", 0) == 0)
+                << written;
+        }
+    }
     Close();
 }
 
