@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -282,7 +283,7 @@ int main(int argc, char** argv) {
             }
         }
         std::map<uint64_t, std::vector<std::string>, std::greater<>> read;
-        uint64_t total = 0, rchar = 0;
+        uint64_t total = 0, rchar = 0, mappedKiB = 0;
         size_t filesRead = 0;
         const double coldMs = Measure(display, inRoot, disc, work / "root.log", [&](pid_t pid) {
             for (const fs::path& file : files) {
@@ -294,14 +295,32 @@ int main(int argc, char** argv) {
             }
             const std::string io = ReadAll("/proc/" + std::to_string(pid) + "/io");
             rchar = std::strtoull(io.c_str() + io.find("rchar:") + 6, nullptr, 10);
+            // The pages of the disc's files that the process has mapped in (its libraries'
+            // code and data as far as it touched them), apart from the cache's read-ahead.
+            std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+            bool onDisc = false;
+            for (std::string line; std::getline(smaps, line);) {
+                const bool header =
+                    !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                    line.find('-') != std::string::npos && line.find(':') > line.find(' ');
+                if (header) {
+                    onDisc = line.find("/media/disc/") != std::string::npos;
+                } else if (onDisc && line.rfind("Rss:", 0) == 0) {
+                    mappedKiB += std::strtoull(line.c_str() + 4, nullptr, 10);
+                }
+            }
         });
         std::printf("cold start in the root (disc files dropped from the page cache): %.1f ms\n",
                     coldMs);
         std::printf(
             "  read from the disc by the main window's mapping: %.1f MiB in %zu files "
-            "(read calls of the process: %.1f MiB); the largest:\n",
+            "(read calls of the process: %.1f MiB)\n",
             static_cast<double>(total) / (1 << 20), filesRead,
             static_cast<double>(rchar) / (1 << 20));
+        std::printf(
+            "  of the disc's files mapped into the process and touched: %.1f MiB\n"
+            "  the largest files read:\n",
+            static_cast<double>(mappedKiB) / 1024);
         int shown = 0;
         for (const auto& [bytes, names] : read) {
             for (const std::string& name : names) {
