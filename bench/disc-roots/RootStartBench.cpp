@@ -3,8 +3,10 @@
 // under a private X server (the end-to-end tests' start-x.sh). The root run starts the disc's
 // own autorun.sh from the disc mounted read-only (tests/disc-roots/run-in-root.sh); the host
 // run starts PROGRAM from the disc root with the host's libraries and fonts; a third starts
-// the disc's autorun.sh on the host. The root's set-up alone (the private mount namespace,
-// its mounts and chroot, running /bin/true) is timed too, as it is no part of a user's start.
+// the disc's autorun.sh on the host. The root's set-up (the private mount namespace, its mounts
+// and chroot) is no part of a user's start: the root run is timed once from the start of that
+// set-up and once from the start of autorun.sh in the root, and the set-up alone (running
+// /bin/true) is timed too.
 // Then one run in
 // the root with the disc's files dropped from the page cache: the bytes of each disc file in
 // the cache when the main window is mapped, that is, what was read from the disc.
@@ -127,10 +129,63 @@ void End(Display* display, pid_t pid) {
 
 // Starts the program, waits for its main window; returns the milliseconds. `atMap` runs while
 // it is still up.
+// Starts a command that prints "ready" once it is set up and then waits for a line on its
+// input; returns once it is ready, with the pipe to send that line through.
+pid_t StartGated(const std::vector<std::string>& args, const fs::path& workDir, const fs::path& log,
+                 int& gate) {
+    int input[2], output[2];
+    if (pipe(input) != 0 || pipe(output) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (int fd : {input[0], input[1], output[0], output[1]}) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    char ready[6] = {};
+    size_t got = 0;
+    while (got < sizeof ready) {
+        const ssize_t n = read(output[0], ready + got, sizeof ready - got);
+        if (n <= 0) {
+            throw std::runtime_error("the gated command did not get ready; see " + log.string());
+        }
+        got += static_cast<size_t>(n);
+    }
+    close(output[0]);
+    gate = input[1];
+    return pid;
+}
+
 double Measure(Display* display, const std::vector<std::string>& args, const fs::path& workDir,
-               const fs::path& log, const std::function<void(pid_t)>& atMap = nullptr) {
+               const fs::path& log, const std::function<void(pid_t)>& atMap = nullptr,
+               bool gated = false) {
+    int gate = -1;
+    pid_t pid = gated ? StartGated(args, workDir, log, gate) : 0;
     const auto start = Clock::now();
-    const pid_t pid = Start(args, workDir, log);
+    if (gated) {
+        if (write(gate, "\n", 1) != 1) {
+            throw std::runtime_error("cannot open the gate");
+        }
+        close(gate);
+    } else {
+        pid = Start(args, workDir, log);
+    }
     while (!MainWindowMapped(display)) {
         if (Clock::now() - start > 60s || waitpid(pid, nullptr, WNOHANG) == pid) {
             throw std::runtime_error("no main window; see " + log.string());
@@ -243,19 +298,28 @@ int main(int argc, char** argv) {
         const std::vector<std::string> hostDisc = {(disc / "autorun.sh").string()};
         std::vector<std::string> setUp = inRoot;
         setUp.back() = "/bin/true";
-        const std::vector<std::vector<std::string>> candidates = {host, hostDisc, inRoot};
+        // The same, timed from autorun.sh's start once the root is set up.
+        std::vector<std::string> inRootGated = inRoot;
+        inRootGated.back() = "/bin/sh";
+        inRootGated.insert(inRootGated.end(),
+                           {"-c", "echo ready; read line; exec /media/disc/autorun.sh"});
+        const std::vector<std::vector<std::string>> candidates = {host, hostDisc, inRoot,
+                                                                  inRootGated};
         const char* labels[] = {"host, host's libraries", "host, disc's autorun.sh",
-                                "clean root, autorun.sh"};
+                                "clean root, autorun.sh", "the same, from its start"};
+        const auto measure = [&](size_t c) {
+            return Measure(display, candidates[c], disc, work / "run.log", nullptr, c == 3);
+        };
         // One run of each first, not counted: the libraries and the font caches are made.
-        for (const auto& candidate : candidates) {
-            Measure(display, candidate, disc, work / "run.log");
+        for (size_t c = 0; c < candidates.size(); ++c) {
+            measure(c);
         }
         std::vector<std::vector<double>> ms(candidates.size());
         std::vector<double> setUpMs;
         for (int i = 0; i < runs; ++i) {
             for (size_t k = 0; k < candidates.size(); ++k) {
                 const size_t c = (i + k) % candidates.size();  // each goes first in turn
-                ms[c].push_back(Measure(display, candidates[c], disc, work / "run.log"));
+                ms[c].push_back(measure(c));
             }
             const auto start = Clock::now();
             int status = 0;
