@@ -403,6 +403,31 @@ TEST_F(BuildTest, AProgramLibraryThatIsNotInstalledRefusesTheBuild) {
     ExpectNothingLeft({"bin"});
 }
 
+// The companion list beside the program adds its files to the folder; one that no Debian
+// package installed has no notice to go with it, and the build refuses it.
+TEST_F(BuildTest, ACompanionFileOfNoPackageRefusesTheBuild) {
+    const fs::path program = PlaceStartProbe(place_);
+    place_.Write("bin/own.conf", "ours\n");
+    place_.Write("bin/stray.ttf", "not from a package\n");
+    place_.Write("bin/autorun_hr.folder",
+                 "# a comment\nfonts/own.conf\town.conf\town\nfonts/stray.ttf\tstray.ttf\n");
+    const ProcessResult refused =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find((place_.Root() / "bin/stray.ttf").string() +
+                               " belongs to no installed Debian package"),
+              std::string::npos)
+        << refused.err;
+    ExpectNothingLeft({"bin"});
+
+    // Without the stray file the project's own file is placed beside the program.
+    place_.Write("bin/autorun_hr.folder", "fonts/own.conf\town.conf\town\n");
+    const ProcessResult built =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(ReadFile(Out() / "linux-x86_64/fonts/own.conf"), "ours\n");
+}
+
 TEST_F(BuildTest, TheImageHasJolietAndRockRidgeNamesAndVerifiesWhenExtracted) {
     const fs::path program = PlaceStartProbe(place_);
     const fs::path image = place_.Root() / "disc.iso";
