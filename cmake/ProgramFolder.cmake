@@ -2,7 +2,8 @@
 # the program's folder on the disc besides the program, its dynamic loader and the libraries it
 # follows from the ELF files. Qt's platform plugins (xcb; Wayland where no X display exists) and
 # the compose input method; the fonts the windows name, from Debian's font packages; the
-# folder's own fontconfig and Qt configuration; the project's licence.
+# folder's own fontconfig and Qt configuration; the project's licence. libXcursor is no
+# library of the program's: Qt's xcb plugin loads it by name, for the desktop's cursor theme.
 set(qt_plugins "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 set(folder_sources "${PROJECT_SOURCE_DIR}/app/windows/program-folder")
 set(companions "")
@@ -14,6 +15,7 @@ foreach(plugin
         platforminputcontexts/libcomposeplatforminputcontextplugin.so)
     string(APPEND companions "plugins/${plugin}\t${qt_plugins}/${plugin}\n")
 endforeach()
+string(APPEND companions "lib/libXcursor.so.1\t/usr/lib/x86_64-linux-gnu/libXcursor.so.1\n")
 foreach(face Regular Bold Italic BoldItalic)
     string(APPEND companions
         "fonts/LiberationSans-${face}.ttf\t/usr/share/fonts/truetype/liberation/LiberationSans-${face}.ttf\n"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes a finished disc tree OUT from a content folder SOURCE (as demo/make-demo-source.sh
 # writes it) with `disctool build`: the copy of the tree, the revelation archive Lumora/data.zip,
-# the search data, the program and its launchers, the seal and the verification.
-#   usage: demo/build-demo-disc.sh SOURCE OUT [DISCTOOL]   (default: build/normal/bin/disctool)
+# the search data, the program's folder (the program, its libraries, plugins and fonts) and its
+# launchers, the seal and the verification.
+#   usage: demo/build-demo-disc.sh SOURCE OUT [DISCTOOL [PROGRAM]]
+#   DISCTOOL: default build/normal/bin/disctool; PROGRAM: default the autorun_hr beside it.
 # OUT must not exist yet, or hold an earlier disc (a registry.sig); nothing half-made stays.
 set -euo pipefail
 
@@ -10,6 +12,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source="${1:?usage: build-demo-disc.sh SOURCE OUT [DISCTOOL]}"
 out="${2:?usage: build-demo-disc.sh SOURCE OUT [DISCTOOL]}"
 disctool="${3:-$here/../build/normal/bin/disctool}"
+program=()
+[ -n "${4:-}" ] && program=(--program "$4")
 [ -x "$disctool" ] || { echo "build-demo-disc: no disctool at $disctool" >&2; exit 1; }
 [ -d "$source/Revelations" ] || { echo "build-demo-disc: $source is no content folder" >&2; exit 1; }
 if [ -e "$out" ] && [ ! -f "$out/registry.sig" ]; then
@@ -20,4 +24,4 @@ fi
 # The earlier disc goes only once the new one is complete.
 replace=()
 [ -e "$out" ] && replace=(--replace)
-exec "$disctool" build "$source" "$out" "${replace[@]}"
+exec "$disctool" build "$source" "$out" "${program[@]}" "${replace[@]}"

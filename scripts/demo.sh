@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and makes the demo disc from the demo edition (build/demo-disc). Then,
-# once the build has autorun_hr, starts it from the disc's root: on the desktop
-# when there is a display; otherwise under a private X server (the end-to-end tests' session:
-# Xvfb, openbox, a task bar), where it saves screenshots of the main and progress windows in
+# Builds everything and makes the demo disc from the demo edition (build/demo-disc), with the
+# release build's autorun_hr (build/release: optimised, stripped) in the disc's program folder,
+# which carries the libraries, plugins and fonts it runs on. Then, once the build has
+# autorun_hr, starts it as a user would, through the disc's own autorun.sh: on the desktop when
+# there is a display; otherwise under a private X server (the end-to-end tests' session: Xvfb,
+# openbox, a task bar), where it saves screenshots of the main and progress windows in
 # build/demo-screenshots, says where, and ends it. A build without autorun_hr shows instead what
 # the program will do on the disc: the disc's verification and a full-text search.
 set -euo pipefail
@@ -14,9 +16,13 @@ cmake --preset normal >/dev/null
 cmake --build --preset normal -j "$(nproc)"
 bin=$root/build/normal/bin
 disc=$root/build/demo-disc
-bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" | tail -n 1
-
-if ! ninja -C build/normal -t query autorun_hr >/dev/null 2>&1; then
+if ninja -C build/normal -t query autorun_hr >/dev/null 2>&1; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$(nproc)"
+    bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" \
+        "$root/build/release/bin/autorun_hr" | grep -E '^(program|verification)'
+else
+    bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" | tail -n 1
     echo "--- disctool verify $disc"
     "$bin/disctool" verify "$disc" || true
     query="${1:-svjetlo}"
@@ -25,14 +31,12 @@ if ! ninja -C build/normal -t query autorun_hr >/dev/null 2>&1; then
     exit 0
 fi
 
-if [ -n "${DISPLAY:-}" ]; then
-    cmake --build --preset normal -j "$(nproc)" --target autorun_hr
-    echo "--- autorun_hr on $disc (its close button ends it)"
-    cd "$disc"
-    exec "$bin/autorun_hr"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "--- $disc/autorun.sh (the close button of autorun_hr ends it)"
+    exec "$disc/autorun.sh"
 fi
 
-cmake --build --preset normal -j "$(nproc)" --target autorun_hr e2e_taskbar
+cmake --build --preset normal -j "$(nproc)" --target e2e_taskbar
 state=$root/build/demo-x
 shots=$root/build/demo-screenshots
 log=$root/build/demo-autorun.log
@@ -52,7 +56,7 @@ finish() {
     tests/e2e/stop-x.sh "$state"
 }
 trap finish EXIT
-(cd "$disc" && QT_QPA_PLATFORM=xcb exec "$bin/autorun_hr") > "$log" 2>&1 &
+"$disc/autorun.sh" > "$log" 2>&1 &
 pid=$!
 
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }

@@ -23,7 +23,7 @@ packages=(
     # the guides' screenshots (scripts/screenshots.sh)
     xvfb xdotool x11-utils
     # real parts the tests drive
-    openssl zip unzip xorriso mmdebstrap patchelf desktop-file-utils xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
+    openssl zip unzip xorriso mmdebstrap patchelf weston desktop-file-utils xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
     # the X session of the end-to-end tests, the start-up benchmark and the demo without a display
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick libx11-dev qt6-base-dev
 )

@@ -9,6 +9,9 @@ namespace app::windows {
 AutorunApplication::AutorunApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The name, not the display name: Qt would append a display name to every window caption.
     setApplicationName(QString::fromUtf8(kApplicationTitle));
+    // The Wayland application id; otherwise the executable's name, which on the disc is the
+    // dynamic loader that the start script runs.
+    setDesktopFileName(QStringLiteral("autorun_hr"));
     setWindowIcon(ApplicationIcon());
     setQuitOnLastWindowClosed(false);
     RegisterFonts();

@@ -12,6 +12,11 @@ dir=${2:?usage: make-root.sh SUITE DIR}
 
 mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
     awk '$2 !~ /-(security|updates|backports)$/ {print $1; exit}')
+# Without package lists yet: the first archive that apt's sources name.
+[ -n "$mirror" ] || mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}')
+[ -n "$mirror" ] || mirror=$(grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+    awk '$2 !~ /security/ {print $2; exit}')
 [ -n "$mirror" ] || { echo "make-root: apt names no Debian archive on this machine" >&2; exit 1; }
 rm -rf "$dir" "$dir.part"
 mkdir -p "$(dirname "$dir")"

@@ -1,10 +1,10 @@
 // disctool build over small content folders: the disc it makes, what it refuses, and that a
 // failed build leaves nothing behind.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -357,9 +357,14 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     // they came from. The program and its launchers are sealed with the rest.
     EXPECT_EQ(FolderNames(Out() / "linux-x86_64"),
               (Lines{"THIRD-PARTY-NOTICES.txt", "autorun_hr", "ld-linux-x86-64.so.2", "lib"}));
-    EXPECT_EQ(FolderNames(Out() / "linux-x86_64/lib"), Lines{"libc.so.6"});
-    EXPECT_NE(ReadFile(Out() / "linux-x86_64/THIRD-PARTY-NOTICES.txt").find("\nlibc6 "),
-              std::string::npos);
+    // (A sanitizer's build of the probe needs more than the C library.)
+    const Lines libraries = FolderNames(Out() / "linux-x86_64/lib");
+    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "libc.so.6"), libraries.end());
+    const std::string notices = ReadFile(Out() / "linux-x86_64/THIRD-PARTY-NOTICES.txt");
+    EXPECT_NE(notices.find("\nlibc6 "), std::string::npos);
+    for (const std::string& library : libraries) {
+        EXPECT_NE(notices.find("\n  lib/" + library + "\n"), std::string::npos) << library;
+    }
     EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
 }
 
@@ -396,6 +401,31 @@ TEST_F(BuildTest, AProgramLibraryThatIsNotInstalledRefusesTheBuild) {
               std::string::npos)
         << result.err;
     ExpectNothingLeft({"bin"});
+}
+
+// The companion list beside the program adds its files to the folder; one that no Debian
+// package installed has no notice to go with it, and the build refuses it.
+TEST_F(BuildTest, ACompanionFileOfNoPackageRefusesTheBuild) {
+    const fs::path program = PlaceStartProbe(place_);
+    place_.Write("bin/own.conf", "ours\n");
+    place_.Write("bin/stray.ttf", "not from a package\n");
+    place_.Write("bin/autorun_hr.folder",
+                 "# a comment\nfonts/own.conf\town.conf\town\nfonts/stray.ttf\tstray.ttf\n");
+    const ProcessResult refused =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find((place_.Root() / "bin/stray.ttf").string() +
+                               " belongs to no installed Debian package"),
+              std::string::npos)
+        << refused.err;
+    ExpectNothingLeft({"bin"});
+
+    // Without the stray file the project's own file is placed beside the program.
+    place_.Write("bin/autorun_hr.folder", "fonts/own.conf\town.conf\town\n");
+    const ProcessResult built =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(ReadFile(Out() / "linux-x86_64/fonts/own.conf"), "ours\n");
 }
 
 TEST_F(BuildTest, TheImageHasJolietAndRockRidgeNamesAndVerifiesWhenExtracted) {

@@ -432,6 +432,7 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
     if (programFolder) {
         summary.placed = PlaceProgram(root, *programFolder);
         summary.programFolderFiles = programFolder->files.size() + 1;  // and the notices
+        summary.programCompanions = !programFolder->companionList.empty();
         for (const auto& entry : fs::recursive_directory_iterator(root / kProgramFolderName)) {
             if (entry.is_regular_file()) {
                 summary.programFolderBytes += entry.file_size();

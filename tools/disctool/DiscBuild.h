@@ -39,6 +39,7 @@ struct BuildSummary {
     std::vector<std::string> placed;  // the program and its launchers; empty when none
     size_t programFolderFiles = 0;    // the files of the program's folder
     uintmax_t programFolderBytes = 0;
+    bool programCompanions = false;  // plugins, fonts and configuration from its list
     size_t sealedEntries = 0;
     bool valid = false;
     bool imageValid = false;

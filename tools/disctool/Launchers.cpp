@@ -13,6 +13,7 @@ std::string StartScript(const std::string& programName, const std::string& folde
                         const std::string& loaderName) {
     // The loader's --library-path takes the place of LD_LIBRARY_PATH for the program alone, so
     // the programs it starts (a browser, a PDF reader) keep the user's libraries and variables.
+    // The machine's library cache belongs to its own C library, which the folder replaces.
     // Qt finds its plugins through qt.conf beside the loader, the process's own executable.
     // The plugin variables would put plugins of another Qt before the folder's.
     return "#!/bin/sh\n"
@@ -39,8 +40,8 @@ std::string StartScript(const std::string& programName, const std::string& folde
            "export QT_QPA_PLATFORM\n"
            "unset QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH\n"
            "exec \"$folder/" +
-           loaderName + "\" --library-path \"$folder/lib\" \"$folder/" + programName +
-           "\" \"$@\"\n";
+           loaderName + "\" --inhibit-cache --library-path \"$folder/lib\" \"$folder/" +
+           programName + "\" \"$@\"\n";
 }
 
 std::string DesktopEntry(const std::string& programName) {

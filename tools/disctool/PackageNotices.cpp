@@ -1,5 +1,6 @@
 #include "tools/disctool/PackageNotices.h"
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -34,6 +35,31 @@ std::vector<std::string> RecordedNames(const fs::path& file) {
     for (size_t i = 0, n = names.size(); i < n; ++i) {
         const std::string& name = names[i];
         names.push_back(name.rfind("/usr/", 0) == 0 ? name.substr(4) : "/usr" + name);
+    }
+    return names;
+}
+
+constexpr const char* kCommonLicences = "/usr/share/common-licenses/";
+
+// The names of the texts in /usr/share/common-licenses that a copyright file refers to.
+std::set<std::string> CommonLicencesNamed(const std::string& copyright) {
+    std::set<std::string> names;
+    const std::string folder = kCommonLicences;
+    for (size_t at = copyright.find(folder); at != std::string::npos;
+         at = copyright.find(folder, at + 1)) {
+        size_t end = at + folder.size();
+        while (end < copyright.size() &&
+               (std::isalnum(static_cast<unsigned char>(copyright[end])) || copyright[end] == '-' ||
+                copyright[end] == '.' || copyright[end] == '_')) {
+            ++end;
+        }
+        std::string name = copyright.substr(at + folder.size(), end - at - folder.size());
+        while (!name.empty() && name.back() == '.') {
+            name.pop_back();  // the end of a sentence
+        }
+        if (!name.empty()) {
+            names.insert(name);
+        }
     }
     return names;
 }
@@ -158,6 +184,7 @@ std::string NoticesText(const std::string& programName, const std::string& loade
          << "from the source above or from newer releases: copy the disc's files to a folder\n"
          << "of yours, put your build in lib/ (or plugins/) under the same file name and start\n"
          << "autorun.sh there.\n";
+    std::set<std::string> licences;  // the full texts that copyright files refer to
     std::map<std::string, std::string> firstWithCopyright;
     for (const PackageNotice& notice : notices) {
         text << "\n\n"
@@ -171,9 +198,27 @@ std::string NoticesText(const std::string& programName, const std::string& loade
         const auto [same, first] = firstWithCopyright.emplace(notice.copyright, notice.package);
         if (first) {
             text << "\n" << notice.copyright;
+            for (const std::string& licence : CommonLicencesNamed(notice.copyright)) {
+                licences.insert(licence);
+            }
         } else {
             text << "\nIts copyright file is the same as that of " << same->second << " above.\n";
         }
+    }
+    // A Debian system keeps these texts in one place; the user's machine may not have them.
+    std::set<fs::path> included;  // GPL and LGPL are links to a version's text
+    for (const std::string& licence : licences) {
+        std::error_code error;
+        const fs::path file = fs::canonical(fs::path(kCommonLicences) / licence, error);
+        std::ifstream in(file, std::ios::binary);
+        if (error || !in || !included.insert(file).second) {
+            continue;
+        }
+        text << "\n\n"
+             << rule << "\n"
+             << kCommonLicences << licence << ", as the copyright files above refer to it\n"
+             << rule << "\n\n"
+             << std::string(std::istreambuf_iterator<char>(in), {});
     }
     return text.str();
 }

@@ -100,6 +100,11 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
     ProgramFolder folder;
     folder.programName = program.filename().string();
     const std::vector<Companion> companions = CompanionsOf(program);
+    const fs::path list = program.string() + kCompanionListSuffix;
+    std::error_code error;
+    if (fs::is_regular_file(list, error)) {
+        folder.companionList = list;
+    }
 
     std::vector<fs::path> elfFiles = {program};
     for (const Companion& companion : companions) {

@@ -28,6 +28,9 @@ struct ProgramFolder {
     std::vector<CopiedFile> files;
     // The names of the project's own files among them (the program, its configuration).
     std::set<std::string> ownFiles;
+    // The companion list read, or empty when the program has none (then the folder holds no
+    // plugins or fonts: a program built otherwise than by this project's CMake).
+    std::filesystem::path companionList;
     std::string notices;
 };
 

@@ -94,7 +94,12 @@ void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
         std::cout << "program: " << summary.placed.front() << ", started by "
                   << Joined(summary.placed) << '\n'
                   << "program folder: " << summary.programFolderFiles << " files, "
-                  << (summary.programFolderBytes + (1 << 19)) / (1 << 20) << " MiB\n";
+                  << (summary.programFolderBytes + (1 << 19)) / (1 << 20) << " MiB"
+                  << (summary.programCompanions
+                          ? ""
+                          : " (no companion list beside the program: no plugins, fonts or "
+                            "configuration)")
+                  << '\n';
     }
     std::cout << "entries sealed: " << summary.sealedEntries << '\n'
               << "verification: " << (summary.valid ? "disc valid" : "disc invalid") << '\n';
