@@ -241,7 +241,7 @@ TEST(ContentTree, ADiscThatDoesNotVerifyIsReportedInPlainWords) {
                                tools, [](int) {});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(SplitLines(result.err),
-              (Lines{"not built: the image does not verify:",
+              (Lines{"disctool: not built: the image does not verify:",
                      "  its content differs from its recorded digest: Docs\\index.html"}))
         << result.err;
     EXPECT_FALSE(fs::exists(out));

@@ -2,6 +2,7 @@
 // placeholders is placed all the same, with a warning.
 #include <gtest/gtest.h>
 
+#include "tests/common/TestFiles.h"
 #include "tests/disctool/ContentSource.h"
 #include "tests/disctool/ProcessRunner.h"
 #include "texts/Edition.h"
@@ -13,16 +14,18 @@ namespace fs = std::filesystem;
 
 TEST(ProgramEdition, APlaceholderProgramIsPlacedWithAWarning) {
     const std::string marker = texts::kPlaceholderMarker;
-    const std::string script = "#!/bin/sh\nexit 0\n";
-    // disctool reads the program in chunks of 1 MiB.
+    // disctool reads the program in chunks of 1 MiB. Each case's bytes follow a real program,
+    // padded to a chunk's end, so that the build can follow its libraries.
     const size_t chunk = size_t{1} << 20;
+    std::string probe = ReadFile(START_PROBE);
+    probe.resize((probe.size() / chunk + 1) * chunk, '\0');
     struct Case {
         const char* name;
         std::string program;
         bool warns;
     };
     const Case cases[] = {
-        {"a program of its own", script + std::string(3 * chunk, 'x'), false},
+        {"a program of its own", std::string(3 * chunk, 'x'), false},
         {"the marker first", marker + std::string(chunk, '\0'), true},
         {"the marker across a chunk's end",
          std::string(chunk - marker.size() / 2, '\0') + marker + std::string(100, '\0'), true},
@@ -34,7 +37,7 @@ TEST(ProgramEdition, APlaceholderProgramIsPlacedWithAWarning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DiscBuilder place;
-        place.Write("bin/autorun_hr", c.program);
+        place.Write("bin/autorun_hr", probe + c.program);
         const fs::path program = place.Root() / "bin/autorun_hr";
         fs::permissions(program, fs::perms::owner_all);
         const fs::path out = place.Root() / "disc";
