@@ -4,6 +4,7 @@
 //   bake_pictures OUT.cpp NAME=PICTURE.png...
 #include <QImage>
 #include <QString>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,6 +26,35 @@ QImage AsPixmapHoldsIt(const QImage& decoded) {
     }
     return decoded.convertToFormat(translucent ? QImage::Format_ARGB32_Premultiplied
                                                : QImage::Format_RGB32);
+}
+
+// A C++ name for a picture's name ("Image1Main@2x" -> "Image1Main_2x").
+std::string Identifier(const std::string& name) {
+    std::string identifier = name;
+    for (char& c : identifier) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return identifier;
+}
+
+// Bytes as string literals of up to 40 bytes each: printable characters as themselves, the rest
+// as three-digit octal escapes (which never take a following digit with them).
+void WriteBytes(std::ofstream& out, const uchar* bytes, qsizetype count) {
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i % 40 == 0) {
+            out << (i == 0 ? "\n    \"" : "\"\n    \"");
+        }
+        const unsigned char c = bytes[i];
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+            out << static_cast<char>(c);
+        } else {
+            out << '\\' << static_cast<char>('0' + (c >> 6))
+                << static_cast<char>('0' + ((c >> 3) & 7)) << static_cast<char>('0' + (c & 7));
+        }
+    }
+    out << '"';
 }
 
 }  // namespace
@@ -53,20 +83,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QImage image = AsPixmapHoldsIt(decoded);
-        out << "alignas(16) const unsigned char k" << name << "[] = {";
+        // As string literals: a compiler reads megabytes of them far faster than a list of
+        // numbers.
+        const std::string symbol = "k" + Identifier(name);
+        out << "alignas(16) const unsigned char " << symbol << "[] =";
         for (int y = 0; y < image.height(); ++y) {
-            const uchar* line = image.constScanLine(y);
-            for (qsizetype x = 0; x < image.bytesPerLine(); ++x) {
-                out << ((x % 24) == 0 ? "\n" : "") << static_cast<unsigned>(line[x]) << ',';
-            }
+            WriteBytes(out, image.constScanLine(y), image.bytesPerLine());
         }
-        out << "\n};\n";
+        out << ";\n";
         table += "    {\"" + name + "\", " + std::to_string(image.width()) + ", " +
                  std::to_string(image.height()) + ", " + std::to_string(image.bytesPerLine()) +
                  ", " +
                  (image.format() == QImage::Format_RGB32 ? "QImage::Format_RGB32"
                                                          : "QImage::Format_ARGB32_Premultiplied") +
-                 ", k" + name + "},\n";
+                 ", " + symbol + "},\n";
     }
     out << "\n}  // namespace\n\nconst BakedPicture kBakedPictures[] = {\n"
         << table << "};\nconst int kBakedPictureCount = " << (argc - 2) << ";\n\n"

@@ -30,7 +30,7 @@ TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 32);
     ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Error")));
     DescribePicture(ui_->Image1, QStringLiteral("Napuknut CD sa znakom upozorenja"));
-    ui_->btnClose->setIcon(Picture(QStringLiteral("CloseWindow")));
+    ui_->btnClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
     ui_->btnPrint->setIcon(CommandImage(6));
     ui_->btnAcrobat->setIcon(CommandImage(0));
     connect(ui_->btnClose, &QPushButton::clicked, this,
