@@ -53,7 +53,12 @@ void RegisterFonts() {
 }
 
 QFont WindowFont(const QString& family, int pixelHeight, bool bold, bool underline) {
-    QFont font(family);
+    // A face of bitmaps only (MS Sans Serif) cannot be drawn at twice its size: on a screen
+    // above ratio 1 its metric-compatible vector face takes its place.
+    const bool bitmapsOnly = QFontDatabase::families().contains(family, Qt::CaseInsensitive) &&
+                             !QFontDatabase::isScalable(family);
+    const bool scaled = qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
+    QFont font(bitmapsOnly && scaled ? QStringLiteral("Liberation Sans") : family);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     font.setUnderline(underline);

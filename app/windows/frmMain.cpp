@@ -56,8 +56,11 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     link.setColor(QPalette::WindowText, kNavy);
     ui_->OvcURL1->setPalette(link);
     ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Main")));
-    // These labels size themselves to their text: never narrower than it.
-    for (QLabel* label : {ui_->Label3, ui_->Label5, ui_->Label6, ui_->TntLabel1, ui_->TntLabel2}) {
+    // These labels size themselves to their text: never narrower than it. (The link's face has
+    // bitmaps only; where a vector face takes its place, at device-pixel ratio 2, it is a pixel
+    // wider.)
+    for (QLabel* label : {ui_->Label3, ui_->Label5, ui_->Label6, ui_->TntLabel1, ui_->TntLabel2,
+                          static_cast<QLabel*>(ui_->OvcURL1)}) {
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
 
