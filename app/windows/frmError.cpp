@@ -59,9 +59,21 @@ void TfrmError::FormCreate() {
 
 void TfrmError::ShowActive() {
     ui_->btnClose->setFocus();
+    showFocusOnActivation_ = true;
     show();
     raise();
     activateWindow();
+}
+
+void TfrmError::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The focus frame shows at once, not only after a first key: the user sees which button
+    // Enter presses. (An activation clears it, so it is set after that.)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && showFocusOnActivation_) {
+        showFocusOnActivation_ = false;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        update();
+    }
 }
 
 void TfrmError::btnCloseClick() {
