@@ -13,6 +13,7 @@
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
 #include "app/windows/StatusHandOver.h"
+#include "app/windows/WindowManagerHints.h"
 #include "app/windows/frmError.h"
 #include "platform/CodePage.h"
 #include "search/FulltextSearch.h"
@@ -48,6 +49,8 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     ShowLabelsAsPlainText(this);
     setFixedSize(579, 433);
     setWindowIcon(ApplicationIcon());
+    // No frame and no border icons: nothing to offer the window manager.
+    AskForNoWindowFunctions(this);
     SetBackground(this, Qt::white);
     SetBackground(ui_->Panel1, Qt::white);
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 27, true, true);

@@ -210,6 +210,13 @@ TEST_F(DesktopTest, WindowsAskOnlyForTheirTablesActions) {
             EXPECT_TRUE(Offers(offered, "CLOSE")) << offered;
         } else {
             EXPECT_EQ(hints.decorations, 0u) << "no frame, no title bar";
+            // No border icons: nothing at all is asked for.
+            for (const unsigned function :
+                 {MotifHints::kClose, MotifHints::kMinimize, MotifHints::kMaximize,
+                  MotifHints::kMove, MotifHints::kResize}) {
+                EXPECT_FALSE(hints.Allows(function)) << function;
+            }
+            EXPECT_FALSE(Offers(offered, "MOVE")) << offered;
         }
     }
     ExpectCentredByOuterSize(*results);
