@@ -5,6 +5,8 @@
 // runs these tests in the X session with openbox.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -34,6 +36,13 @@ bool CentredIn(const QWidget& window, const QRect& area) {
     return (corner - expected).manhattanLength() <= 1;
 }
 
+// The client area as the window shows it, for a look beside the form.
+void SaveShot(QWidget& window, const QString& name) {
+    QDir().mkpath(QStringLiteral(AUTORUN_SCREENSHOT_DIR));
+    const QString file = QStringLiteral(AUTORUN_SCREENSHOT_DIR "/") + name + ".png";
+    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+}
+
 // The frame comes from the window manager some moments after the first show.
 bool FrameKnown(const QWidget& window) {
     return QTest::qWaitFor([&] { return !window.windowHandle()->frameMargins().isNull(); }, 1000);
@@ -55,6 +64,7 @@ TEST(OuterGeometry, ThemeWindowIs696x410OutsideAndCentredOnTheDesktop) {
         [&] { return CentredIn(window, window.screen()->virtualGeometry()); }, 3000));
     std::cout << (framed ? "with" : "without") << " a frame: client " << window.width() << " x "
               << window.height() << "\n";
+    SaveShot(window, "theme-results-" + QGuiApplication::platformName());
 }
 
 TEST(OuterGeometry, FulltextWindowKeeps339x453InsideAndIsCentredOnTheScreen) {
@@ -70,6 +80,7 @@ TEST(OuterGeometry, FulltextWindowKeeps339x453InsideAndIsCentredOnTheScreen) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return CentredIn(window, window.screen()->geometry()); }, 3000));
     EXPECT_EQ(window.size(), QSize(339, 453));
+    SaveShot(window, "fulltext-results-" + QGuiApplication::platformName());
 }
 
 }  // namespace
