@@ -263,6 +263,25 @@ TEST_F(DesktopTest, FailureBeforeAnyWindowShowsTheSystemMessageBox) {
     ExpectEndsWith(1, 5s);
 }
 
+// Without a display there is no box to show: the reason goes to stderr alone, and the program
+// ends with 1 instead of aborting in the platform's start.
+TEST_F(DesktopTest, FailureWithoutADisplayGoesToStderrOnly) {
+    const fs::path gone = folder_ / "gone";
+    fs::create_directories(gone);
+    program = std::make_unique<e2e::ChildProcess>(
+        std::vector<std::string>{"sh", "-c", "cd \"$0\" && rmdir \"$0\" && exec \"$1\"",
+                                 gone.string(), program_},
+        folder_.Path(),
+        e2e::EnvironmentChanges{{"DISPLAY", std::nullopt},
+                                {"WAYLAND_DISPLAY", std::nullopt},
+                                {"QT_QPA_PLATFORM", std::nullopt}},
+        folder_ / "program.out");
+    ExpectEndsWith(1, 10s);
+    EXPECT_NE(Output().find("autorun_hr: The current directory cannot be determined"),
+              std::string::npos)
+        << Output();
+}
+
 // What a screen reader finds: every control of the main window and of the full-text result
 // window with its name and role.
 TEST_F(DesktopTest, ScreenReaderFindsEveryControlWithItsNameAndRole) {
