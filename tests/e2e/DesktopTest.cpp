@@ -176,8 +176,8 @@ TEST_F(DesktopTest, KeyboardAlone) {
 }
 
 // What each window asks of the window manager, and what openbox then offers: a close box only
-// where its table has one; nothing to maximise on a window of fixed size.
-TEST_F(DesktopTest, WindowsAskOnlyForTheirTablesActions) {
+// where its form has one; nothing to maximise on a window of fixed size.
+TEST_F(DesktopTest, WindowsAskOnlyForTheirFormsActions) {
     const std::string main = StartOn(disc_);
     ASSERT_FALSE(main.empty());
     const auto progress = x.WaitForWindow(kProgress, 30s);
