@@ -9,6 +9,7 @@
 #include "app/windows/ProgramWindows.h"
 #include "app/windows/QtApplicationControl.h"
 #include "app/windows/QtSystemMessageBox.h"
+#include "app/windows/StartUpFailure.h"
 #include "app/windows/TextDialog.h"
 
 #ifndef AUTORUN_VERSION
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         run.Shutdown();
         return exitCode;
     } catch (const std::exception& error) {
-        std::cerr << "autorun_hr: " << error.what() << std::endl;
+        app::windows::ReportStartUpFailure(argc, argv, error.what(), messageBox);
         return 1;
     }
 }

@@ -26,6 +26,10 @@ packages=(
     openssl zip unzip xorriso mmdebstrap patchelf weston desktop-file-utils xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
     # the X session of the end-to-end tests, the start-up benchmark and the demo without a display
     xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick libx11-dev qt6-base-dev
+    # what a screen reader finds of the windows (AT-SPI, in a D-Bus session of the test's own)
+    at-spi2-core dbus python3-pyatspi
+    # the frameless windows' hints to an X11 window manager
+    libxcb1-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QWidget>
 #include <cstring>
 
@@ -80,7 +81,12 @@ void RegisterFonts() {
 }
 
 QFont WindowFont(const QString& family, int pixelHeight, bool bold, bool underline) {
-    QFont font(family);
+    // A face of bitmaps only (MS Sans Serif) cannot be drawn at twice its size: on a screen
+    // above ratio 1 its metric-compatible vector face takes its place.
+    const bool bitmapsOnly = QFontDatabase::families().contains(family, Qt::CaseInsensitive) &&
+                             !QFontDatabase::isScalable(family);
+    const bool scaled = qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
+    QFont font(bitmapsOnly && scaled ? QStringLiteral("Liberation Sans") : family);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     font.setUnderline(underline);
@@ -99,21 +105,54 @@ void SetBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
-QPixmap Picture(const QString& name) {
+namespace {
+
+QPixmap BakedPixmap(const QString& name, qreal ratio) {
     const QByteArray wanted = name.toLatin1();
     for (int i = 0; i < kBakedPictureCount; ++i) {
         const BakedPicture& picture = kBakedPictures[i];
         if (std::strcmp(picture.name, wanted.constData()) == 0) {
             // The pixmap shares the built-in pixels: nothing is decoded or copied.
-            return QPixmap::fromImage(QImage(picture.pixels, picture.width, picture.height,
-                                             picture.bytesPerLine, picture.format));
+            QPixmap pixmap =
+                QPixmap::fromImage(QImage(picture.pixels, picture.width, picture.height,
+                                          picture.bytesPerLine, picture.format));
+            pixmap.setDevicePixelRatio(ratio);
+            return pixmap;
         }
     }
     return QPixmap();
 }
 
+// A screen of a higher device-pixel ratio gets the picture rendered from its drawing at twice
+// the size, not the small one blown up.
+bool WantsDoubleSize() {
+    return qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
+}
+
+QIcon BothSizes(const QString& name) {
+    QIcon icon(BakedPixmap(name, 1.0));
+    icon.addPixmap(BakedPixmap(name + QStringLiteral("@2x"), 2.0));
+    return icon;
+}
+
+}  // namespace
+
+QPixmap Picture(const QString& name) {
+    if (WantsDoubleSize()) {
+        const QPixmap doubled = BakedPixmap(name + QStringLiteral("@2x"), 2.0);
+        if (!doubled.isNull()) {
+            return doubled;
+        }
+    }
+    return BakedPixmap(name, 1.0);
+}
+
+QIcon PictureIcon(const QString& name) {
+    return BothSizes(name);
+}
+
 QIcon ApplicationIcon() {
-    return QIcon(Picture(QStringLiteral("AppIcon")));
+    return BothSizes(QStringLiteral("AppIcon"));
 }
 
 QIcon CommandImage(int index) {
@@ -123,7 +162,7 @@ QIcon CommandImage(int index) {
         case 4:
         case 6:
         case 7:
-            return QIcon(Picture(QStringLiteral("Command") + QString::number(index)));
+            return BothSizes(QStringLiteral("Command") + QString::number(index));
         default:
             return QIcon();
     }

@@ -28,8 +28,11 @@ inline const QColor kNavy(0, 0, 128);
 // Fills the widget's background with `colour`.
 void SetBackground(QWidget* widget, const QColor& colour);
 
-// The pictures of the windows (the project's own drawings, rendered and decoded by the build).
+// The pictures of the windows (the project's own drawings, rendered and decoded by the build),
+// at the size that suits the screens' device-pixel ratio.
 QPixmap Picture(const QString& name);
+// A picture for a button: both sizes, the painter takes the one its screen needs.
+QIcon PictureIcon(const QString& name);
 QIcon ApplicationIcon();
 // The command images 0 to 11; images that no command uses are empty.
 QIcon CommandImage(int index);

@@ -32,7 +32,25 @@ std::u16string Isolated(std::u16string_view text) {
     if (std::none_of(text.begin(), text.end(), IsBidiControl)) {
         return std::u16string(text);
     }
-    return u"\u2068" + std::u16string(text) + u"\u2069";
+    constexpr char16_t kFirstStrongIsolate = 0x2068, kPopIsolate = 0x2069;
+    // Every isolate the text opens is closed before ours, and a close without its opening is
+    // dropped: it would end ours early. Closing an isolate also ends the embeddings and
+    // overrides opened inside it.
+    std::u16string isolated(1, kFirstStrongIsolate);
+    int open = 0;
+    for (const char16_t c : text) {
+        if (c >= 0x2066 && c <= 0x2068) {
+            ++open;
+        } else if (c == kPopIsolate) {
+            if (open == 0) {
+                continue;
+            }
+            --open;
+        }
+        isolated += c;
+    }
+    isolated.append(static_cast<size_t>(open) + 1, kPopIsolate);
+    return isolated;
 }
 
 void ShowLabelsAsPlainText(QWidget* window) {

@@ -27,8 +27,9 @@ QString LabelText(std::u16string_view text);
 QString CodePageText(std::u16string_view text);
 
 // Outside text (typed, or from the disc) set into a text of the program: a text with
-// bidirectional controls is isolated (FSI ... PDI), so that an override it leaves open ends
-// with it instead of reversing the rest of the line. Any other text stays as it is.
+// bidirectional controls is isolated (FSI ... PDI, its own isolates balanced), so that an
+// override or isolate it leaves open ends with it instead of reordering the rest of the text.
+// Any other text stays as it is.
 std::u16string Isolated(std::u16string_view text);
 
 // Every label of the window shows its text as plain text, never as markup.

@@ -7,10 +7,14 @@
 namespace app::windows {
 
 bool HasDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // Without one of these the platform cannot start, and Qt would end the process.
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;  // a desktop is always there
+#endif
 }
 
 void ReportStartUpFailure(int& argc, char** argv, const char* reason, app::SystemMessageBox& box) {

@@ -30,7 +30,7 @@ TfrmError::TfrmError(app::ProgramRun& run, QWidget* parent)
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 32);
     ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Error")));
     DescribePicture(ui_->Image1, QStringLiteral("Napuknut CD sa znakom upozorenja"));
-    ui_->btnClose->setIcon(Picture(QStringLiteral("CloseWindow")));
+    ui_->btnClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
     ui_->btnPrint->setIcon(CommandImage(6));
     ui_->btnAcrobat->setIcon(CommandImage(0));
     connect(ui_->btnClose, &QPushButton::clicked, this,
@@ -59,9 +59,21 @@ void TfrmError::FormCreate() {
 
 void TfrmError::ShowActive() {
     ui_->btnClose->setFocus();
+    showFocusOnActivation_ = true;
     show();
     raise();
     activateWindow();
+}
+
+void TfrmError::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The focus frame shows at once, not only after a first key: the user sees which button
+    // Enter presses. (An activation clears it, so it is set after that.)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && showFocusOnActivation_) {
+        showFocusOnActivation_ = false;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        update();
+    }
 }
 
 void TfrmError::btnCloseClick() {

@@ -33,11 +33,15 @@ public slots:
     void btnPrintClick();
     void btnAcrobatClick();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void FormCreate();
 
     std::unique_ptr<Ui::TfrmError> ui_;
     app::ProgramRun& run_;
+    bool showFocusOnActivation_ = false;
 };
 
 }  // namespace app::windows

@@ -13,6 +13,7 @@
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
 #include "app/windows/StatusHandOver.h"
+#include "app/windows/WindowManagerHints.h"
 #include "app/windows/frmError.h"
 #include "platform/CodePage.h"
 #include "search/FulltextSearch.h"
@@ -48,6 +49,8 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     ShowLabelsAsPlainText(this);
     setFixedSize(579, 433);
     setWindowIcon(ApplicationIcon());
+    // No frame and no border icons: nothing to offer the window manager.
+    AskForNoWindowFunctions(this);
     SetBackground(this, Qt::white);
     SetBackground(ui_->Panel1, Qt::white);
     SetWindowFont(ui_->TntLabel1, QStringLiteral("Arial"), 27, true, true);
@@ -56,8 +59,11 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     link.setColor(QPalette::WindowText, kNavy);
     ui_->OvcURL1->setPalette(link);
     ui_->Image1->setPixmap(Picture(QStringLiteral("Image1Main")));
-    // These labels size themselves to their text: never narrower than it.
-    for (QLabel* label : {ui_->Label3, ui_->Label5, ui_->Label6, ui_->TntLabel1, ui_->TntLabel2}) {
+    // These labels size themselves to their text: never narrower than it. (The link's face has
+    // bitmaps only; where a vector face takes its place, at device-pixel ratio 2, it is a pixel
+    // wider.)
+    for (QLabel* label : {ui_->Label3, ui_->Label5, ui_->Label6, ui_->TntLabel1, ui_->TntLabel2,
+                          static_cast<QLabel*>(ui_->OvcURL1)}) {
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     }
 

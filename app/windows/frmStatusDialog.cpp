@@ -6,6 +6,7 @@
 
 #include "app/windows/Appearance.h"
 #include "app/windows/QtText.h"
+#include "app/windows/WindowManagerHints.h"
 #include "texts/UiTexts.h"
 #include "ui_frmStatusDialog.h"
 
@@ -24,6 +25,8 @@ TfrmStatusDialog::TfrmStatusDialog(QWidget* parent)
     ui_->Hinweis->setText(QString());
     setWindowOpacity(192.0 / 255.0);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // No frame and no border icons: nothing to offer the window manager.
+    AskForNoWindowFunctions(this);
     FormCreate();
 }
 

@@ -39,7 +39,7 @@ TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& contex
     // command and runs it.
     ui_->cmdOpen->setIcon(CommandImage(2));
     ui_->cmdPrint->setIcon(CommandImage(6));
-    ui_->cmdClose->setIcon(QIcon(Picture(QStringLiteral("CloseWindow"))));
+    ui_->cmdClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
     ui_->btnClose->setDefaultAction(ui_->cmdClose);
     ui_->btnDisplay->setDefaultAction(ui_->cmdOpen);
     ui_->btnPrint->setDefaultAction(ui_->cmdPrint);

@@ -37,7 +37,7 @@ TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& co
     // command and runs it.
     ui_->cmdOpenRevelation->setIcon(CommandImage(2));
     ui_->cmdPrintRevelation->setIcon(CommandImage(6));
-    ui_->cmdClose->setIcon(QIcon(Picture(QStringLiteral("CloseWindow"))));
+    ui_->cmdClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
     ui_->btnDisplay->setDefaultAction(ui_->cmdOpenRevelation);
     ui_->btnPrint->setDefaultAction(ui_->cmdPrintRevelation);
     ui_->btnClose->setDefaultAction(ui_->cmdClose);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -63,6 +65,13 @@ std::map<QString, QRect> Places(QWidget& window) {
     return places;
 }
 
+// "hostile-FulltextResultWindow-markup.png", from the running test's name.
+QString ShotName() {
+    QString name = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QStringLiteral("hostile-") + name + QStringLiteral(".png");
+}
+
 // What differs from the form: controls moved or resized, labels that read markup, a window
 // that grew, a paint that took too long.
 std::string Check(QWidget& window, const std::map<QString, QRect>& before, QSize size) {
@@ -70,6 +79,9 @@ std::string Check(QWidget& window, const std::map<QString, QRect>& before, QSize
     QElapsedTimer clock;
     clock.start();
     const QImage shot = window.grab().toImage();
+    // Kept for a look beside the form.
+    QDir().mkpath(QStringLiteral(AUTORUN_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(AUTORUN_SCREENSHOT_DIR "/") + ShotName());
     if (clock.elapsed() > 2000) {
         faults << "painting took " << clock.elapsed() << " ms; ";
     }
@@ -207,18 +219,58 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileTextTest, ::testing::ValuesIn(HostileText
                              return name;
                          });
 
-// A query or a title that opens a bidirectional override ends it within the notice: the rest
-// of the notice reads as it should.
-TEST(HostileTextNotice, AnOpenOverrideEndsWithTheQuery) {
+// Whether two pictures of text are the same, one perhaps a pixel or two lower: the controls can
+// give the first line a fallback face's taller line.
+bool SameUpToAShift(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format()) {
+        return false;
+    }
+    const int rowBytes = static_cast<int>(a.bytesPerLine());
+    for (int shift = -3; shift <= 3; ++shift) {
+        bool same = true;
+        for (int y = 3; y < a.height() - 3 && same; ++y) {
+            same = std::memcmp(a.constScanLine(y), b.constScanLine(y + shift), rowBytes) == 0;
+        }
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A query that opens a bidirectional override or isolate ends it within the notice: the rest
+// of the notice reads as it does with the same letters and no controls.
+TEST(HostileTextNotice, WhatTheQueryOpensEndsWithIt) {
+    struct Case {
+        std::u16string typed;
+        std::u16string shown;  // between the quotation marks
+    };
+    const Case cases[] = {
+        {u"\u202Egospod", u"\u2068\u202Egospod\u2069"},
+        {u"\u2067go\u202Bsp\u2066od", u"\u2068\u2067go\u202Bsp\u2066od\u2069\u2069\u2069"},
+        {u"\u2069\u202Egospod", u"\u2068\u202Egospod\u2069"},  // a close of nothing goes
+        {u"gospod", u"gospod"},
+    };
     tests::WindowFixture fixture;
-    TfrmSuchVolltext window(nullptr, fixture.Context());
-    window.SetQueryText(u"\u202Egospod");
-    const QString notice = window.findChild<QLabel*>("txtNotify")->text();
-    EXPECT_TRUE(notice.contains(QString::fromStdU16String(u"“\u2068\u202Egospod\u2069”")))
-        << notice.toStdString();
-    EXPECT_EQ(window.QueryText(), u"\u202Egospod") << "kept as typed";
-    window.SetQueryText(u"gospod");
-    EXPECT_TRUE(window.findChild<QLabel*>("txtNotify")->text().contains(u"“gospod”"));
+    const auto rest = [&](const std::u16string& query) {
+        TfrmSuchVolltext window(nullptr, fixture.Context());
+        window.SetQueryText(query);
+        auto* notice = window.findChild<QLabel*>("txtNotify");
+        const QImage picture = notice->grab().toImage();
+        // Below the first line, which holds the query.
+        const int top = notice->fontMetrics().lineSpacing() + 2;
+        return picture.copy(0, top * notice->devicePixelRatio(), picture.width(),
+                            picture.height() - top * notice->devicePixelRatio());
+    };
+    const QImage plain = rest(u"gospod");
+    for (const Case& c : cases) {
+        TfrmSuchVolltext window(nullptr, fixture.Context());
+        window.SetQueryText(c.typed);
+        const QString notice = window.findChild<QLabel*>("txtNotify")->text();
+        EXPECT_TRUE(notice.contains(Q(u"“" + c.shown + u"”"))) << notice.toStdString();
+        EXPECT_EQ(window.QueryText(), c.typed) << "kept as typed";
+        EXPECT_TRUE(SameUpToAShift(rest(c.typed), plain)) << "the rest of the notice is reordered";
+    }
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST_F(MainWindowKeyboardTest, DamagedDiscWindowComesUpActiveWithItsCloseButtonF
     ASSERT_TRUE(QTest::qWaitForWindowActive(&error));
     EXPECT_EQ(QApplication::activeWindow(), &error);
     EXPECT_EQ(QApplication::focusWidget(), error.Form().btnClose);
+    EXPECT_TRUE(error.testAttribute(Qt::WA_KeyboardFocusChange)) << "the focus frame shows";
 
     // Tab: the order form, then the Reader installer; Enter and Space press them.
     Press(Qt::Key_Tab);

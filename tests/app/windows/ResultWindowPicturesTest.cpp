@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ResultWindowFixture.h"
+#include "TextFit.h"
 #include "app/windows/ResultList.h"
 #include "app/windows/frmSuchThemen.h"
 #include "app/windows/frmSuchVolltext.h"
@@ -32,11 +33,15 @@ int Colours(const QImage& image) {
 void Save(QWidget* window, const QString& name) {
     QTest::qWait(20);
     const QImage picture = window->grab().toImage();
-    EXPECT_EQ(picture.size(), window->size());
+    // In the window's own pixels; the picture holds them at the screen's device-pixel ratio.
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), window->size());
+    EXPECT_EQ(picture.size(), window->size() * window->devicePixelRatio());
     EXPECT_GT(Colours(picture), 3);
+    EXPECT_EQ(tests::ClippedTexts(*window), std::vector<std::string>{}) << name.toStdString();
     const QString folder = QStringLiteral(AUTORUN_SCREENSHOT_DIR);
     QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + "/" + name + ".png"));
+    const QString ratio = window->devicePixelRatio() > 1.0 ? QStringLiteral("@2x") : QString();
+    EXPECT_TRUE(picture.save(folder + "/" + name + ratio + ".png"));
 }
 
 TEST(ResultWindowPictures, BothWindowsRenderTheirForms) {

@@ -100,7 +100,7 @@ TEST_F(WindowLayoutTest, MainWindowMatchesItsForm) {
                        {"Label3", {14, 376, 57, 14}, u"Broj objave:", true, true},
                        {"Label5", {13, 324, 131, 14}, u"Pregledaj tematske knjižice:", false, true},
                        {"Label6", {13, 352, 110, 14}, u"Traženje cijelog teksta:", true, true},
-                       {"OvcURL1", {31, 401, 33, 13}, u"Pomoc", true},
+                       {"OvcURL1", {31, 401, 33, 13}, u"Pomoc", true, true},
                        {"TntLabel1", {387, 8, 98, 32}, u"Sadržaj", true, true},
                        {"TntLabel2", {491, 26, 61, 14}, u"veljača 2013", true, true},
                        {"btnInstallAcrobat", {384, 64, 177, 25}, u"Instaliraj Adobe Reader", true},

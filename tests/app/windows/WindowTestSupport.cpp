@@ -94,7 +94,9 @@ std::vector<ShownBox> CloseBoxesDuring(const std::function<void()>& action) {
 std::filesystem::path SaveScreenshot(QWidget& window, const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(AUTORUN_SCREENSHOT_DIR);
     std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (name + ".png");
+    // A run at a higher device-pixel ratio keeps its pictures beside the 1x ones.
+    const std::string ratio = window.devicePixelRatio() > 1.0 ? "@2x" : "";
+    const std::filesystem::path file = folder / (name + ratio + ".png");
     EXPECT_TRUE(window.grab().save(QString::fromStdString(file.string()))) << file;
     return file;
 }
