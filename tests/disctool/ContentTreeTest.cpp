@@ -294,7 +294,7 @@ int FromEnvironment(const char* name, int fallback) {
 }
 
 // Four times the files and the depth cost about four times the time (a deep chain's paths
-// grow with its depth, so their total length with its square) and under 2 KiB of memory for
+// grow with its depth, so their total length with its square) and about 1 KiB of memory for
 // each file more: no walk copies the path of every level or looks each prefix up again. The
 // counts can be raised for a measurement (CONTENT_TREE_FILES, CONTENT_TREE_DEPTH).
 TEST(ContentTree, DeepAndWideFoldersBuildInLinearTimeAndMemory) {
@@ -305,8 +305,10 @@ TEST(ContentTree, DeepAndWideFoldersBuildInLinearTimeAndMemory) {
     std::cout << files << " files, " << depth << " levels: " << small.seconds << " s, "
               << small.peakKiB << " KiB; " << 4 * files << " files, " << 4 * depth
               << " levels: " << large.seconds << " s, " << large.peakKiB << " KiB\n";
-    EXPECT_LT(large.seconds, 8 * small.seconds + 1);
-    EXPECT_LT(large.peakKiB - small.peakKiB, 2 * 3 * files + 4096);
+    // A walk that resolved every folder's real path took 7.6 times as long, one that copied
+    // the path of each level grew by 12 MiB.
+    EXPECT_LT(large.seconds, 6 * small.seconds + 0.5);
+    EXPECT_LT(large.peakKiB - small.peakKiB, 3 * files + 1536);
 }
 
 }  // namespace
