@@ -308,7 +308,9 @@ TEST(ContentTree, DeepAndWideFoldersBuildInLinearTimeAndMemory) {
     // A walk that resolved every folder's real path took 7.6 times as long, one that copied
     // the path of each level grew by 12 MiB.
     EXPECT_LT(large.seconds, 6 * small.seconds + 0.5);
-    EXPECT_LT(large.peakKiB - small.peakKiB, 3 * files + 1536);
+    if (!UnderAddressSanitizer()) {  // whose quarantine holds freed memory back
+        EXPECT_LT(large.peakKiB - small.peakKiB, 3 * files + 1536);
+    }
 }
 
 }  // namespace
