@@ -21,7 +21,10 @@ std::string DiscRootPath(const std::filesystem::path& root) {
 }  // namespace
 
 void EndProcessNow(int exitCode) {
-    std::fflush(nullptr);
+    // Only these two: fflush(nullptr) would wait for the lock of a stream that a blocked read
+    // holds.
+    std::fflush(stdout);
+    std::fflush(stderr);
     std::_Exit(exitCode);
 }
 

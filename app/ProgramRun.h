@@ -28,7 +28,7 @@
 
 namespace app {
 
-// Flushes the standard streams and ends the process with the exit code, running no destructor
+// Flushes standard output and error and ends the process with the exit code, running no destructor
 // and no exit handler.
 [[noreturn]] void EndProcessNow(int exitCode);
 
@@ -86,7 +86,7 @@ public:
 
     // How long Shutdown waits for a stopped verification to end: a digest in progress stops at
     // its next chunk well within it.
-    static constexpr std::chrono::milliseconds kVerificationStopGrace{250};
+    static constexpr std::chrono::milliseconds kVerificationStopGrace{100};
 
     // Stops the verification and waits for it, then releases the services; or, when the thread
     // stays held in a read, ends the process with `exitCode` and releases nothing. Idempotent.

@@ -1,7 +1,10 @@
 #include "verify/DiscTree.h"
 
+#include <sys/stat.h>
+
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "platform/DiscFile.h"
 #include "verify/Stop.h"
@@ -21,15 +24,19 @@ public:
 
 private:
     // Links may lead back up the tree; each real folder is walked once. A folder that only a
-    // link out of the disc reaches is not walked at all: the walk stays on the disc.
+    // link out of the disc reaches is not walked at all: the walk stays on the disc. Folders are
+    // told apart by device and inode: resolving each folder's real path would cost a lookup per
+    // component of every prefix, which grows with the cube of a deep tree's depth.
     bool FirstVisit(std::string_view folder) {
         const auto native = disc_.Resolve(folder);
         if (!native || !platform::FolderInsideDisc(disc_, folder)) {
             return false;
         }
-        std::error_code error;
-        const auto real = std::filesystem::canonical(*native, error);
-        return !error && visited_.insert(real).second;
+        struct stat info {};
+        if (stat(native->c_str(), &info) != 0) {
+            return false;
+        }
+        return visited_.insert({info.st_dev, info.st_ino}).second;
     }
 
     void Walk(const std::string& folder) {
@@ -51,7 +58,7 @@ private:
 
     const platform::DiscFileSystem& disc_;
     std::stop_token stop_;
-    std::set<std::filesystem::path> visited_;
+    std::set<std::pair<dev_t, ino_t>> visited_;
     std::vector<DiscTreeEntry> entries_;
 };
 

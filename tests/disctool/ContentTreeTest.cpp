@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 
@@ -246,6 +247,70 @@ TEST(ContentTree, ADiscThatDoesNotVerifyIsReportedInPlainWords) {
         << result.err;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(FolderNames(place.Path()), Lines{"tools"});
+}
+
+}  // namespace
+}  // namespace tests
+
+namespace tests {
+namespace {
+
+struct BuildCost {
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Builds a disc from the content folder plus `files` small files in folders of 1,000 and a
+// chain of `depth` folders; throws when it is not built or does not verify in full.
+BuildCost BuildLarge(int files, int depth) {
+    ContentSource source;
+    for (int i = 0; i < files; ++i) {
+        WriteFile(
+            source.Root() / "Docs/many" / std::to_string(i / 1000) / (std::to_string(i) + ".txt"),
+            "file " + std::to_string(i) + "\n");
+    }
+    fs::path deep = source.Root() / "Docs/deep";
+    for (int level = 0; level < depth; ++level) {
+        deep /= "d";
+    }
+    WriteFile(deep / "bottom.txt", "at the bottom\n");
+    TempFolder place;
+    const fs::path out = place / "disc";
+    const ProcessResult built =
+        RunDisctool({"build", source.RootString(), out.string(), "--program", ""});
+    if (built.exitCode != 0) {
+        throw std::runtime_error("not built: " + built.err);
+    }
+    const ProcessResult full = RunDisctool({"verify", "--full", out.string()});
+    if (full.exitCode != 0) {
+        throw std::runtime_error("does not verify in full: " + full.out.substr(0, 2000));
+    }
+    return {built.seconds, built.peakKilobytes};
+}
+
+int FromEnvironment(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+// Four times the files and the depth cost about four times the time (a deep chain's paths
+// grow with its depth, so their total length with its square) and about 1 KiB of memory for
+// each file more: no walk copies the path of every level or looks each prefix up again. The
+// counts can be raised for a measurement (CONTENT_TREE_FILES, CONTENT_TREE_DEPTH).
+TEST(ContentTree, DeepAndWideFoldersBuildInLinearTimeAndMemory) {
+    const int files = FromEnvironment("CONTENT_TREE_FILES", 3000);
+    const int depth = FromEnvironment("CONTENT_TREE_DEPTH", 100);
+    const BuildCost small = BuildLarge(files, depth);
+    const BuildCost large = BuildLarge(4 * files, 4 * depth);
+    std::cout << files << " files, " << depth << " levels: " << small.seconds << " s, "
+              << small.peakKiB << " KiB; " << 4 * files << " files, " << 4 * depth
+              << " levels: " << large.seconds << " s, " << large.peakKiB << " KiB\n";
+    // A walk that resolved every folder's real path took 7.6 times as long, one that copied
+    // the path of each level grew by 12 MiB.
+    EXPECT_LT(large.seconds, 6 * small.seconds + 0.5);
+    if (!UnderAddressSanitizer()) {  // whose quarantine holds freed memory back
+        EXPECT_LT(large.peakKiB - small.peakKiB, 3 * files + 1536);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "tools/disctool/ContentFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "platform/DiscFileSystem.h"
@@ -27,11 +31,25 @@ std::string PdfFault(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, error)) {
         return "not a regular file";
     }
-    std::ifstream in(file, std::ios::binary);
-    char head[5] = {};
-    if (!in.read(head, sizeof head)) {
-        return in.is_open() ? "too short for a PDF" : "cannot be read";
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::string("cannot be read: ") + std::strerror(errno);
     }
+    char head[5] = {};
+    size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t read = ::read(fd, head + got, sizeof head - got);
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0) {
+            const std::string why = read < 0 ? std::strerror(errno) : "";
+            close(fd);
+            return read < 0 ? "cannot be read: " + why : "too short for a PDF";
+        }
+        got += static_cast<size_t>(read);
+    }
+    close(fd);
     if (std::string_view(head, sizeof head) != kPdfSignature) {
         return "not a PDF (it does not begin with %PDF-)";
     }

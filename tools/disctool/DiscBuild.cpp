@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "platform/DiscFileSystem.h"
 #include "platform/ZipWriter.h"
 #include "tools/disctool/ContentFolder.h"
+#include "tools/disctool/DiscNames.h"
 #include "tools/disctool/IsoImage.h"
 #include "tools/disctool/Launchers.h"
 #include "tools/disctool/ParallelPages.h"
@@ -260,6 +264,20 @@ void WriteSearchData(const fs::path& root, const SearchDataBuilder& index,
     summary.stopWords = stopWords->Size();
 }
 
+// Why the file cannot be read to its end; empty when it can.
+std::string UnreadableFile(const fs::path& file) {
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) {
+        return std::strerror(errno);
+    }
+    std::vector<char> block(64 * 1024);
+    while (std::fread(block.data(), 1, block.size(), stream) == block.size()) {
+    }
+    const int error = std::ferror(stream) != 0 ? errno : 0;
+    std::fclose(stream);
+    return error != 0 ? std::strerror(error) : "";
+}
+
 void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar& bar,
                  const std::function<void()>& checkpoint, BuildSummary& summary) {
     fs::create_directories(root / "Lumora");
@@ -286,6 +304,13 @@ void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar
     } catch (...) {
         if (stopped) {
             checkpoint();  // throws its own exception again
+        }
+        // The library names only the archive: name the PDF it could not read.
+        for (const RevelationPdf& pdf : content.pdfs) {
+            if (const std::string fault = UnreadableFile(pdf.file); !fault.empty()) {
+                throw std::runtime_error("cannot read " + ShownPath(pdf.file.string()) + ": " +
+                                         fault);
+            }
         }
         throw;
     }

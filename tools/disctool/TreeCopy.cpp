@@ -32,8 +32,8 @@ struct Entry {
 class TreeWalk {
 public:
     struct Calls {
-        std::function<void(const fs::path&)> onFolder;
-        std::function<void(const fs::path&, const fs::path&, int64_t)> onFile;
+        std::function<void(const std::string&)> onFolder;
+        std::function<void(const std::string&, const std::string&, int64_t)> onFile;
         std::function<void(const std::string&)> onProblem;
     };
 
@@ -52,17 +52,19 @@ public:
             throw std::runtime_error("cannot read " + source_.string() + ": " +
                                      std::strerror(errno));
         }
-        Walk(source_, {}, {info.st_dev, info.st_ino});
+        native_ = source_.string();
+        relative_.clear();
+        Walk({info.st_dev, info.st_ino});
     }
 
 private:
-    void Problem(const std::string& reason, const fs::path& relative) {
-        calls_.onProblem(reason + ": " + ShownPath(relative.string()));
+    void Problem(const std::string& reason, const std::string& relative) {
+        calls_.onProblem(reason + ": " + ShownPath(relative));
     }
 
     // Names of one folder that differ only in letter case, among themselves or from what the
     // build writes there.
-    void CheckLetterCase(const std::vector<std::string>& names, const fs::path& relative) {
+    void CheckLetterCase(const std::vector<std::string>& names, const std::string& relative) {
         std::map<std::string, std::vector<std::string>> byFold;
         for (const std::string& name : names) {
             byFold[platform::FoldCase(name)].push_back(name);
@@ -71,12 +73,13 @@ private:
             if (spellings.size() > 1) {
                 std::string list;
                 for (const std::string& name : spellings) {
-                    list += (list.empty() ? "" : ", ") + ShownPath((relative / name).string());
+                    list += (list.empty() ? "" : ", ") +
+                            ShownPath(relative.empty() ? name : relative + "/" + name);
                 }
                 calls_.onProblem("names that differ only in letter case: " + list);
             }
         }
-        const auto written = rules_.writtenByBuild.find(relative.string());
+        const auto written = rules_.writtenByBuild.find(relative);
         if (written == rules_.writtenByBuild.end()) {
             return;
         }
@@ -88,7 +91,7 @@ private:
             for (const std::string& spelling : same->second) {
                 if (spelling != name) {
                     Problem("differs only in letter case from " + name + ", which the build writes",
-                            relative / spelling);
+                            relative.empty() ? spelling : relative + "/" + spelling);
                 }
             }
         }
@@ -100,7 +103,7 @@ private:
         return end == realSource_.end();
     }
 
-    Entry Classify(const fs::path& path) const {
+    Entry Classify(const std::string& path) const {
         struct stat own {};
         if (lstat(path.c_str(), &own) != 0) {
             return {Entry::Kind::Refused,
@@ -137,46 +140,53 @@ private:
         return {Entry::Kind::Folder, {}, id};
     }
 
-    void Walk(const fs::path& folder, const fs::path& relative, FolderId id) {
+    // `native_` and `relative_` hold the folder's paths while it is walked; each entry's name is
+    // appended in turn and taken off again, so that a deep tree costs no copy of its path per
+    // level.
+    void Walk(FolderId id) {
         ancestors_.push_back(id);
         std::vector<std::string> names;
         std::error_code error;
-        for (fs::directory_iterator at(folder, error), end; !error && at != end;
+        for (fs::directory_iterator at(native_, error), end; !error && at != end;
              at.increment(error)) {
             names.push_back(at->path().filename().string());
         }
         if (error) {
             Problem("cannot be read (" + error.message() + ")",
-                    relative.empty() ? fs::path(".") : relative);
+                    relative_.empty() ? "." : relative_);
             ancestors_.pop_back();
             return;
         }
         std::sort(names.begin(), names.end());
-        if (relative.empty()) {
+        if (relative_.empty()) {
             std::erase_if(names, [&](const std::string& name) {
                 return rules_.excludedTopLevel.contains(platform::FoldCase(name));
             });
         }
-        CheckLetterCase(names, relative);
+        CheckLetterCase(names, relative_);
+        const size_t nativeLength = native_.size();
+        const size_t relativeLength = relative_.size();
         for (const std::string& name : names) {
-            const fs::path itemRelative = relative / name;
+            native_ += "/" + name;
+            relative_ += (relativeLength == 0 ? "" : "/") + name;
             if (const std::string fault = NameFault(name, rules_.joliet); !fault.empty()) {
-                Problem("a name that " + fault, itemRelative);
+                Problem("a name that " + fault, relative_);
             }
-            const fs::path item = folder / name;
-            const Entry entry = Classify(item);
+            const Entry entry = Classify(native_);
             switch (entry.kind) {
                 case Entry::Kind::Folder:
-                    calls_.onFolder(itemRelative);
-                    Walk(item, itemRelative, entry.folder);
+                    calls_.onFolder(relative_);
+                    Walk(entry.folder);
                     break;
                 case Entry::Kind::File:
-                    calls_.onFile(item, itemRelative, entry.size);
+                    calls_.onFile(native_, relative_, entry.size);
                     break;
                 case Entry::Kind::Refused:
-                    Problem(entry.refusal, itemRelative);
+                    Problem(entry.refusal, relative_);
                     break;
             }
+            native_.resize(nativeLength);
+            relative_.resize(relativeLength);
         }
         ancestors_.pop_back();
     }
@@ -186,6 +196,8 @@ private:
     const TreeRules& rules_;
     Calls calls_;
     std::vector<FolderId> ancestors_;  // the folders being walked, the root first
+    std::string native_;
+    std::string relative_;  // "/"-separated, "" for the root
 };
 
 }  // namespace
@@ -193,8 +205,8 @@ private:
 TreeSurvey SurveyTree(const fs::path& source, const TreeRules& rules) {
     TreeSurvey survey;
     TreeWalk(source, rules,
-             {[](const fs::path&) {},
-              [&](const fs::path&, const fs::path&, int64_t size) {
+             {[](const std::string&) {},
+              [&](const std::string&, const std::string&, int64_t size) {
                   ++survey.count.files;
                   survey.count.bytes += size;
               },
@@ -206,12 +218,12 @@ TreeSurvey SurveyTree(const fs::path& source, const TreeRules& rules) {
 void CopyTree(const fs::path& source, const fs::path& target, const TreeRules& rules,
               const std::function<void(int64_t bytes)>& copied) {
     TreeWalk(source, rules,
-             {[&](const fs::path& relative) { fs::create_directory(target / relative); },
-              [&](const fs::path& file, const fs::path& relative, int64_t size) {
+             {[&](const std::string& relative) { fs::create_directory(target / relative); },
+              [&](const std::string& file, const std::string& relative, int64_t size) {
                   std::error_code error;
                   fs::copy_file(file, target / relative, error);
                   if (error) {
-                      throw std::runtime_error("cannot copy " + ShownPath(file.string()) + ": " +
+                      throw std::runtime_error("cannot copy " + ShownPath(file) + ": " +
                                                error.message());
                   }
                   copied(size);
