@@ -121,41 +121,41 @@ TEST(ReadFaults, VerifyCallsTheDiscInvalidNamingTheFile) {
 TEST(ReadFaults, BuildNamesTheFileThatCannotBeReadAndLeavesNothing) {
     SKIP_UNLESS_FAULT_MOUNTS();
     const ContentSource source = LargeContent();
-    RunCases(
-        source.Root(),
-        {
-            {"a read error in a file of the tree",
-             {.readErrors = {{"Docs/Introduction.pdf", 200000}}},
-             "Docs/Introduction.pdf"},
-            {"a read error at the start of a revelation's PDF",
-             {.readErrors = {{"Revelations/0001.pdf", 0}}},
-             "unreadable PDF: Revelations/0001.pdf (cannot be read: Input/output error)"},
-            {"a read error in a revelation's PDF",
-             {.readErrors = {{"Revelations/0002.pdf", 10}}},
-             "0002.pdf"},
-            {"a read error in a revelation's page",
-             {.readErrors = {{"Lumora/HTML/1/1001.html", 10}}},
-             "1001.html"},
-            {"the content folder vanishes after 40 reads", {.vanishAfterReads = 40}, ""},
-        },
-        [](const FaultMount& mount, const ToolCase& test) -> std::string {
-            const TempFolder place;
-            const ProcessResult result = RunDisctool(
-                {"build", mount.RootString(), (place / "disc").string(), "--program", ""});
-            const std::string said = result.out + result.err;
-            if (result.exitCode != 1) {
-                return "exit code " + std::to_string(result.exitCode) + ":\n" + said;
-            }
-            if (said.rfind("not built: ", 0) != 0 || said.find(test.named) == std::string::npos) {
-                return "the message does not name " + test.named + ":\n" + said;
-            }
-            if (said.find("enter Check") != std::string::npos) {
-                return "the message holds the verification's trace:\n" + said;
-            }
-            std::cout << said << std::flush;
-            const Lines left = FolderNames(place.Path());
-            return left.empty() ? "" : "left " + ::testing::PrintToString(left);
-        });
+    RunCases(source.Root(),
+             {
+                 {"a read error in a file of the tree",
+                  {.readErrors = {{"Docs/Introduction.pdf", 200000}}},
+                  "Docs/Introduction.pdf"},
+                 {"a read error at the start of a revelation's PDF",
+                  {.readErrors = {{"Revelations/0001.pdf", 0}}},
+                  "unreadable PDF: Revelations/0001.pdf (cannot be read: Input/output error)"},
+                 {"a read error in a revelation's PDF",
+                  {.readErrors = {{"Revelations/0002.pdf", 10}}},
+                  "0002.pdf"},
+                 {"a read error in a revelation's page",
+                  {.readErrors = {{"Lumora/HTML/1/1001.html", 10}}},
+                  "1001.html"},
+                 {"the content folder vanishes after 40 reads", {.vanishAfterReads = 40}, ""},
+             },
+             [](const FaultMount& mount, const ToolCase& test) -> std::string {
+                 const TempFolder place;
+                 const ProcessResult result = RunDisctool(
+                     {"build", mount.RootString(), (place / "disc").string(), "--program", ""});
+                 const std::string said = result.out + result.err;
+                 if (result.exitCode != 1) {
+                     return "exit code " + std::to_string(result.exitCode) + ":\n" + said;
+                 }
+                 if (said.rfind("disctool: not built: ", 0) != 0 ||
+                     said.find(test.named) == std::string::npos) {
+                     return "the message does not name " + test.named + ":\n" + said;
+                 }
+                 if (said.find("enter Check") != std::string::npos) {
+                     return "the message holds the verification's trace:\n" + said;
+                 }
+                 std::cout << said << std::flush;
+                 const Lines left = FolderNames(place.Path());
+                 return left.empty() ? "" : "left " + ::testing::PrintToString(left);
+             });
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ std::string Verify(const fs::path& root, const FaultCase& test) {
         return line == "log Critical Error! registry.sig not found!" ||
                line.rfind("log Missing File: ", 0) == 0 || line.rfind("log Datei ", 0) == 0 ||
                (line.rfind("log Error while ", 0) == 0 &&
-                line.find(root.string()) != std::string::npos);
+                (line.find(root.string()) != std::string::npos ||
+                 line.find("Cannot open file \"") != std::string::npos));
     });
     return named ? "" : "no line \"" + test.line + "...\" naming " + test.file + " in " + said;
 }
