@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
             return RunReader(edition, reader);
         }
         const std::string self = fs::read_symlink("/proc/self/exe").string();
-        const fs::path summary = fs::temp_directory_path() / ("reader-syscalls-" +
-                                                              std::to_string(getpid()) + ".txt");
+        const fs::path summary =
+            fs::temp_directory_path() / ("reader-syscalls-" + std::to_string(getpid()) + ".txt");
         const auto none = Traced(self, edition, "none", summary);
         const auto plain = Traced(self, edition, "plain", summary);
         const auto disc = Traced(self, edition, "disc", summary);
@@ -152,25 +152,27 @@ int main(int argc, char** argv) {
                                  const std::string& name) {
             const auto at = counts.find(name);
             const auto base = none.find(name);
-            const long n = (at == counts.end() ? 0 : at->second) -
-                           (base == none.end() ? 0 : base->second);
+            const long n =
+                (at == counts.end() ? 0 : at->second) - (base == none.end() ? 0 : base->second);
             return static_cast<double>(n) / pages;
         };
-        std::printf("system calls per page over %.0f pages (strace -f -c, less a run that reads "
-                    "none):\n",
-                    pages);
+        std::printf(
+            "system calls per page over %.0f pages (strace -f -c, less a run that reads "
+            "none):\n",
+            pages);
         std::printf("  %-14s %8s %8s\n", "call", "plain", "disc");
         for (const auto& [name, unused] : names) {
             const double p = perPage(plain, name), d = perPage(disc, name);
-            if (p >= 0.005 || d >= 0.005) {
+            if (name != "total" && (p >= 0.005 || d >= 0.005)) {
                 std::printf("  %-14s %8.2f %8.2f\n", name.c_str(), p, d);
             }
         }
         std::printf("  %-14s %8.2f %8.2f\n", "total", perPage(plain, "total"),
                     perPage(disc, "total"));
-        std::printf("link-safe reader: %+.2f calls per page against the reader without link "
-                    "checks (goal: at most +2)\n",
-                    perPage(disc, "total") - perPage(plain, "total"));
+        std::printf(
+            "link-safe reader: %+.2f calls per page against the reader without link "
+            "checks (goal: at most +2)\n",
+            perPage(disc, "total") - perPage(plain, "total"));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "reader_syscalls: %s\n", error.what());
