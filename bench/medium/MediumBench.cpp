@@ -310,12 +310,13 @@ void Report(const bench::Throttle& throttle, const std::vector<double>& baseline
         base.push_back(baseline[i]);
         main.push_back(c.mainMs);
         mainRatio.push_back(c.mainMs / baseline[i]);
-        // Both limits hold at once: the slower of the two sets the pace.
-        const double floor = std::max(
-            1000.0 * static_cast<double>(floorBytes) / static_cast<double>(throttle.bytesPerSecond),
-            throttle.readsPerSecond > 0 ? 1000.0 * static_cast<double>(c.verificationReads) /
-                                              static_cast<double>(throttle.readsPerSecond)
-                                        : 0.0);
+        // As a drive reads: the bytes at its rate, and each read its cost (a seek).
+        const double floor =
+            1000.0 * static_cast<double>(floorBytes) /
+                static_cast<double>(throttle.bytesPerSecond) +
+            (throttle.readsPerSecond > 0 ? 1000.0 * static_cast<double>(c.verificationReads) /
+                                               static_cast<double>(throttle.readsPerSecond)
+                                         : 0.0);
         verify.push_back(c.verifiedMs - c.mainMs);
         verifyFloor.push_back(floor);
         verifyRatio.push_back((c.verifiedMs - c.mainMs) / floor);
@@ -338,7 +339,7 @@ void Report(const bench::Throttle& throttle, const std::vector<double>& baseline
     PrintLine("  reads (block requests) before it", reads, "  ");
     PrintLine("  files opened on the medium before it", files, "  ");
     PrintLine("verification, main window to its end", verify, "ms");
-    PrintLine("  its floor (must-read bytes / rate, or reads / reads a s)", verifyFloor, "ms");
+    PrintLine("  its floor (must-read bytes / rate + reads / reads a s)", verifyFloor, "ms");
     PrintLine("  ratio to the floor (goal <= 1.2)", verifyRatio, "x ");
     PrintLine("  read by it", vBytes, "MB");
     PrintLine("  reads (block requests) by it", vReads, "  ");
