@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,19 @@ constexpr const char* kStatusCaption = "Provjeri CD";
 constexpr const char* kResultCaption = "Rezultat potrage";
 constexpr const char* kBaselineCaption = "Baseline";
 constexpr const char* kBaselineName = "bench_minimal_window";
+
+// Set by SIGINT and SIGTERM: the waits then end, and the set-up is undone on the way out.
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void Interrupt(int) {
+    gInterrupted = 1;
+}
+
+void ThrowIfInterrupted() {
+    if (gInterrupted != 0) {
+        throw std::runtime_error("interrupted");
+    }
+}
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -129,6 +143,7 @@ bool WaitFor(Display* display, const std::string& caption, bool present,
              std::chrono::milliseconds limit, Meanwhile meanwhile) {
     const auto end = Clock::now() + limit;
     while (bench::ViewableWithCaption(display, DefaultRootWindow(display), caption) != present) {
+        ThrowIfInterrupted();
         meanwhile();
         if (Clock::now() > end) {
             return false;
@@ -172,6 +187,7 @@ struct ProgramRun {
     double mainMs = 0;
     double verifiedMs = 0;  // the progress window hidden, from the start
     double searchMs = 0;
+    bool searchBeforeVerified = false;  // the verification's figures then include the search
     int64_t bytesAtMain = 0;
     int64_t readsAtMain = 0;
     size_t filesAtMain = 0;
@@ -239,14 +255,31 @@ ProgramRun RunProgram(Display* display, bench::ThrottledGroup& group,
             }
             run.filesAtMain = run.files.size();
         }
-        if (!WaitFor(display, kStatusCaption, false, 300s, [] {})) {
-            throw std::runtime_error("the verification did not end within 300 s");
+        // The verification's end, if it comes before the search is due; else after the search.
+        const auto noteVerified = [&] {
+            run.verifiedMs = Ms(Clock::now() - program.Start());
+            run.verificationBytes = group.BytesRead(device) - bytesBefore - run.bytesAtMain;
+            run.verificationReads = group.Reads(device) - readsBefore - run.readsAtMain;
+        };
+        const auto searchDue = program.Start() + setup.searchAfter;
+        bool verified = false;
+        while (Clock::now() < searchDue) {
+            ThrowIfInterrupted();
+            if (!verified &&
+                !bench::ViewableWithCaption(display, DefaultRootWindow(display), kStatusCaption)) {
+                noteVerified();
+                verified = true;
+            }
+            std::this_thread::sleep_for(1ms);
         }
-        run.verifiedMs = Ms(Clock::now() - program.Start());
-        run.verificationBytes = group.BytesRead(device) - bytesBefore - run.bytesAtMain;
-        run.verificationReads = group.Reads(device) - readsBefore - run.readsAtMain;
-        std::this_thread::sleep_until(program.Start() + setup.searchAfter);
         run.searchMs = SearchFor(display, setup.word);
+        run.searchBeforeVerified = !verified;
+        if (!verified) {
+            if (!WaitFor(display, kStatusCaption, false, 300s, [] {})) {
+                throw std::runtime_error("the verification did not end within 300 s");
+            }
+            noteVerified();
+        }
     }
     bench::WaitForCaption(display, kMainCaption, false, 10s);
     return run;
@@ -350,6 +383,14 @@ void Report(const bench::Throttle& throttle, const std::vector<double>& baseline
     PrintLine(what, search, "ms");
     PrintLine("  the same on the warm mount", searchWarm, "ms");
     PrintLine("  ratio cold / warm (goal <= 1.2)", searchRatio, "x ");
+    const auto early = std::count_if(cold.begin(), cold.end(),
+                                     [](const ProgramRun& c) { return c.searchBeforeVerified; });
+    if (early > 0) {
+        std::printf(
+            "  the search came before the verification's end in %ld of %zu cold runs: "
+            "the verification's figures include it\n",
+            static_cast<long>(early), cold.size());
+    }
     std::printf("  must-read bytes of the verification: %.1f MB\n",
                 static_cast<double>(floorBytes) / 1e6);
 }
@@ -357,6 +398,8 @@ void Report(const bench::Throttle& throttle, const std::vector<double>& baseline
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGINT, Interrupt);
+    std::signal(SIGTERM, Interrupt);
     if (geteuid() != 0) {
         std::fprintf(stderr, "medium_bench: run it as root (loop devices, mounts, cgroups)\n");
         return 1;
@@ -454,6 +497,7 @@ int main(int argc, char** argv) {
                 if (round % 2 == 0) {
                     baseline.push_back(BaselineRun(display, *group, setup, throttle));
                 }
+                ThrowIfInterrupted();
                 {
                     const bench::MountedImage medium(setup.image, setup.mountPoint,
                                                      setup.readAheadKiB);
