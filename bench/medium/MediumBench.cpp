@@ -15,7 +15,7 @@
 // - what the cold start read from the medium before the main window: bytes and files.
 //
 //   medium_bench [--edition=DIR] [--runs=N] [--rate=BYTES_PER_S] [--reads=N] [--search-after=S]
-//                [--word=WORD] [--read-ahead-kb=KIB] [--work=DIR]
+//                [--word=WORD] [--read-ahead-kb=KIB] [--program=FILE] [--work=DIR]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -409,7 +409,7 @@ int main(int argc, char** argv) {
     const int64_t rate = std::stoll(Option(argc, argv, "rate").value_or("21000000"));
     const int64_t reads = std::stoll(Option(argc, argv, "reads").value_or("200"));
     Setup setup;
-    setup.program = AUTORUN_HR_PROGRAM;
+    setup.program = Option(argc, argv, "program").value_or(AUTORUN_HR_PROGRAM);
     setup.word = Option(argc, argv, "word").value_or("IMA");
     setup.readAheadKiB = std::stoi(Option(argc, argv, "read-ahead-kb").value_or("128"));
     setup.searchAfter = std::chrono::milliseconds(
