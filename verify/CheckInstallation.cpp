@@ -290,13 +290,26 @@ bool TCheckInstallation::CheckRandomFiles(int count) {
         throw persist::Exception("The recorded state has no entry to draw.");
     }
 
+    // The entries by position, taken in one pass: a walk of the map to each drawn position
+    // would cost the more the larger the disc.
+    std::vector<persist::DIterator> positions;
+    positions.reserve(static_cast<size_t>(entries));
+    for (persist::DIterator at = recordedState_->Start(); !at.AtEnd(); at.Advance()) {
+        positions.push_back(at);
+    }
+
     int passed = 0;
     while (passed < count) {
         ThrowIfStopped();
         // r from 0 to c inclusive, entry max(r - 1, 0): the first entry has twice the weight.
         const int64_t r = settings_.random->UniformInclusive(entries);
+        const auto index = static_cast<size_t>(std::max<int64_t>(r - 1, 0));
         persist::DIterator entry = recordedState_->Start();
-        entry.Advance(static_cast<int>(std::max<int64_t>(r - 1, 0)));
+        if (index < positions.size()) {
+            entry = positions[index];
+        } else {
+            entry.Advance(static_cast<int>(index));  // past the end: reading it throws
+        }
         entry.SelectKey();
         const std::string& key = entry.CurrentAsString();
         if (disc_.FolderExists(key)) {

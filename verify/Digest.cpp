@@ -1,5 +1,6 @@
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +35,8 @@ std::string LowerHex(const unsigned char* bytes, unsigned int length) {
                              "\". No such file on the disc.");
 }
 
+constexpr int64_t kSmallestChunk = 4096;
+
 // The MD5 of what `read` delivers, chunk by chunk, up to its end; `size` is what the file
 // claims to hold.
 template <class Read>
@@ -44,11 +47,15 @@ std::string DigestOfChunks(Read read, int64_t size, const std::stop_token& stop)
         throw CryptError(TakeOpenSslError("MD5 is not available"));
     }
 
-    std::vector<unsigned char> chunk(static_cast<size_t>(LumoraCrypt::kDigestChunkSize));
+    // One byte more than the size, so that a file that holds what it claims needs one read and
+    // the one that finds its end.
+    const int64_t chunkSize =
+        std::clamp<int64_t>(size + 1, kSmallestChunk, LumoraCrypt::kDigestChunkSize);
+    std::vector<unsigned char> chunk(static_cast<size_t>(chunkSize));
     int64_t total = 0;
     for (;;) {
         ThrowIfStopRequested(stop);
-        const int64_t delivered = read(chunk.data(), LumoraCrypt::kDigestChunkSize);
+        const int64_t delivered = read(chunk.data(), chunkSize);
         if (delivered <= 0) {
             break;
         }

@@ -19,8 +19,10 @@ class LumoraCrypt {
 public:
     // The text DigestOfPath gives for a folder.
     static constexpr std::string_view kFolderDigest = "0";
-    // Digests are computed over chunks of this size: memory stays flat whatever the file size.
-    static constexpr int64_t kDigestChunkSize = 64 * 1024;
+    // Digests are computed over chunks of at most this size (a smaller file in one read):
+    // memory stays flat whatever the file size, and a disc drive is asked for large requests,
+    // which the page cache would otherwise cut to its read-ahead.
+    static constexpr int64_t kDigestChunkSize = 1024 * 1024;
     // PBKDF2 iterations of the envelopes SealEnvelope writes.
     static constexpr int kSealIterations = 20000;
     // The largest control file read. One of 2,000 files is about 150 KB; the bound leaves

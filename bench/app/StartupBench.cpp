@@ -9,8 +9,6 @@
 // The program defaults to the autorun_hr of this build, started from the root of --disc, or,
 // when none is given, of a disc made afresh with make-e2e-disc.sh (its verification then runs
 // while the window comes up). A build without autorun_hr measures the baseline against itself.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "XCaptions.h"
 
 extern char** environ;
 
@@ -51,64 +51,6 @@ struct Sample {
     double startMs = 0;
     long peakKiB = 0;
 };
-
-int IgnoreXErrors(Display*, XErrorEvent*) {
-    return 0;
-}  // windows may vanish while we look
-
-std::string Name(Display* display, Window window) {
-    static const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    static const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        name.assign(reinterpret_cast<char*>(data), count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return name;
-}
-
-// Whether a viewable window below `window` has the caption.
-bool ViewableWithCaption(Display* display, Window window, const std::string& caption) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
-        return false;
-    }
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
-            attributes.map_state != IsViewable) {
-            continue;
-        }
-        found = Name(display, children[i]) == caption ||
-                ViewableWithCaption(display, children[i], caption);
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
-
-bool WaitForCaption(Display* display, const std::string& caption, bool present,
-                    std::chrono::seconds limit) {
-    const auto end = Clock::now() + limit;
-    while (ViewableWithCaption(display, DefaultRootWindow(display), caption) != present) {
-        if (Clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 long PeakKiBOf(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -139,7 +81,7 @@ Sample Measure(Display* display, const Candidate& c, std::chrono::milliseconds s
         throw std::runtime_error("cannot start " + program);
     }
     posix_spawn_file_actions_destroy(&actions);
-    const bool mapped = WaitForCaption(display, c.caption, true, 60s);
+    const bool mapped = bench::WaitForCaption(display, c.caption, true, 60s);
     const auto up = Clock::now();
     std::this_thread::sleep_for(settle);
     Sample sample;
@@ -154,7 +96,7 @@ Sample Measure(Display* display, const Candidate& c, std::chrono::milliseconds s
                                  log.string() + ")");
     }
     sample.startMs = std::chrono::duration<double, std::milli>(up - start).count();
-    WaitForCaption(display, c.caption, false, 10s);
+    bench::WaitForCaption(display, c.caption, false, 10s);
     return sample;
 }
 
@@ -227,7 +169,7 @@ int main(int argc, char** argv) {
         std::getline(displayFile, displayName);
         setenv("DISPLAY", displayName.c_str(), 1);
         setenv("XAUTHORITY", (state / "Xauthority").c_str(), 1);
-        XSetErrorHandler(IgnoreXErrors);
+        bench::IgnoreXErrors();
         Display* display = XOpenDisplay(nullptr);
         if (display == nullptr) {
             throw std::runtime_error("cannot open " + displayName);

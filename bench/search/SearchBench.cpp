@@ -4,6 +4,7 @@
 // Diagnostics go to a NullSink channel throughout.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -128,13 +129,25 @@ void FirstSearch(benchmark::State& state) {
     }
 }
 
-void ReadFilesWhole(benchmark::State& state) {
+// The three files read whole, into fresh memory; with `largePages`, memory in pages of 2 MiB as
+// the word index's loader asks for.
+void ReadFilesWhole(benchmark::State& state, bool largePages) {
     for (auto _ : state) {
         size_t total = 0;
         for (const char* name : {"rvs.od", "rv.od", "rvt.od"}) {
             const auto file = EditionRoot() / name;
             const size_t size = std::filesystem::file_size(file);
             std::unique_ptr<char[]> bytes(new char[size]);
+            if (largePages) {
+                const uintptr_t page = 4096;
+                const uintptr_t begin =
+                    (reinterpret_cast<uintptr_t>(bytes.get()) + page - 1) & ~(page - 1);
+                const uintptr_t end =
+                    (reinterpret_cast<uintptr_t>(bytes.get()) + size) & ~(page - 1);
+                if (end > begin) {
+                    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+                }
+            }
             const int fd = ::open(file.c_str(), O_RDONLY);
             size_t done = 0;
             while (done < size) {
@@ -239,7 +252,10 @@ bool SameResultsAsLiteral() {
 
 void RegisterAll() {
     benchmark::RegisterBenchmark("FirstSearch", FirstSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ReadFilesWhole", ReadFilesWhole)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadFilesWhole", ReadFilesWhole, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadFilesWhole/large_pages", ReadFilesWhole, true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LiteralFirstSearch", LiteralFirstSearch)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

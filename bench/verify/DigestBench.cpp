@@ -201,9 +201,11 @@ public:
         rusage children{};
         getrusage(RUSAGE_SELF, &self);
         getrusage(RUSAGE_CHILDREN, &children);
-        std::printf("peak RSS: this process %.1f MiB, largest md5sum child %.1f MiB\n",
-                    static_cast<double>(self.ru_maxrss) / 1024.0,
-                    static_cast<double>(children.ru_maxrss) / 1024.0);
+        std::printf(
+            "peak RSS: this process %.1f MiB, largest child (md5sum, and disctool build and "
+            "verify) %.1f MiB\n",
+            static_cast<double>(self.ru_maxrss) / 1024.0,
+            static_cast<double>(children.ru_maxrss) / 1024.0);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/DiscFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -101,6 +102,29 @@ TEST_F(DiscFileTest, FoldersInsideTheDiscOnly) {
     EXPECT_FALSE(FolderInsideDisc(disc_, "system"));
     EXPECT_FALSE(FolderInsideDisc(disc_, "up"));
     EXPECT_FALSE(FolderInsideDisc(disc_, "missing"));
+}
+
+// Opened files read in blocking mode, through their own descriptor; the root that the disc and
+// its copies keep open is no descriptor more per file.
+TEST_F(DiscFileTest, FilesReadInBlockingModeAndLeaveNoDescriptorOpen) {
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    DiscFile first = OpenDiscFile(disc_, "Docs\\index.html");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(first.NewStream(), &std::fclose);
+    EXPECT_EQ(fcntl(fileno(stream.get()), F_GETFL) & O_NONBLOCK, 0);
+    stream.reset();
+    char bytes[16] = {};
+    EXPECT_EQ(first.Read(bytes, sizeof bytes), 4);
+    EXPECT_EQ(std::string(bytes, 4), "page");
+    EXPECT_EQ(first.Read(bytes, sizeof bytes), 0);
+
+    const auto before = openDescriptors();
+    const DiscFileSystem copy = disc_;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(OpenDiscFile(i % 2 == 0 ? disc_ : copy, "DOCS\\index.html").Size(), 4);
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(DiscFileTest, ARegularFileByItsNativePath) {

@@ -1,0 +1,538 @@
+// The program on a medium that behaves like a 16x DVD: the full-size edition's disc, made by
+// disctool build with this build's autorun_hr on it, in an ext4 image that is mounted
+// read-only through a loop device afresh for every run (a cold cache for its files), read by
+// processes in a block-I/O cgroup that holds the loop device to 21 MB/s, and in a second
+// variant also to a number of reads a second (standing in for the seeks). The libraries come
+// warm from the machine. Run as root; the bench sets all of this up itself and undoes it.
+//
+// Measured in each round, against their baselines in the same round:
+// - the main window mapped (cold), against a minimal Qt Widgets window (bench_minimal_window,
+//   on the same medium, started the same way);
+// - the verification's end (the progress window hidden), from the main window on, against its
+//   floor: the bytes it must read over the rate, plus its reads over the reads a second;
+// - a full-text search typed some seconds after the start (the Return to the result window
+//   mapped), cold against the same run on the mount once warm;
+// - what the cold start read from the medium before the main window: bytes and files.
+//
+//   medium_bench [--edition=DIR] [--runs=N] [--rate=BYTES_PER_S] [--reads=N] [--search-after=S]
+//                [--word=WORD] [--read-ahead-kb=KIB] [--program=FILE] [--work=DIR]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchDisc.h"
+#include "BenchEditionRoot.h"
+#include "Medium.h"
+#include "OpenWatch.h"
+#include "XCaptions.h"
+#include "verify/ImportantFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kMainCaption = "Lumora";
+constexpr const char* kStatusCaption = "Provjeri CD";
+constexpr const char* kResultCaption = "Rezultat potrage";
+constexpr const char* kBaselineCaption = "Baseline";
+constexpr const char* kBaselineName = "bench_minimal_window";
+
+// Set by SIGINT and SIGTERM: the waits then end, and the set-up is undone on the way out.
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void Interrupt(int) {
+    gInterrupted = 1;
+}
+
+void ThrowIfInterrupted() {
+    if (gInterrupted != 0) {
+        throw std::runtime_error("interrupted");
+    }
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::optional<std::string> Option(int argc, char** argv, const std::string& name) {
+    const std::string prefix = "--" + name + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+            return std::string(argv[i] + prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
+// A program started in the throttled group from the medium's root; ended when this goes.
+class Started {
+public:
+    Started(const bench::ThrottledGroup& group, const fs::path& root, const fs::path& program,
+            std::vector<std::string> arguments, const fs::path& log) {
+        const std::string procs = group.ProcsFile().string();
+        const std::string folder = root.string();
+        const std::string logFile = log.string();
+        std::vector<std::string> words = {program.string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        start_ = Clock::now();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Only async-signal-safe calls between fork and exec.
+            const int joined = open(procs.c_str(), O_WRONLY);
+            char pid[32];
+            const int length = std::snprintf(pid, sizeof pid, "%d", getpid());
+            if (joined < 0 || write(joined, pid, static_cast<size_t>(length)) != length) {
+                _exit(120);
+            }
+            close(joined);
+            const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (out >= 0) {
+                dup2(out, STDOUT_FILENO);
+                dup2(out, STDERR_FILENO);
+            }
+            if (chdir(folder.c_str()) != 0) {
+                _exit(121);
+            }
+            execv(argv[0], argv.data());
+            _exit(122);
+        }
+        if (pid_ < 0) {
+            throw std::runtime_error("cannot start " + program.string());
+        }
+    }
+    ~Started() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    Clock::time_point Start() const { return start_; }
+
+private:
+    pid_t pid_ = -1;
+    Clock::time_point start_;
+};
+
+// Polls until the caption is viewable or not; calls `meanwhile` on every poll.
+template <class Meanwhile>
+bool WaitFor(Display* display, const std::string& caption, bool present,
+             std::chrono::milliseconds limit, Meanwhile meanwhile) {
+    const auto end = Clock::now() + limit;
+    while (bench::ViewableWithCaption(display, DefaultRootWindow(display), caption) != present) {
+        ThrowIfInterrupted();
+        meanwhile();
+        if (Clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+void Xdotool(const std::string& arguments) {
+    bench::MustRun("xdotool " + arguments + " > /dev/null 2>&1", "xdotool");
+}
+
+// Types `word` into the full-text field and presses Return; the time from the key to the
+// result window mapped.
+double SearchFor(Display* display, const std::string& word) {
+    FILE* pipe = popen("xdotool search --onlyvisible --name '^Lumora$' 2>/dev/null", "r");
+    char id[64] = {};
+    if (pipe == nullptr || fgets(id, sizeof id, pipe) == nullptr) {
+        if (pipe != nullptr) {
+            pclose(pipe);
+        }
+        throw std::runtime_error("no main window to search in");
+    }
+    pclose(pipe);
+    std::string window(id);
+    window.erase(window.find_last_not_of("\n ") + 1);
+    Xdotool("windowactivate --sync " + window);
+    // SucheVolltext lies at 156, 347 (111 x 22): its first click selects its whole text.
+    Xdotool("mousemove --window " + window + " 200 358 click 1");
+    Xdotool("type --clearmodifiers --delay 20 -- '" + word + "'");
+    const auto start = Clock::now();
+    Xdotool("key --clearmodifiers Return");
+    if (!bench::WaitForCaption(display, kResultCaption, true, 120s)) {
+        throw std::runtime_error("no result window within 120 s");
+    }
+    return Ms(Clock::now() - start);
+}
+
+struct ProgramRun {
+    double mainMs = 0;
+    double verifiedMs = 0;  // the progress window hidden, from the start
+    double searchMs = 0;
+    bool searchBeforeVerified = false;  // the verification's figures then include the search
+    int64_t bytesAtMain = 0;
+    int64_t readsAtMain = 0;
+    size_t filesAtMain = 0;
+    int64_t verificationBytes = 0;  // from the main window to the verification's end
+    int64_t verificationReads = 0;
+    std::vector<std::pair<std::string, int64_t>> files;  // opened before the main window, sizes
+};
+
+struct Setup {
+    fs::path image;
+    fs::path mountPoint;
+    fs::path program;
+    fs::path logs;
+    std::string word;
+    std::chrono::milliseconds searchAfter{10000};
+    int readAheadKiB = 128;
+};
+
+double BaselineRun(Display* display, bench::ThrottledGroup& group, const Setup& setup,
+                   const bench::Throttle& throttle) {
+    const bench::MountedImage medium(setup.image, setup.mountPoint, setup.readAheadKiB);
+    group.Limit(medium.Device(), throttle);
+    double ms = 0;
+    {
+        const Started baseline(group, medium.Root(), medium.Root() / kBaselineName,
+                               {kBaselineCaption}, setup.logs / "baseline.log");
+        if (!WaitFor(display, kBaselineCaption, true, 120s, [] {})) {
+            throw std::runtime_error("the baseline window did not show");
+        }
+        ms = Ms(Clock::now() - baseline.Start());
+    }
+    bench::WaitForCaption(display, kBaselineCaption, false, 10s);
+    return ms;
+}
+
+// One run of the program on the mounted medium; `watch` (cold runs) notes the files opened.
+ProgramRun RunProgram(Display* display, bench::ThrottledGroup& group,
+                      const bench::MountedImage& medium, const Setup& setup,
+                      bench::OpenWatch* watch) {
+    ProgramRun run;
+    const dev_t device = medium.Device();
+    const int64_t bytesBefore = group.BytesRead(device);
+    const int64_t readsBefore = group.Reads(device);
+    {
+        const Started program(group, medium.Root(), medium.Root() / setup.program.filename(), {},
+                              setup.logs / "program.log");
+        const auto collect = [&] {
+            if (watch != nullptr) {
+                watch->Collect();
+            }
+        };
+        if (!WaitFor(display, kMainCaption, true, 120s, collect)) {
+            throw std::runtime_error("the main window did not show (see " +
+                                     (setup.logs / "program.log").string() + ")");
+        }
+        run.mainMs = Ms(Clock::now() - program.Start());
+        run.bytesAtMain = group.BytesRead(device) - bytesBefore;
+        run.readsAtMain = group.Reads(device) - readsBefore;
+        collect();
+        if (watch != nullptr) {
+            for (const std::string& file : watch->Files()) {
+                std::error_code error;
+                const auto size = fs::file_size(file, error);
+                run.files.emplace_back(file, error ? 0 : static_cast<int64_t>(size));
+            }
+            run.filesAtMain = run.files.size();
+        }
+        // The verification's end, if it comes before the search is due; else after the search.
+        const auto noteVerified = [&] {
+            run.verifiedMs = Ms(Clock::now() - program.Start());
+            run.verificationBytes = group.BytesRead(device) - bytesBefore - run.bytesAtMain;
+            run.verificationReads = group.Reads(device) - readsBefore - run.readsAtMain;
+        };
+        const auto searchDue = program.Start() + setup.searchAfter;
+        bool verified = false;
+        while (Clock::now() < searchDue) {
+            ThrowIfInterrupted();
+            if (!verified &&
+                !bench::ViewableWithCaption(display, DefaultRootWindow(display), kStatusCaption)) {
+                noteVerified();
+                verified = true;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        run.searchMs = SearchFor(display, setup.word);
+        run.searchBeforeVerified = !verified;
+        if (!verified) {
+            if (!WaitFor(display, kStatusCaption, false, 300s, [] {})) {
+                throw std::runtime_error("the verification did not end within 300 s");
+            }
+            noteVerified();
+        }
+    }
+    bench::WaitForCaption(display, kMainCaption, false, 10s);
+    return run;
+}
+
+// What the verification must read: the control file, the important files (each once: the
+// repeats come from the cache), 50 pages of the average size, every folder's entries.
+int64_t VerificationFloorBytes(const fs::path& root) {
+    int64_t bytes = static_cast<int64_t>(fs::file_size(root / "registry.sig"));
+    std::vector<std::string> seen;
+    for (std::string path : verify::ImportantFiles()) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (std::find(seen.begin(), seen.end(), path) == seen.end() && fs::exists(root / path)) {
+            seen.push_back(path);
+            bytes += static_cast<int64_t>(fs::file_size(root / path));
+        }
+    }
+    int64_t pageBytes = 0, pages = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat info {};
+        if (lstat(entry.path().c_str(), &info) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            bytes += info.st_size;
+        } else if (entry.path().extension() == ".html" &&
+                   entry.path().parent_path().parent_path().filename() == "HTML") {
+            pageBytes += info.st_size;
+            ++pages;
+        }
+    }
+    return bytes + (pages > 0 ? 50 * pageBytes / pages : 0);
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    Spread s;
+    s.median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
+
+void PrintLine(const char* what, const std::vector<double>& values, const char* unit) {
+    const Spread s = SpreadOf(values);
+    std::printf("  %-44s %9.2f %s  (%.2f – %.2f)\n", what, s.median, unit, s.low, s.high);
+}
+
+void Report(const bench::Throttle& throttle, const std::vector<double>& baseline,
+            const std::vector<ProgramRun>& cold, const std::vector<ProgramRun>& warm,
+            int64_t floorBytes, const Setup& setup) {
+    std::vector<double> base, main, mainRatio, verify, verifyFloor, verifyRatio, verifyEnd, search,
+        searchWarm, searchRatio, bytes, reads, files, vBytes, vReads;
+    for (size_t i = 0; i < cold.size(); ++i) {
+        const ProgramRun& c = cold[i];
+        base.push_back(baseline[i]);
+        main.push_back(c.mainMs);
+        mainRatio.push_back(c.mainMs / baseline[i]);
+        // As a drive reads: the bytes at its rate, and each read its cost (a seek).
+        const double floor =
+            1000.0 * static_cast<double>(floorBytes) /
+                static_cast<double>(throttle.bytesPerSecond) +
+            (throttle.readsPerSecond > 0 ? 1000.0 * static_cast<double>(c.verificationReads) /
+                                               static_cast<double>(throttle.readsPerSecond)
+                                         : 0.0);
+        verify.push_back(c.verifiedMs - c.mainMs);
+        verifyFloor.push_back(floor);
+        verifyRatio.push_back((c.verifiedMs - c.mainMs) / floor);
+        verifyEnd.push_back(c.verifiedMs);
+        search.push_back(c.searchMs);
+        searchWarm.push_back(warm[i].searchMs);
+        searchRatio.push_back(c.searchMs / warm[i].searchMs);
+        bytes.push_back(static_cast<double>(c.bytesAtMain) / 1e6);
+        reads.push_back(static_cast<double>(c.readsAtMain));
+        files.push_back(static_cast<double>(c.filesAtMain));
+        vBytes.push_back(static_cast<double>(c.verificationBytes) / 1e6);
+        vReads.push_back(static_cast<double>(c.verificationReads));
+    }
+    std::printf("\nthrottle %s, %zu rounds (median, min – max):\n", throttle.Text().c_str(),
+                cold.size());
+    PrintLine("minimal Qt window mapped (cold)", base, "ms");
+    PrintLine("autorun_hr main window mapped (cold)", main, "ms");
+    PrintLine("  ratio to the minimal window (goal <= 1.3)", mainRatio, "x ");
+    PrintLine("  read from the medium before it", bytes, "MB");
+    PrintLine("  reads (block requests) before it", reads, "  ");
+    PrintLine("  files opened on the medium before it", files, "  ");
+    PrintLine("verification, main window to its end", verify, "ms");
+    PrintLine("  its floor (must-read bytes / rate + reads / reads a s)", verifyFloor, "ms");
+    PrintLine("  ratio to the floor (goal <= 1.2)", verifyRatio, "x ");
+    PrintLine("  read by it", vBytes, "MB");
+    PrintLine("  reads (block requests) by it", vReads, "  ");
+    PrintLine("progress window hidden, from the start", verifyEnd, "ms");
+    char what[96];
+    std::snprintf(what, sizeof what, "search '%s' %.0f s after the start (cold)",
+                  setup.word.c_str(), static_cast<double>(setup.searchAfter.count()) / 1000.0);
+    PrintLine(what, search, "ms");
+    PrintLine("  the same on the warm mount", searchWarm, "ms");
+    PrintLine("  ratio cold / warm (goal <= 1.2)", searchRatio, "x ");
+    const auto early = std::count_if(cold.begin(), cold.end(),
+                                     [](const ProgramRun& c) { return c.searchBeforeVerified; });
+    if (early > 0) {
+        std::printf(
+            "  the search came before the verification's end in %ld of %zu cold runs: "
+            "the verification's figures include it\n",
+            static_cast<long>(early), cold.size());
+    }
+    std::printf("  must-read bytes of the verification: %.1f MB\n",
+                static_cast<double>(floorBytes) / 1e6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGINT, Interrupt);
+    std::signal(SIGTERM, Interrupt);
+    if (geteuid() != 0) {
+        std::fprintf(stderr, "medium_bench: run it as root (loop devices, mounts, cgroups)\n");
+        return 1;
+    }
+    const fs::path edition = Option(argc, argv, "edition").value_or(bench::BenchEditionRoot());
+    const int runs = std::max(1, std::stoi(Option(argc, argv, "runs").value_or("5")));
+    const int64_t rate = std::stoll(Option(argc, argv, "rate").value_or("21000000"));
+    const int64_t reads = std::stoll(Option(argc, argv, "reads").value_or("200"));
+    Setup setup;
+    setup.program = Option(argc, argv, "program").value_or(AUTORUN_HR_PROGRAM);
+    setup.word = Option(argc, argv, "word").value_or("IMA");
+    setup.readAheadKiB = std::stoi(Option(argc, argv, "read-ahead-kb").value_or("128"));
+    setup.searchAfter = std::chrono::milliseconds(
+        std::stoi(Option(argc, argv, "search-after").value_or("10")) * 1000);
+    if (!fs::exists(edition / "rv.od")) {
+        std::fprintf(stderr, "medium_bench: no edition in %s (scripts/make-bench-edition.sh)\n",
+                     edition.c_str());
+        return 1;
+    }
+
+    std::string pattern =
+        (fs::path(Option(argc, argv, "work").value_or("/var/tmp")) / "medium-bench-XXXXXX")
+            .string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path work = pattern;
+    const fs::path xState = work / "x";
+    setup.image = work / "disc.img";
+    setup.mountPoint = work / "medium";
+    setup.logs = work;
+    bool xStarted = false;
+    int rc = 0;
+    try {
+        std::string whyNot;
+        std::optional<bench::ThrottledGroup> group =
+            bench::ThrottledGroup::Make("autorun-medium-bench-" + std::to_string(getpid()), whyNot);
+        if (!group) {
+            throw std::runtime_error(whyNot);
+        }
+
+        std::printf("making the disc (disctool build) and its ext4 image...\n");
+        const fs::path disc = work / "disc";
+        bench::BuildBenchDisc(edition, work, DISCTOOL, disc, setup.program);
+        fs::copy_file(BASELINE_PROGRAM, disc / kBaselineName);
+        bench::MakeImage(disc, setup.image);
+        const int64_t floorBytes = VerificationFloorBytes(disc);
+        fs::remove_all(disc);
+        fs::remove_all(work / "content");
+
+        // The throttle must be in force: one timed read of a large file.
+        {
+            const bench::MountedImage medium(setup.image, setup.mountPoint, setup.readAheadKiB);
+            group->Limit(medium.Device(), {rate, 0});
+            const int64_t bytes = std::min<int64_t>(
+                rate, static_cast<int64_t>(fs::file_size(medium.Root() / "rv.od")));
+            const double measured = bench::TimedRead(*group, medium.Root() / "rv.od", bytes);
+            std::printf(
+                "%s on %s (read-ahead %d KiB): a cold read of %.1f MB of rv.od ran at "
+                "%.1f MB/s (limit %.1f)\n",
+                group->Kind().c_str(), medium.LoopDevice().c_str(), setup.readAheadKiB,
+                static_cast<double>(bytes) / 1e6, measured / 1e6, static_cast<double>(rate) / 1e6);
+            if (measured > 1.5 * static_cast<double>(rate)) {
+                throw std::runtime_error(
+                    "the block-I/O throttle is not in force on this kernel: the loop device "
+                    "was read at " +
+                    std::to_string(measured / 1e6) + " MB/s");
+            }
+        }
+
+        bench::MustRun(bench::Quoted(START_X) + " " + bench::Quoted(xState) + " " +
+                           bench::Quoted(TASKBAR) + " > /dev/null",
+                       "start-x.sh");
+        xStarted = true;
+        std::ifstream displayFile(xState / "display");
+        std::string displayName;
+        std::getline(displayFile, displayName);
+        setenv("DISPLAY", displayName.c_str(), 1);
+        setenv("XAUTHORITY", (xState / "Xauthority").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("TMPDIR", work.c_str(), 1);
+        bench::IgnoreXErrors();
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            throw std::runtime_error("cannot open the display " + displayName);
+        }
+
+        for (const bench::Throttle& throttle :
+             {bench::Throttle{rate, 0}, bench::Throttle{rate, reads}}) {
+            std::vector<double> baseline;
+            std::vector<ProgramRun> cold, warm;
+            for (int round = 0; round < runs; ++round) {
+                // Alternate which goes first, so that neither always follows the other.
+                if (round % 2 == 0) {
+                    baseline.push_back(BaselineRun(display, *group, setup, throttle));
+                }
+                ThrowIfInterrupted();
+                {
+                    const bench::MountedImage medium(setup.image, setup.mountPoint,
+                                                     setup.readAheadKiB);
+                    group->Limit(medium.Device(), throttle);
+                    bench::OpenWatch watch(medium.Root());
+                    cold.push_back(RunProgram(display, *group, medium, setup, &watch));
+                    warm.push_back(RunProgram(display, *group, medium, setup, nullptr));
+                }
+                if (round % 2 == 1) {
+                    baseline.push_back(BaselineRun(display, *group, setup, throttle));
+                }
+                std::fprintf(
+                    stderr,
+                    "  %s round %d: main %.0f ms, verified %.0f ms, search %.0f / %.0f ms\n",
+                    throttle.Text().c_str(), round + 1, cold.back().mainMs, cold.back().verifiedMs,
+                    cold.back().searchMs, warm.back().searchMs);
+            }
+            Report(throttle, baseline, cold, warm, floorBytes, setup);
+            std::printf("  files opened before the main window (first round):\n");
+            for (const auto& [file, size] : cold.front().files) {
+                std::printf("    %s (%.1f KB)\n",
+                            fs::path(file).lexically_relative(setup.mountPoint).c_str(),
+                            static_cast<double>(size) / 1e3);
+            }
+        }
+        XCloseDisplay(display);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "medium_bench: %s\n", error.what());
+        rc = 1;
+    }
+    if (xStarted) {
+        bench::MustRun(bench::Quoted(STOP_X) + " " + bench::Quoted(xState) + " > /dev/null",
+                       "stop-x.sh");
+    }
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return rc;
+}
