@@ -257,6 +257,7 @@ namespace {
 
 struct BuildCost {
     double seconds = 0;
+    double cpuSeconds = 0;
     long peakKiB = 0;
 };
 
@@ -285,7 +286,7 @@ BuildCost BuildLarge(int files, int depth) {
     if (full.exitCode != 0) {
         throw std::runtime_error("does not verify in full: " + full.out.substr(0, 2000));
     }
-    return {built.seconds, built.peakKilobytes};
+    return {built.seconds, built.cpuSeconds, built.peakKilobytes};
 }
 
 int FromEnvironment(const char* name, int fallback) {
@@ -302,12 +303,14 @@ TEST(ContentTree, DeepAndWideFoldersBuildInLinearTimeAndMemory) {
     const int depth = FromEnvironment("CONTENT_TREE_DEPTH", 100);
     const BuildCost small = BuildLarge(files, depth);
     const BuildCost large = BuildLarge(4 * files, 4 * depth);
-    std::cout << files << " files, " << depth << " levels: " << small.seconds << " s, "
-              << small.peakKiB << " KiB; " << 4 * files << " files, " << 4 * depth
-              << " levels: " << large.seconds << " s, " << large.peakKiB << " KiB\n";
+    std::cout << files << " files, " << depth << " levels: " << small.seconds << " s ("
+              << small.cpuSeconds << " s of processor time), " << small.peakKiB << " KiB; "
+              << 4 * files << " files, " << 4 * depth << " levels: " << large.seconds << " s ("
+              << large.cpuSeconds << " s), " << large.peakKiB << " KiB\n";
     // A walk that resolved every folder's real path took 7.6 times as long, one that copied
-    // the path of each level grew by 12 MiB.
-    EXPECT_LT(large.seconds, 6 * small.seconds + 0.5);
+    // the path of each level grew by 12 MiB. Processor time, not wall time: a loaded machine
+    // stretches the one run and not the other.
+    EXPECT_LT(large.cpuSeconds, 6 * small.cpuSeconds + 0.5);
     if (!UnderAddressSanitizer()) {  // whose quarantine holds freed memory back
         EXPECT_LT(large.peakKiB - small.peakKiB, 3 * files + 1536);
     }

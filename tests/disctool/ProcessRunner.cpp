@@ -113,6 +113,8 @@ ProcessResult RunArgv(std::vector<std::string> argv, const std::filesystem::path
     rusage usage{};
     wait4(child, &status, 0, &usage);
     result.peakKilobytes = usage.ru_maxrss;
+    const auto secondsOf = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    result.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

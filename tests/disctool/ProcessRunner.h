@@ -14,6 +14,7 @@ struct ProcessResult {
     std::string err;
     long peakKilobytes = 0;  // the child's peak resident memory
     double seconds = 0;      // wall-clock time of the run
+    double cpuSeconds = 0;   // the child's processor time, user and system, of all its threads
 };
 
 // The lines of a text such as a run's output, without their line breaks.

@@ -197,7 +197,8 @@ TEST(HostileSearchData, EachIsRefusedOrLoadedWithinItsBounds) {
 }
 
 // The lines of a theme's revelations come from one pass over its list: 160,000 numbers take
-// well under a second.
+// well under a second (a pass per number would take minutes; the bound leaves room for a
+// sanitizer's build on a loaded machine).
 TEST(HostileSearchData, ThemeLinesOfAHugeListAreLinear) {
     const DiscBuilder disc = tests::SearchDisc(
         {{u"RIJEC", u"0001"}}, {{u"0001", u"Prva"}, {u"0002a", u"Druga"}}, {u"UND"});
@@ -206,7 +207,7 @@ TEST(HostileSearchData, ThemeLinesOfAHugeListAreLinear) {
     for (int i = 0; i < kNumbers; ++i) {
         theme.RevelationList += i % 2 == 0 ? "0001 " : "0002a ";
     }
-    const auto result = RunBounded(Bounds{3s, 512 * kMiB}, [&]() -> std::string {
+    const auto result = RunBounded(Bounds{10s, 512 * kMiB}, [&]() -> std::string {
         platform::DiscFileSystem fileSystem(disc.Root());
         platform::DiagnosticChannel channel(std::make_shared<platform::MemorySink>());
         CountingHandler handler;
