@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "tools/disctool/Command.h"
-#include "tools/disctool/HelpText.h"
-#include "tools/disctool/Messages.h"
-#include "tools/disctool/StreamingDump.h"
+#include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/HelpText.h"
+#include "tools/disctool/io/Messages.h"
+#include "tools/disctool/io/StreamingDump.h"
 
 namespace {
 

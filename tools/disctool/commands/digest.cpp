@@ -1,0 +1,44 @@
+// disctool digest PATH: DigestOfPath of a file (32 lower-case hex digits) or a folder ("0").
+// A relative PATH is a disc path below the current directory (backslashes or slashes, letter
+// case resolved as on the disc); an absolute one names its entry directly.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/DiscFileSystem.h"
+#include "tools/disctool/commands/Command.h"
+#include "tools/disctool/io/Messages.h"
+#include "verify/LumoraCrypt.h"
+
+namespace disctool {
+
+int RunDigest(const Arguments& args) {
+    if (args.size() != 1 || args[0].empty()) {
+        throw UsageError("expects one PATH");
+    }
+    const std::filesystem::path path(args[0]);
+    std::filesystem::path root = std::filesystem::current_path();
+    std::string discPath = args[0];
+    if (path.is_absolute()) {
+        std::filesystem::path normal = path.lexically_normal();
+        if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
+            normal = normal.parent_path();  // "dir/" names the folder dir
+        }
+        root = normal.parent_path();
+        discPath = normal.filename().string();
+    } else {
+        std::replace(discPath.begin(), discPath.end(), '/', '\\');
+    }
+    const platform::DiscFileSystem disc(root);
+    if (!disc.FileExists(discPath) && !disc.FolderExists(discPath)) {
+        ErrorLine() << "no such file or folder: " << args[0] << '\n';
+        return kExitFailure;
+    }
+    verify::LumoraCrypt::ModuleStart();
+    const std::string digest = verify::LumoraCrypt::DigestOfPath(disc, discPath);
+    verify::LumoraCrypt::ModuleEnd();
+    std::cout << digest << '\n';
+    return kExitOk;
+}
+
+}  // namespace disctool
