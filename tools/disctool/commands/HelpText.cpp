@@ -38,7 +38,7 @@ void PrintRows(std::ostream& out, const std::vector<Row>& rows, auto left, size_
     }
 }
 
-const std::vector<ExitHelp> kOverviewExitStatus = {
+const std::vector<ExitCode> kOverviewExitStatus = {
     {"0", "success"},
     {"1",
      "failure: the work could not be done, or the disc is invalid; the message on "
@@ -55,7 +55,7 @@ int LeadingNumber(std::string_view code) {
     return number;
 }
 
-const ExitHelp kUsageExit = {"2", "a usage error"};
+const ExitCode kUsageExit = {"2", "a usage error"};
 
 }  // namespace
 
@@ -101,16 +101,16 @@ void PrintOverview(std::ostream& out) {
                0)
         << "\n\ncommands:\n";
     size_t width = 0;
-    for (const CommandHelp& command : Commands()) {
-        width = std::max(width, command.name.size());
+    for (const Command* command : Commands()) {
+        width = std::max(width, command->name.size());
     }
-    for (const CommandHelp& command : Commands()) {
-        out << "  " << command.name << std::string(width - command.name.size() + 2, ' ')
-            << Wrapped(command.summary, width + 4, width + 4) << '\n';
+    for (const Command* command : Commands()) {
+        out << "  " << command->name << std::string(width - command->name.size() + 2, ' ')
+            << Wrapped(command->summary, width + 4, width + 4) << '\n';
     }
     out << "\nexit status:\n";
     PrintRows(
-        out, kOverviewExitStatus, [](const ExitHelp& row) { return row.code; }, 8);
+        out, kOverviewExitStatus, [](const ExitCode& row) { return row.code; }, 8);
     out << '\n'
         << Wrapped(
                "'disctool COMMAND --help' describes a command's arguments and options; the "
@@ -119,24 +119,24 @@ void PrintOverview(std::ostream& out) {
         << '\n';
 }
 
-void PrintCommandHelp(std::ostream& out, const CommandHelp& command) {
+void PrintCommandHelp(std::ostream& out, const Command& command) {
     out << "usage: disctool " << command.synopsis << "\n\n"
         << Wrapped(command.description, 0) << "\n\noptions:\n";
-    std::vector<OptionHelp> options = command.options;
+    std::vector<Option> options = command.options;
     options.push_back({"-h, --help", "show this help and exit"});
     PrintRows(
-        out, options, [](const OptionHelp& row) { return row.flags; }, 24);
+        out, options, [](const Option& row) { return row.flags; }, 24);
     out << "\nexit status:\n";
-    std::vector<ExitHelp> codes = command.exitStatus;
-    const auto usage = std::find_if(codes.begin(), codes.end(), [](const ExitHelp& row) {
+    std::vector<ExitCode> codes = command.exitStatus;
+    const auto usage = std::find_if(codes.begin(), codes.end(), [](const ExitCode& row) {
         return LeadingNumber(row.code) > 2;
     });
     codes.insert(usage, kUsageExit);
     PrintRows(
-        out, codes, [](const ExitHelp& row) { return row.code; }, 8);
+        out, codes, [](const ExitCode& row) { return row.code; }, 8);
 }
 
-void PrintUsageHint(std::ostream& out, const CommandHelp* command) {
+void PrintUsageHint(std::ostream& out, const Command* command) {
     if (command == nullptr) {
         out << "usage: disctool COMMAND [ARGUMENTS]\n"
                "Try 'disctool --help' for the commands.\n";

@@ -8,6 +8,7 @@
 #include "tools/disctool/building/Launchers.h"
 #include "tools/disctool/building/ProgramEdition.h"
 #include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/ParsedArguments.h"
 #include "tools/disctool/io/DiscFolder.h"
 #include "tools/disctool/io/Messages.h"
 
@@ -30,34 +31,19 @@ std::filesystem::path WithoutTrailingSeparator(const std::filesystem::path& path
 }
 
 BuildOptions ParseOptions(const Arguments& args) {
+    const ParsedArguments given(BuildCommand(), args);
     BuildOptions options;
-    std::vector<std::string> folders;
-    bool programGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
-                throw UsageError(arg + " needs a value");
-            }
-            return args[++i];
-        };
-        if (arg == "--stopword-share") {
-            options.stopWordShare = ParseShare(value());
-        } else if (arg == "--program") {
-            options.program = value();
-            programGiven = true;
-        } else if (arg == "--iso") {
-            options.image = value();
-        } else if (arg == "--label") {
-            options.volumeLabel = value();
-        } else if (arg == "--replace") {
-            options.replace = true;
-        } else if (arg.starts_with("--")) {
-            throw UsageError("unknown option " + arg);
-        } else {
-            folders.push_back(arg);
-        }
+    if (const auto share = given.Value("--stopword-share")) {
+        options.stopWordShare = ParseShare(*share);
     }
+    const auto program = given.Value("--program");
+    options.program = program ? std::filesystem::path(*program) : DefaultProgram();
+    options.image = given.Value("--iso");
+    if (const auto label = given.Value("--label")) {
+        options.volumeLabel = *label;
+    }
+    options.replace = given.Has("--replace");
+    const std::vector<std::string>& folders = given.Operands();
     if (folders.size() != 2) {
         throw UsageError("expects a content folder SOURCE and a disc folder OUT");
     }
@@ -65,9 +51,6 @@ BuildOptions ParseOptions(const Arguments& args) {
     options.out = WithoutTrailingSeparator(folders[1]);
     if (options.image) {
         options.image = WithoutTrailingSeparator(*options.image);
-    }
-    if (!programGiven) {
-        options.program = DefaultProgram();
     }
     return options;
 }
@@ -142,8 +125,6 @@ int ReportFailure(const std::exception& failure) {
     return kExitFailure;
 }
 
-}  // namespace
-
 int RunBuild(const Arguments& args) {
     // Before any thread starts: an interrupt unwinds the build, which removes what it began.
     const InterruptWatch interrupts;
@@ -170,6 +151,38 @@ int RunBuild(const Arguments& args) {
     }
     WarnOfPlaceholders(options.program);
     return kExitOk;
+}
+
+}  // namespace
+
+const Command& BuildCommand() {
+    static const Command command{
+        "build",
+        "build SOURCE OUT [OPTIONS]",
+        "make a sealed, verified disc from a content folder",
+        "Makes the disc folder OUT from the content folder SOURCE: copies the tree, writes the "
+        "revelation archive Lumora/data.zip and the search data (rv.od, rvt.od, rvs.od, "
+        "rvut.od), places the program with its launchers, seals the disc with its control file "
+        "registry.sig and runs the program's verification on it. A content folder that cannot "
+        "make a disc is refused before anything is written, with every problem named. The disc "
+        "is built beside OUT and takes its name only once it verifies; after a failure or an "
+        "interrupt nothing of it is left. A progress bar goes to stderr when that is a "
+        "terminal, a summary to stdout at the end.",
+        {{"--stopword-share SHARE",
+          "without a stopwords.txt in SOURCE: the stop words are the words found on more than "
+          "SHARE of the pages, a share above 0 and at most 1 such as 0.5"},
+         {"--program FILE",
+          "the program to place on the disc (default: autorun_hr beside disctool; an empty "
+          "FILE places none)"},
+         {"--iso FILE",
+          "also write the disc's ISO 9660 image to FILE and verify the tree extracted from it"},
+         {"--label LABEL", "the image's volume label (default: LUMORA)"},
+         {"--replace", "replace an existing disc OUT once the new one is complete"}},
+        {{"0", "the disc is built and verifies"},
+         {"1", "not built: the content folder was refused, or a step failed"},
+         {"128+N", "ended by signal N (SIGINT, SIGTERM, SIGHUP)"}},
+        RunBuild};
+    return command;
 }
 
 }  // namespace disctool

@@ -12,6 +12,8 @@
 
 namespace disctool {
 
+namespace {
+
 int RunDigest(const Arguments& args) {
     if (args.size() != 1 || args[0].empty()) {
         throw UsageError("expects one PATH");
@@ -39,6 +41,23 @@ int RunDigest(const Arguments& args) {
     verify::LumoraCrypt::ModuleEnd();
     std::cout << digest << '\n';
     return kExitOk;
+}
+
+}  // namespace
+
+const Command& DigestCommand() {
+    static const Command command{
+        "digest",
+        "digest PATH",
+        "print the digest of a file, or 0 for a folder",
+        "Prints the digest that the verification records for PATH: the MD5 of a file as 32 "
+        "lower-case hex digits, or 0 for a folder. A relative PATH is a disc path below the "
+        "current folder, with slashes or backslashes and its letter case resolved as on the "
+        "disc; an absolute one names its file or folder directly.",
+        {},
+        {{"0", "the digest is printed"}, {"1", "there is no such file or folder"}},
+        RunDigest};
+    return command;
 }
 
 }  // namespace disctool

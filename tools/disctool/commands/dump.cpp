@@ -48,8 +48,6 @@ void CopyToStdout(std::FILE* spool) {
     }
 }
 
-}  // namespace
-
 int RunDump(const Arguments& args) {
     if (args.size() != 1) {
         throw UsageError("expects one FILE");
@@ -70,6 +68,21 @@ int RunDump(const Arguments& args) {
     }
     CopyToStdout(spool.get());
     return kExitOk;
+}
+
+}  // namespace
+
+const Command& DumpCommand() {
+    static const Command command{
+        "dump",
+        "dump FILE",
+        "print an object-stream file as JSON",
+        "Prints the object-stream file FILE (such as rv.od, rvt.od, rvs.od or rvut.od) as one "
+        "JSON document. A damaged file prints nothing on stdout, only its error.",
+        {},
+        {{"0", "the file is printed"}, {"1", "FILE cannot be read or is damaged"}},
+        RunDump};
+    return command;
 }
 
 }  // namespace disctool

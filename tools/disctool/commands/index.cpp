@@ -12,6 +12,8 @@
 
 namespace disctool {
 
+namespace {
+
 int RunIndex(const Arguments& args) {
     if (args.size() != 1) {
         throw UsageError("expects one DIR");
@@ -26,6 +28,22 @@ int RunIndex(const Arguments& args) {
     std::cout << builder.PageCount() << " pages, " << builder.WordCount() << " index words, "
               << builder.TitleCount() << " titles\n";
     return kExitOk;
+}
+
+}  // namespace
+
+const Command& IndexCommand() {
+    static const Command command{
+        "index",
+        "index DIR",
+        "build the word and title indexes rv.od and rvt.od",
+        "Reads the revelation pages of the disc whose root is DIR (Lumora/HTML/*/NUMBER.html) "
+        "and writes the full-text index DIR/rv.od and the titles DIR/rvt.od. Prints the number "
+        "of pages, index words and titles.",
+        {},
+        {{"0", "both files are written"}, {"1", "a page cannot be read, or writing failed"}},
+        RunIndex};
+    return command;
 }
 
 }  // namespace disctool

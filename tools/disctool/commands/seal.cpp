@@ -4,6 +4,7 @@
 
 #include "platform/DiscFileSystem.h"
 #include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/ParsedArguments.h"
 #include "tools/disctool/io/DiscFolder.h"
 #include "tools/disctool/io/Messages.h"
 #include "tools/disctool/io/ReplaceFile.h"
@@ -13,16 +14,12 @@
 
 namespace disctool {
 
+namespace {
+
 int RunSeal(const Arguments& args) {
-    bool force = false;
-    std::vector<std::string> folders;
-    for (const std::string& arg : args) {
-        if (arg == "--force") {
-            force = true;
-        } else {
-            folders.push_back(arg);
-        }
-    }
+    const ParsedArguments given(SealCommand(), args);
+    const bool force = given.Has("--force");
+    const std::vector<std::string>& folders = given.Operands();
     if (folders.size() != 1) {
         throw UsageError("expects one DIR and optionally --force");
     }
@@ -45,6 +42,24 @@ int RunSeal(const Arguments& args) {
     verify::LumoraCrypt::ModuleEnd();
     std::cout << state->Size() << '\n';
     return kExitOk;
+}
+
+}  // namespace
+
+const Command& SealCommand() {
+    static const Command command{
+        "seal",
+        "seal [--force] DIR",
+        "write the disc's control file registry.sig",
+        "Writes DIR/registry.sig, the control file that records every file and folder of the "
+        "disc whose root is DIR with its digest, sealed with the control-file password this "
+        "disctool was built with. Prints the number of entries recorded. A disc that lacks an "
+        "important file of the verification could never pass it, and is not sealed.",
+        {{"--force", "seal a disc that lacks important files all the same"}},
+        {{"0", "the control file is written"},
+         {"1", "not sealed: important files are missing, or writing failed"}},
+        RunSeal};
+    return command;
 }
 
 }  // namespace disctool

@@ -9,6 +9,7 @@
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
 #include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/ParsedArguments.h"
 #include "tools/disctool/io/Messages.h"
 #include "tools/disctool/io/SearchSession.h"
 
@@ -21,22 +22,21 @@ std::string OutputText(std::u16string_view text) {
     return platform::ToSystemCodePage(texts::WithLineBreaks(text));
 }
 
-}  // namespace
-
 int RunSearch(const Arguments& args) {
-    const bool themes = !args.empty() && args[0] == "--themes";
-    const size_t first = themes ? 1 : 0;
-    if (args.size() != first + 2) {
+    const ParsedArguments given(SearchCommand(), args);
+    const bool themes = given.Has("--themes");
+    const std::vector<std::string>& operands = given.Operands();
+    if (operands.size() != 2) {
         throw UsageError("expects [--themes] DIR QUERY");
     }
-    const std::filesystem::path root = args[first];
+    const std::filesystem::path root = operands[0];
     std::error_code error;
     if (!std::filesystem::is_directory(root, error)) {
-        ErrorLine() << "no such folder: " << args[first] << '\n';
+        ErrorLine() << "no such folder: " << operands[0] << '\n';
         return kExitLoadError;
     }
     SearchSession session(root);
-    const std::u16string query = platform::FromSystemCodePage(args[first + 1]);
+    const std::u16string query = platform::FromSystemCodePage(operands[1]);
     search::SearchOutcome outcome;
     if (themes) {
         try {
@@ -63,6 +63,25 @@ int RunSearch(const Arguments& args) {
             return kExitLoadError;
     }
     return kExitFailure;
+}
+
+}  // namespace
+
+const Command& SearchCommand() {
+    static const Command command{
+        "search",
+        "search [--themes] DIR QUERY",
+        "run the program's full-text or theme search",
+        "Runs the program's full-text search on the disc whose root is DIR, with QUERY as the "
+        "text typed into the search field, and prints the lines its result window would list, "
+        "or the message the program would show.",
+        {{"--themes", "run the theme search instead"}},
+        {{"0", "revelations (or themes) were found"},
+         {"1", "the program's message instead: nothing found, or no word to search"},
+         {"3", "the disc's search data cannot be read"}},
+        RunSearch,
+        OptionPlace::BeforeOperands};
+    return command;
 }
 
 }  // namespace disctool

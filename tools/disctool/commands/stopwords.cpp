@@ -10,6 +10,8 @@
 
 namespace disctool {
 
+namespace {
+
 int RunStopwords(const Arguments& args) {
     if (args.size() != 2) {
         throw UsageError("expects a word LIST and a DIR");
@@ -20,6 +22,21 @@ int RunStopwords(const Arguments& args) {
     WriteObjectReplacing(root / "rvs.od", words.get());
     std::cout << words->Size() << " stop words\n";
     return kExitOk;
+}
+
+}  // namespace
+
+const Command& StopwordsCommand() {
+    static const Command command{
+        "stopwords",
+        "stopwords LIST DIR",
+        "build the stop-word set rvs.od from a word list",
+        "Writes the stop-word set DIR/rvs.od from LIST, a UTF-8 text file with one word a "
+        "line. Prints the number of words.",
+        {},
+        {{"0", "the set is written"}, {"1", "LIST cannot be read, or writing failed"}},
+        RunStopwords};
+    return command;
 }
 
 }  // namespace disctool

@@ -9,6 +9,8 @@
 
 namespace disctool {
 
+namespace {
+
 int RunThemes(const Arguments& args) {
     if (args.size() != 1) {
         throw UsageError("expects one DIR");
@@ -35,6 +37,22 @@ int RunThemes(const Arguments& args) {
     }
     std::cout << DumpJson(themes) << '\n';
     return kExitOk;
+}
+
+}  // namespace
+
+const Command& ThemesCommand() {
+    static const Command command{
+        "themes",
+        "themes DIR",
+        "print the disc's theme table as JSON",
+        "Prints the theme table Lumora/HTML/themen.tab of the disc whose root is DIR as the "
+        "program reads it: one JSON array in key order, each theme with its key, title, "
+        "description and revelations.",
+        {},
+        {{"0", "the table is printed"}, {"3", "DIR or its theme table cannot be read"}},
+        RunThemes};
+    return command;
 }
 
 }  // namespace disctool

@@ -12,6 +12,7 @@
 #include "platform/DiagnosticChannel.h"
 #include "tools/disctool/building/FullCheck.h"
 #include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/ParsedArguments.h"
 #include "tools/disctool/io/DiscFolder.h"
 #include "tools/disctool/io/JsonText.h"
 #include "verify/CheckInstallation.h"
@@ -119,23 +120,11 @@ int RunFullVerification(const std::filesystem::path& root, bool json) {
     return error.empty() && result.Valid() ? kExitOk : kExitFailure;
 }
 
-}  // namespace
-
 int RunVerify(const Arguments& args) {
-    bool full = false;
-    bool json = false;
-    std::vector<std::string> folders;
-    for (const std::string& arg : args) {
-        if (arg == "--full") {
-            full = true;
-        } else if (arg == "--json") {
-            json = true;
-        } else if (arg.starts_with("--")) {
-            throw UsageError("unknown option " + arg);
-        } else {
-            folders.push_back(arg);
-        }
-    }
+    const ParsedArguments given(VerifyCommand(), args);
+    const bool full = given.Has("--full");
+    const bool json = given.Has("--json");
+    const std::vector<std::string>& folders = given.Operands();
     if (folders.size() > 1) {
         throw UsageError("expects at most one DIR");
     }
@@ -144,6 +133,26 @@ int RunVerify(const Arguments& args) {
     }
     const std::filesystem::path root = RequireFolder(folders.empty() ? "." : folders[0]);
     return full ? RunFullVerification(root, json) : RunSampleVerification(root);
+}
+
+}  // namespace
+
+const Command& VerifyCommand() {
+    static const Command command{
+        "verify",
+        "verify [--full [--json]] [DIR]",
+        "run the program's verification of a disc, or check every file",
+        "Runs the program's start-up verification on the disc whose root is DIR (default: the "
+        "current folder), without windows, and prints its events one a line: the progress "
+        "window's texts and the diagnostic messages. The last line is \"disc valid\" or \"disc "
+        "invalid\".",
+        {{"--full",
+          "check every recorded entry and every entry of the disc instead of a sample; list "
+          "each missing, changed and unrecorded entry and end with a one-line verdict"},
+         {"--json", "with --full: print the result as one JSON object"}},
+        {{"0", "the disc is valid"}, {"1", "the disc is invalid"}},
+        RunVerify};
+    return command;
 }
 
 }  // namespace disctool
