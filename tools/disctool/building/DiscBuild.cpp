@@ -33,6 +33,7 @@
 #include "tools/disctool/io/ReplaceFile.h"
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
+#include "verify/CryptModuleScope.h"
 #include "verify/DiscSeal.h"
 #include "verify/DiscTree.h"
 #include "verify/LumoraCrypt.h"
@@ -358,14 +359,6 @@ std::unique_ptr<TemporarySibling> MakeAndCheckImage(const fs::path& tree,
     return imageFolder;
 }
 
-// Crypto services for the seal and the verifications.
-struct CryptModule {
-    CryptModule() { verify::LumoraCrypt::ModuleStart(); }
-    ~CryptModule() { verify::LumoraCrypt::ModuleEnd(); }
-    CryptModule(const CryptModule&) = delete;
-    CryptModule& operator=(const CryptModule&) = delete;
-};
-
 // Puts the finished tree in place of OUT, an existing OUT (with --replace) removed after.
 void MoveIntoPlace(TemporarySibling& staging, const BuildOptions& options) {
     std::error_code error;
@@ -427,7 +420,7 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         }
     }
 
-    const CryptModule crypt;  // digests, the seal and the verifications
+    const verify::CryptModuleScope crypt;  // digests, the seal and the verifications
     BuildSummary summary;
     DigestCache digests;
     TemporarySibling staging(options.out, "build");

@@ -8,6 +8,7 @@
 #include "platform/DiscFileSystem.h"
 #include "tools/disctool/commands/Command.h"
 #include "tools/disctool/io/Messages.h"
+#include "verify/CryptModuleScope.h"
 #include "verify/LumoraCrypt.h"
 
 namespace disctool {
@@ -36,9 +37,8 @@ int RunDigest(const Arguments& args) {
         ErrorLine() << "no such file or folder: " << args[0] << '\n';
         return kExitFailure;
     }
-    verify::LumoraCrypt::ModuleStart();
+    const verify::CryptModuleScope crypt;
     const std::string digest = verify::LumoraCrypt::DigestOfPath(disc, discPath);
-    verify::LumoraCrypt::ModuleEnd();
     std::cout << digest << '\n';
     return kExitOk;
 }

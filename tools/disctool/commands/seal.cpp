@@ -9,8 +9,8 @@
 #include "tools/disctool/io/Messages.h"
 #include "tools/disctool/io/ReplaceFile.h"
 #include "verify/ControlFile.h"
+#include "verify/CryptModuleScope.h"
 #include "verify/DiscSeal.h"
-#include "verify/LumoraCrypt.h"
 
 namespace disctool {
 
@@ -35,11 +35,10 @@ int RunSeal(const Arguments& args) {
         }
         return kExitFailure;
     }
-    verify::LumoraCrypt::ModuleStart();
+    const verify::CryptModuleScope crypt;
     const std::unique_ptr<persist::DMap> state = verify::RecordedStateOfDisc(disc);
     WriteFileReplacing(root / std::string(verify::kControlFileName),
                        verify::EncodeControlFile(*state));
-    verify::LumoraCrypt::ModuleEnd();
     std::cout << state->Size() << '\n';
     return kExitOk;
 }

@@ -17,7 +17,7 @@
 #include "tools/disctool/io/JsonText.h"
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/CryptModuleScope.h"
 
 namespace disctool {
 namespace {
@@ -40,11 +40,10 @@ private:
 int RunSampleVerification(const std::filesystem::path& root) {
     StatusLines window(std::cout);
     platform::DiagnosticChannel channel(std::make_shared<platform::LineSink>(std::cout));
-    verify::LumoraCrypt::ModuleStart();
+    const verify::CryptModuleScope crypt;
     std::atomic<bool> invalid{false};
     const verify::VerificationOutcome outcome =
         verify::VerifyDisc(root, window, channel, {invalid});
-    verify::LumoraCrypt::ModuleEnd();
     const bool valid = outcome == verify::VerificationOutcome::Valid;
     std::cout << (valid ? "disc valid" : "disc invalid") << std::endl;
     return valid ? kExitOk : kExitFailure;
@@ -95,7 +94,7 @@ int RunFullVerification(const std::filesystem::path& root, bool json) {
     ProgressBar bar;
     FullCheckResult result;
     std::string error;
-    verify::LumoraCrypt::ModuleStart();
+    const verify::CryptModuleScope crypt;
     std::unique_ptr<persist::DMap> state;
     try {
         state = verify::ReadControlFile(disc);
@@ -109,7 +108,6 @@ int RunFullVerification(const std::filesystem::path& root, bool json) {
             error = std::string("the control file is damaged: ") + failure.what();
         }
     }
-    verify::LumoraCrypt::ModuleEnd();
     if (json) {
         PrintJson(result, error);
     } else if (!error.empty()) {
