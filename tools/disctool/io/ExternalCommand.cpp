@@ -1,19 +1,14 @@
 #include "tools/disctool/io/ExternalCommand.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "platform/ChildProcess.h"
 
 namespace disctool {
 namespace {
@@ -43,32 +38,14 @@ std::string FindProgram(const std::string& name) {
 int RunExternalCommand(const std::vector<std::string>& arguments,
                        const std::filesystem::path& log) {
     const std::string program = FindProgram(arguments.at(0));
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            throw std::runtime_error("cannot wait for " + program);
-        }
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const pid_t child =
+        platform::ChildProcess(arguments)
+            .Program(program)
+            .OpenFile(STDIN_FILENO, "/dev/null", O_RDONLY)
+            .OpenFile(STDOUT_FILENO, log, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600)
+            .Duplicate(STDOUT_FILENO, STDERR_FILENO)
+            .Start();
+    return platform::WaitForExit(child);
 }
 
 std::string LogTail(const std::filesystem::path& log, size_t lines) {
