@@ -44,7 +44,7 @@ ProgramRun::ProgramRun(ProgramParts parts)
     texts::Texts();
     persist::RegisterContainerClasses();
     searchData_ = std::make_unique<search::SearchData>(disc_, *channel_, loadFailure_);
-    verify::LumoraCrypt::ModuleStart();
+    crypt_.emplace();
     booklets_ = BuildBookletTable();
 }
 
@@ -101,7 +101,7 @@ void ProgramRun::Shutdown(int exitCode) {
         }
         verification_->Join();
     }
-    verify::LumoraCrypt::ModuleEnd();
+    crypt_.reset();
     searchData_.reset();
     channel_.reset();
     // The booklet table, the archive and the verification's object stay until this object

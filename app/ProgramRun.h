@@ -24,6 +24,7 @@
 #include "platform/ZipArchive.h"
 #include "search/SearchData.h"
 #include "verify/CheckInstallation.h"
+#include "verify/CryptModuleScope.h"
 #include "verify/StatusWindow.h"
 
 namespace app {
@@ -126,6 +127,7 @@ private:
 
     std::unique_ptr<platform::DiagnosticChannel> channel_;
     std::unique_ptr<search::SearchData> searchData_;
+    std::optional<verify::CryptModuleScope> crypt_;
     BookletTable booklets_;
 
     platform::ZipArchive archive_;

@@ -29,4 +29,4 @@ string(APPEND companions
     "qt.conf\t${folder_sources}/qt.conf\town\n"
     "LICENSE\t${PROJECT_SOURCE_DIR}/LICENSE\town\n")
 file(GENERATE OUTPUT "$<TARGET_FILE:autorun_hr>.folder"
-     CONTENT "# NAME<TAB>SOURCE[<TAB>own]: see tools/disctool/ProgramFolder.h\n${companions}")
+     CONTENT "# NAME<TAB>SOURCE[<TAB>own]: see tools/disctool/building/ProgramFolder.h\n${companions}")

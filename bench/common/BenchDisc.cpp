@@ -1,8 +1,6 @@
 #include "BenchDisc.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,35 +8,20 @@
 
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
+#include "platform/ChildProcess.h"
 #include "platform/CodePage.h"
 #include "platform/ZipArchive.h"
-
-extern char** environ;
 
 namespace bench {
 namespace fs = std::filesystem;
 
 void RunProgram(const std::vector<std::string>& arguments, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    platform::ChildProcess child(arguments);
+    child.SearchPath().OpenFile(STDOUT_FILENO, "/dev/null", O_WRONLY);
     if (!folder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        child.WorkingFolder(folder);
     }
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + arguments[0]);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (platform::WaitForExit(child.Start()) != 0) {
         throw std::runtime_error(arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : "") +
                                  " failed");
     }

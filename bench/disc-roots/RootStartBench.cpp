@@ -16,7 +16,6 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "platform/ChildProcess.h"
 
 namespace {
 
@@ -99,22 +98,11 @@ bool MainWindowMapped(Display* display) {
 }
 
 pid_t Start(const std::vector<std::string>& args, const fs::path& workDir, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + args[0]);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return platform::ChildProcess(args)
+        .WorkingFolder(workDir)
+        .OpenFile(1, log, O_WRONLY | O_CREAT | O_TRUNC, 0644)
+        .Duplicate(1, 2)
+        .Start();
 }
 
 void End(Display* display, pid_t pid) {
@@ -137,25 +125,15 @@ pid_t StartGated(const std::vector<std::string>& args, const fs::path& workDir, 
     if (pipe(input) != 0 || pipe(output) != 0) {
         throw std::runtime_error("cannot make a pipe");
     }
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    platform::ChildProcess child(args);
+    child.WorkingFolder(workDir)
+        .Duplicate(input[0], 0)
+        .Duplicate(output[1], 1)
+        .OpenFile(2, log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (int fd : {input[0], input[1], output[0], output[1]}) {
-        posix_spawn_file_actions_addclose(&actions, fd);
+        child.Close(fd);
     }
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + args[0]);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = child.Start();
     close(input[0]);
     close(output[1]);
     char ready[6] = {};

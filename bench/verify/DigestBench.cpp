@@ -8,10 +8,8 @@
 //   verify_digest_bench [--edition=DIR] [--temp=DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,8 +26,6 @@
 #include "BenchEditionRoot.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/LumoraCrypt.h"
-
-extern char** environ;
 
 namespace {
 
@@ -92,29 +88,9 @@ FileSet MakeLargeFile(const fs::path& folder) {
 }
 
 void Md5sum(const FileSet& set) {
-    std::vector<char*> argv;
-    std::string program = "md5sum";
-    argv.push_back(program.data());
-    std::vector<std::string> files = set.native;
-    for (std::string& file : files) {
-        argv.push_back(file.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int failed = posix_spawnp(&child, "md5sum", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        throw std::runtime_error("cannot start md5sum");
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("md5sum failed");
-    }
+    std::vector<std::string> arguments{"md5sum"};
+    arguments.insert(arguments.end(), set.native.begin(), set.native.end());
+    bench::RunProgram(arguments);
 }
 
 size_t DigestAll(const FileSet& set) {

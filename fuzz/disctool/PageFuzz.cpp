@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "search/QueryWords.h"
-#include "tools/disctool/HtmlPage.h"
-#include "tools/disctool/IndexWords.h"
+#include "tools/disctool/building/HtmlPage.h"
+#include "tools/disctool/building/IndexWords.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "tools/disctool/Command.h"
-#include "tools/disctool/HelpText.h"
-#include "tools/disctool/Messages.h"
-#include "tools/disctool/StreamingDump.h"
+#include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/HelpText.h"
+#include "tools/disctool/io/Messages.h"
+#include "tools/disctool/io/StreamingDump.h"
 
 namespace {
 
@@ -20,14 +20,14 @@ bool AsksForHelp(const disctool::Arguments& args) {
     return false;
 }
 
-int UsageFailure(const disctool::CommandHelp* command, const std::string& message) {
+int UsageFailure(const disctool::Command* command, const std::string& message) {
     disctool::ErrorLine() << message << '\n';
     disctool::PrintUsageHint(std::cerr, command);
     return disctool::kExitUsage;
 }
 
 // Help goes to stdout, and only a complete one is a success.
-int PrintHelp(const disctool::CommandHelp* command) {
+int PrintHelp(const disctool::Command* command) {
     if (command == nullptr) {
         disctool::PrintOverview(std::cout);
     } else {
@@ -36,7 +36,7 @@ int PrintHelp(const disctool::CommandHelp* command) {
     return std::cout.flush() ? disctool::kExitOk : disctool::kExitFailure;
 }
 
-int Run(const disctool::CommandHelp& command, const disctool::Arguments& args) {
+int Run(const disctool::Command& command, const disctool::Arguments& args) {
     try {
         // As at the program's start-up: before any object stream is read. The dump's
         // container levels come first; they read and write as usual for every other stream.
@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
         if (args.empty()) {
             return PrintHelp(nullptr);
         }
-        const disctool::CommandHelp* command = disctool::FindCommand(args[0]);
+        const disctool::Command* command = disctool::FindCommand(args[0]);
         if (command == nullptr || args.size() > 1) {
             return UsageFailure(nullptr, "help: expects at most one COMMAND of the list");
         }
         return PrintHelp(command);
     }
-    const disctool::CommandHelp* command = disctool::FindCommand(name);
+    const disctool::Command* command = disctool::FindCommand(name);
     if (command == nullptr) {
         return UsageFailure(nullptr, "unknown command '" + std::string(name) + "'");
     }

@@ -1,0 +1,46 @@
+// The program's own folder on the disc: the program, the dynamic loader and every shared
+// library that it and its plugins load, the plugins, fonts and configuration that its companion
+// list names, the project's licence and the notices of everything copied. It starts on the
+// user's machine with nothing installed there but the kernel.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/disctool/building/PackageNotices.h"
+
+namespace disctool {
+
+inline constexpr const char* kProgramFolderName = "linux-x86_64";
+inline constexpr const char* kNoticesName = "THIRD-PARTY-NOTICES.txt";
+// Beside the program: one "NAME<TAB>SOURCE" line for each further file of its folder (NAME
+// inside the folder; a relative SOURCE is taken from the list's own folder), with a third
+// field "own" for the project's own files, which no package's notice covers. ELF files among
+// them (plugins) have their libraries followed as the program's are.
+inline constexpr const char* kCompanionListSuffix = ".folder";
+
+struct ProgramFolder {
+    std::string programName;
+    std::string loaderName;
+    // What is copied, the program first; names are relative to the folder.
+    std::vector<CopiedFile> files;
+    // The names of the project's own files among them (the program, its configuration).
+    std::set<std::string> ownFiles;
+    // The companion list read, or empty when the program has none (then the folder holds no
+    // plugins or fonts: a program built otherwise than by this project's CMake).
+    std::filesystem::path companionList;
+    std::string notices;
+};
+
+// Everything the folder will hold, found before anything is written. Throws MissingLibrary
+// for a library found nowhere, std::runtime_error for any other file missing or without a
+// package.
+ProgramFolder PlanProgramFolder(const std::filesystem::path& program);
+
+// Writes the folder into the disc root. Returns the names placed in the root.
+std::vector<std::string> WriteProgramFolder(const std::filesystem::path& discRoot,
+                                            const ProgramFolder& folder);
+
+}  // namespace disctool

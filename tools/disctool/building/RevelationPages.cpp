@@ -1,0 +1,61 @@
+#include "tools/disctool/building/RevelationPages.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/DiscFileSystem.h"
+#include "search/RevelationPage.h"
+
+namespace disctool {
+namespace {
+
+bool HasPageExtension(std::string_view name) {
+    if (name.size() < search::kRevelationPageExtension.size()) {
+        return false;
+    }
+    const std::string_view extension =
+        name.substr(name.size() - search::kRevelationPageExtension.size());
+    return std::equal(extension.begin(), extension.end(), search::kRevelationPageExtension.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
+}  // namespace
+
+std::vector<RevelationPage> FindRevelationPages(const std::filesystem::path& discRoot) {
+    const platform::DiscFileSystem disc(discRoot);
+    if (!disc.FolderExists(search::kRevelationPagesFolder)) {
+        throw std::runtime_error("no folder Lumora\\HTML in " + discRoot.string());
+    }
+    const std::string pagesFolder(search::kRevelationPagesFolder);
+    std::vector<RevelationPage> pages;
+    for (const platform::DiscEntry& folder : disc.ListFolder(pagesFolder)) {
+        if (!folder.isFolder || folder.name.size() != 1) {
+            continue;
+        }
+        const std::string folderPath = pagesFolder + "\\" + folder.name;
+        for (const platform::DiscEntry& entry : disc.ListFolder(folderPath)) {
+            if (entry.isFolder || !HasPageExtension(entry.name)) {
+                continue;
+            }
+            const std::string number =
+                entry.name.substr(0, entry.name.size() - search::kRevelationPageExtension.size());
+            if (!search::IsRevelationNumber(number) || number[0] != folder.name[0]) {
+                continue;
+            }
+            if (auto file = disc.Resolve(folderPath + "\\" + entry.name)) {
+                pages.push_back({number, *file});
+            }
+        }
+    }
+    std::sort(pages.begin(), pages.end(),
+              [](const RevelationPage& a, const RevelationPage& b) { return a.number < b.number; });
+    for (size_t i = 1; i < pages.size(); ++i) {
+        if (pages[i].number == pages[i - 1].number) {
+            throw std::runtime_error("two pages for revelation " + pages[i].number + ": " +
+                                     pages[i - 1].file.string() + " and " + pages[i].file.string());
+        }
+    }
+    return pages;
+}
+
+}  // namespace disctool
