@@ -44,6 +44,17 @@ function(autorun_add_test target)
     if(arg_PROPERTIES)
         set(properties PROPERTIES ${arg_PROPERTIES})
     endif()
+    if(WIN32)
+        # Under Wine: one wineserver for the whole run (tests/windows).
+        if(NOT properties)
+            set(properties PROPERTIES)
+        endif()
+        list(APPEND properties FIXTURES_REQUIRED wine)
+    endif()
+    set(discovery)
+    if(WIN32)
+        set(discovery DISCOVERY_TIMEOUT 120)  # the first Wine start makes its prefix
+    endif()
     gtest_discover_tests(${target} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES ${filter}
-                         ${properties})
+                         ${discovery} ${properties})
 endfunction()

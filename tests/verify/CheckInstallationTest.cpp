@@ -312,8 +312,13 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
-        if (std::string(test.name) == "a recorded file that cannot be read" && geteuid() == 0) {
-            continue;  // root reads it anyway
+#ifdef _WIN32
+        const bool readAnyway = true;  // Windows has no mode that keeps the owner from reading
+#else
+        const bool readAnyway = geteuid() == 0;  // root reads it anyway
+#endif
+        if (std::string(test.name) == "a recorded file that cannot be read" && readAnyway) {
+            continue;
         }
         auto edited = disc.RecordedState();
         test.edit(*edited);
