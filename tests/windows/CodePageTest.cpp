@@ -11,8 +11,8 @@ namespace {
 
 struct RoundTrip {
     std::u16string text;
-    std::string bytes;         // in code page 1250
-    std::u16string readBack;   // the bytes read as text again
+    std::string bytes;        // in code page 1250
+    std::u16string readBack;  // the bytes read as text again
 };
 
 class CodePage1250 : public ::testing::TestWithParam<RoundTrip> {
@@ -33,20 +33,18 @@ TEST_P(CodePage1250, ConvertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CodePage1250,
-    ::testing::Values(
-        RoundTrip{u"Svjetionik 0182", "Svjetionik 0182", u"Svjetionik 0182"},
-        RoundTrip{u"čćžšđ", "\xE8\xE6\x9E\x9A\xF0", u"čćžšđ"},
-        RoundTrip{u"ČĆŽŠĐ", "\xC8\xC6\x8E\x8A\xD0", u"ČĆŽŠĐ"},
-        RoundTrip{u"„Objava“ – 5 €", "\x84Objava\x93 \x96 5 \x80", u"„Objava“ – 5 €"},
-        // Outside the code page: lost, and never a look-alike ("ñ" is not "n", and a
-        // full-width solidus is no path separator).
-        RoundTrip{u"España", "Espa?a", u"Espa?a"},
-        RoundTrip{u"a\uFF0Fb\uFF3Cc", "a?b?c", u"a?b?c"},
-        RoundTrip{u"日本", "??", u"??"},
-        // A lone surrogate is one '?'; a pair is two code units the code page lacks.
-        RoundTrip{u"x\xD800y", "x?y", u"x?y"},
-        RoundTrip{u"\U0001F600", "??", u"??"},
-        RoundTrip{u"", "", u""}));
+    ::testing::Values(RoundTrip{u"Svjetionik 0182", "Svjetionik 0182", u"Svjetionik 0182"},
+                      RoundTrip{u"čćžšđ", "\xE8\xE6\x9E\x9A\xF0", u"čćžšđ"},
+                      RoundTrip{u"ČĆŽŠĐ", "\xC8\xC6\x8E\x8A\xD0", u"ČĆŽŠĐ"},
+                      RoundTrip{u"„Objava“ – 5 €", "\x84Objava\x93 \x96 5 \x80", u"„Objava“ – 5 €"},
+                      // Outside the code page: lost, and never a look-alike ("ñ" is not "n", and a
+                      // full-width solidus is no path separator).
+                      RoundTrip{u"España", "Espa?a", u"Espa?a"},
+                      RoundTrip{u"a\uFF0Fb\uFF3Cc", "a?b?c", u"a?b?c"},
+                      RoundTrip{u"日本", "??", u"??"},
+                      // A lone surrogate is one '?'; a pair is two code units the code page lacks.
+                      RoundTrip{u"x\xD800y", "x?y", u"x?y"}, RoundTrip{u"\U0001F600", "??", u"??"},
+                      RoundTrip{u"", "", u""}));
 
 TEST(CodePage1250Bytes, EveryDefinedByteReadsAsItsCharacter) {
     EXPECT_EQ(platform::FromSystemCodePage("\x8A\x9A\xE8\xF0\xA0"), u"Šščđ\u00A0");

@@ -24,13 +24,12 @@ TEST_P(CurrentDirPathOf, EndsInExactlyOneBackslash) {
     EXPECT_EQ(platform::CurrentDirPathOf(fs::path(GetParam().folder)), GetParam().programPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CurrentDirPathOf,
-    ::testing::Values(CurrentFolder{L"D:\\", "D:\\"},
-                      CurrentFolder{L"C:\\media\\disc", "C:\\media\\disc\\"},
-                      CurrentFolder{L"C:\\media\\disc\\", "C:\\media\\disc\\"},
-                      CurrentFolder{L"C:/media/disc", "C:\\media\\disc\\"},
-                      CurrentFolder{L"E:\\Knjižice", "E:\\Knji\x9Eice\\"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CurrentDirPathOf,
+                         ::testing::Values(CurrentFolder{L"D:\\", "D:\\"},
+                                           CurrentFolder{L"C:\\media\\disc", "C:\\media\\disc\\"},
+                                           CurrentFolder{L"C:\\media\\disc\\", "C:\\media\\disc\\"},
+                                           CurrentFolder{L"C:/media/disc", "C:\\media\\disc\\"},
+                                           CurrentFolder{L"E:\\Knjižice", "E:\\Knji\x9Eice\\"}));
 
 // Restores the current folder on every path out of a test.
 class CurrentFolderGuard {

@@ -11,8 +11,8 @@ std::string Utf8(const std::wstring& text) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
+                        nullptr, nullptr);
     return out;
 }
 
@@ -28,8 +28,7 @@ int main() {
     }
     wchar_t folder[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, folder);
-    const std::string line =
-        Utf8(args[1]) + "|" + Utf8(args[2]) + "|" + Utf8(folder) + "\n";
+    const std::string line = Utf8(args[1]) + "|" + Utf8(args[2]) + "|" + Utf8(folder) + "\n";
     FILE* out = _wfopen(record, L"ab");
     if (out == nullptr) {
         return 1;

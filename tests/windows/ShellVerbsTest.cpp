@@ -25,8 +25,8 @@ constexpr wchar_t kClass[] = L"AutorunTest.Recorded";
 
 void SetDefault(const std::wstring& key, const std::wstring& value) {
     HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0,
-                              nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &handle, nullptr),
               ERROR_SUCCESS);
     RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -106,16 +106,14 @@ protected:
 TEST_F(ShellVerbs, OpenStartsTheAssociatedProgramOnTheFileInItsFolder) {
     const fs::path folder = temp_.Path() / L"Docs";
     tests::WriteFile(folder / L"OrderForm.HR.autorunrec", "x");
-    platform::ShellExecute("open", "OrderForm.HR.autorunrec",
-                           platform::ProgramPath(folder) + "\\");
+    platform::ShellExecute("open", "OrderForm.HR.autorunrec", platform::ProgramPath(folder) + "\\");
     EXPECT_EQ(AwaitRecord(), (Record{"open", folder / L"OrderForm.HR.autorunrec", folder}));
 }
 
 TEST_F(ShellVerbs, PrintTakesACroatianNameThroughTheCodePage) {
     const fs::path folder = temp_.Path() / L"Knjižice";
     tests::WriteFile(folder / L"Čitanka.autorunrec", "x");
-    platform::ShellExecute("print", "\xC8itanka.autorunrec",
-                           platform::ProgramPath(folder) + "\\");
+    platform::ShellExecute("print", "\xC8itanka.autorunrec", platform::ProgramPath(folder) + "\\");
     EXPECT_EQ(AwaitRecord(), (Record{"print", folder / L"Čitanka.autorunrec", folder}));
 }
 
