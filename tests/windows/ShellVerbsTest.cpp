@@ -20,9 +20,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr wchar_t kExtension[] = L".autorunrec";
-constexpr wchar_t kClass[] = L"AutorunTest.Recorded";
-
 void SetDefault(const std::wstring& key, const std::wstring& value) {
     HKEY handle = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
@@ -72,17 +69,21 @@ protected:
     void SetUp() override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
         ASSERT_TRUE(fs::exists(Recorder()));
-        SetDefault(kExtension, kClass);
+        // A type of this process's own: ctest runs the tests side by side.
+        const std::string id = std::to_string(GetCurrentProcessId());
+        extension_ = ".autorunrec" + id;
+        class_ = L"AutorunTest.Recorded" + std::wstring(id.begin(), id.end());
+        SetDefault(Wide(extension_), class_);
         for (const wchar_t* verb : {L"open", L"print"}) {
-            SetDefault(std::wstring(kClass) + L"\\shell\\" + verb + L"\\command",
+            SetDefault(class_ + L"\\shell\\" + verb + L"\\command",
                        L"\"" + Recorder().wstring() + L"\" " + verb + L" \"%1\"");
         }
         record_ = temp_.Path() / L"record.txt";
         SetEnvironmentVariableW(L"AUTORUN_SHELL_RECORD", record_.c_str());
     }
     void TearDown() override {
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, kClass);
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, kExtension);
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, class_.c_str());
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(extension_).c_str());
         CoUninitialize();
     }
 
@@ -99,22 +100,32 @@ protected:
         return {"nothing recorded", {}, {}};
     }
 
+    static std::wstring Wide(const std::string& ascii) {
+        return std::wstring(ascii.begin(), ascii.end());
+    }
+
     tests::TempFolder temp_;
     fs::path record_;
+    std::string extension_;
+    std::wstring class_;
 };
 
 TEST_F(ShellVerbs, OpenStartsTheAssociatedProgramOnTheFileInItsFolder) {
     const fs::path folder = temp_.Path() / L"Docs";
-    tests::WriteFile(folder / L"OrderForm.HR.autorunrec", "x");
-    platform::ShellExecute("open", "OrderForm.HR.autorunrec", platform::ProgramPath(folder) + "\\");
-    EXPECT_EQ(AwaitRecord(), (Record{"open", folder / L"OrderForm.HR.autorunrec", folder}));
+    const std::wstring name = L"OrderForm.HR" + Wide(extension_);
+    tests::WriteFile(folder / name, "x");
+    platform::ShellExecute("open", "OrderForm.HR" + extension_,
+                           platform::ProgramPath(folder) + "\\");
+    EXPECT_EQ(AwaitRecord(), (Record{"open", folder / name, folder}));
 }
 
 TEST_F(ShellVerbs, PrintTakesACroatianNameThroughTheCodePage) {
     const fs::path folder = temp_.Path() / L"Knjižice";
-    tests::WriteFile(folder / L"Čitanka.autorunrec", "x");
-    platform::ShellExecute("print", "\xC8itanka.autorunrec", platform::ProgramPath(folder) + "\\");
-    EXPECT_EQ(AwaitRecord(), (Record{"print", folder / L"Čitanka.autorunrec", folder}));
+    const std::wstring name = L"Čitanka" + Wide(extension_);
+    tests::WriteFile(folder / name, "x");
+    platform::ShellExecute("print", "\xC8itanka" + extension_,
+                           platform::ProgramPath(folder) + "\\");
+    EXPECT_EQ(AwaitRecord(), (Record{"print", folder / name, folder}));
 }
 
 }  // namespace
