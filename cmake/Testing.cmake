@@ -42,8 +42,14 @@ function(autorun_register_tests target prefix filter pairs)
     math(EXPR count "${count} + 1")
     set_property(TARGET ${target} PROPERTY AUTORUN_REGISTRATIONS ${count})
     set(id "${target}_${count}")
+    set(discovery)
+    if(WIN32)
+        set(discovery DISCOVERY_TIMEOUT 120)  # the first Wine start makes its prefix
+        # Under Wine: one wineserver for the whole run (tests/windows).
+        list(APPEND pairs FIXTURES_REQUIRED wine)
+    endif()
     gtest_discover_tests(${target} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES ${filter_option}
-                         TEST_LIST autorun_${id}_tests)
+                         ${discovery} TEST_LIST autorun_${id}_tests)
     if("${pairs}" STREQUAL "")
         return()
     endif()

@@ -7,16 +7,19 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
+# The cache folder of the current recipe, unless named (-DAUTORUN_WINDOWS_PREFIX=...).
 if(NOT AUTORUN_WINDOWS_PREFIX)
     execute_process(
         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-toolchain.sh --prefix
         OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT EXISTS ${prefix}/.complete)
+        message(FATAL_ERROR "The Windows libraries are missing from ${prefix}: "
+                            "run scripts/windows-toolchain.sh first")
+    endif()
     set(AUTORUN_WINDOWS_PREFIX ${prefix} CACHE PATH "The cross-built libraries")
 endif()
-if(NOT EXISTS ${AUTORUN_WINDOWS_PREFIX}/.complete)
-    message(FATAL_ERROR "The Windows libraries are missing from ${AUTORUN_WINDOWS_PREFIX}: "
-                        "run scripts/windows-toolchain.sh first")
-endif()
+# The compiler checks' own projects read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES AUTORUN_WINDOWS_PREFIX)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${AUTORUN_WINDOWS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

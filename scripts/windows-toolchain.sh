@@ -177,12 +177,13 @@ cmake --install "$work/googletest"
 step "Qt"
 # The wintab headers are not in Debian's cleaned source (tablet events); DirectWrite 3 does not
 # link with MinGW's import libraries. The program needs no OpenGL, D-Bus, SQL, network or print
-# support of Qt's own.
+# support of Qt's own; without OpenGL, its run-time choice (dynamicgl) must go too, or the
+# platform plugin does not compile.
 cmake -S "$qt_src" -B "$work/qt" "${cmake_cross[@]}" -DBUILD_SHARED_LIBS=ON \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_opengl=OFF \
-    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_dynamicgl=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
     -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF

@@ -15,8 +15,8 @@ QString LabelText(std::u16string_view text) {
 }
 
 QString CodePageText(std::u16string_view text) {
-    const std::string bytes = platform::ToSystemCodePage(text);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Through the code page and back: what it lacks is lost, as the 8-bit caption loses it.
+    return ToQString(platform::FromSystemCodePage(platform::ToSystemCodePage(text)));
 }
 
 namespace {

@@ -13,19 +13,23 @@ ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) 
     if (had_) {
         old_ = old;
     }
-    if (value) {
-        setenv(name, value->c_str(), 1);
-    } else {
-        unsetenv(name);
-    }
+    Set(value);
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (had_) {
-        setenv(name_.c_str(), old_.c_str(), 1);
+    Set(had_ ? std::optional<std::string>(old_) : std::nullopt);
+}
+
+void ScopedEnv::Set(const std::optional<std::string>& value) const {
+#ifdef _WIN32
+    _putenv_s(name_.c_str(), value ? value->c_str() : "");  // "" removes it
+#else
+    if (value) {
+        setenv(name_.c_str(), value->c_str(), 1);
     } else {
         unsetenv(name_.c_str());
     }
+#endif
 }
 
 }  // namespace tests

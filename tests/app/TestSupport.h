@@ -50,6 +50,8 @@ public:
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    void Set(const std::optional<std::string>& value) const;
+
     std::string name_;
     bool had_;
     std::string old_;

@@ -6,17 +6,34 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
 namespace tests {
 
 TempFolder::TempFolder() {
+#ifdef _WIN32
+    // No mkdtemp: a fresh name, made exclusively (create_directory fails on an existing one).
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() /
+                               ("autorun-test-" + std::to_string(random() % 100000000));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+        }
+    }
+    if (path_.empty()) {
+        throw std::runtime_error("no temporary folder could be made");
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "autorun-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
     path_ = pattern;
+#endif
 }
 
 TempFolder::~TempFolder() {

@@ -10,7 +10,8 @@ void MakeZip(const std::filesystem::path& file, const ZipEntries& entries,
              const ZipOptions& options) {
     std::filesystem::create_directories(file.parent_path());
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(reinterpret_cast<const char*>(file.u8string().c_str()),
+                              ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         throw std::runtime_error("zip_open failed for " + file.string());
     }

@@ -1,8 +1,10 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 
@@ -24,6 +26,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // Root opens a file without permissions anyway (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH). While
 // this lives, the calling thread is held to the permissions like any user; the permitted set
 // keeps both, so they come back at the end. A user without them loses nothing.
@@ -50,6 +53,7 @@ private:
     __user_cap_data_struct saved_[2] = {};
     bool changed_ = false;
 };
+#endif
 
 using tests::DiscBuilder;
 using tests::DiscRun;
@@ -391,7 +395,14 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
     };
     for (auto& test : cases) {
         SCOPED_TRACE(test.name);
+#ifdef _WIN32
+        // Windows has no mode that keeps the owner from reading: that case is Linux's.
+        if (std::string(test.name) == "a recorded file that cannot be read") {
+            continue;
+        }
+#else
         const HeldToFilePermissions held;  // root too: the unreadable file stays unreadable
+#endif
         auto edited = disc.RecordedState();
         test.edit(*edited);
         disc.Seal(*edited, kTestPassword);
