@@ -77,6 +77,34 @@ std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const
     return path;
 }
 
+DiscEntryStatus DiscFileSystem::Status(std::string_view discPath) const {
+    const auto path = Resolve(discPath);
+    if (!path) {
+        return {};
+    }
+    // Opening follows links; the volume's serial number and the file index tell files apart.
+    const HANDLE entry = CreateFileW(path->c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (entry == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool read = GetFileInformationByHandle(entry, &info) != 0;
+    const DWORD type = GetFileType(entry);
+    CloseHandle(entry);
+    if (!read) {
+        return {};
+    }
+    DiscEntryStatus status;
+    status.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? DiscEntryKind::Folder
+                  : type == FILE_TYPE_DISK ? DiscEntryKind::RegularFile
+                                           : DiscEntryKind::Other;
+    status.device = info.dwVolumeSerialNumber;
+    status.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return status;
+}
+
 bool DiscFileSystem::FileExists(std::string_view discPath) const {
     const auto path = Resolve(discPath);
     if (!path) {

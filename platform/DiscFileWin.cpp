@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -153,6 +154,16 @@ DiscFile::~DiscFile() {
     if (descriptor_ >= 0) {
         _close(descriptor_);
     }
+}
+
+int64_t DiscFile::Read(void* buffer, int64_t size) {
+    // The C runtime reads at most an unsigned int at once.
+    const auto chunk = static_cast<unsigned int>(std::min<int64_t>(size, 1 << 30));
+    const int delivered = _read(descriptor_, buffer, chunk);
+    if (delivered < 0) {
+        throw Error("Cannot read file \"" + ProgramPath(native_) + "\". " + std::strerror(errno));
+    }
+    return delivered;
 }
 
 std::FILE* DiscFile::NewStream() const {

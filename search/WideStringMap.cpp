@@ -1,8 +1,5 @@
 #include "search/WideStringMap.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -18,23 +15,10 @@
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 #include "platform/DiscFile.h"
+#include "platform/LargePages.h"
 #include "search/Error.h"
 
 namespace search {
-namespace {
-
-// The storage of a large file is filled once, in a stream: in pages of 2 MiB the kernel takes
-// one fault where it would take 512, which otherwise costs a good part of the reading.
-void AskForLargePages(void* start, size_t bytes) {
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(start) + page - 1) / page * page;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) / page * page;
-    if (end > begin) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
-    }
-}
-
-}  // namespace
 
 // A whole file read into char16_t storage, its first byte at byte offset 1. In the common layout
 // every string of the file then starts on a code-unit boundary: the strings begin at odd file
@@ -65,7 +49,7 @@ public:
         std::setvbuf(file_, nullptr, _IONBF, 0);  // read straight into the storage
         size_ = static_cast<size_t>(file.Size());
         storage_.reset(new char16_t[size_ / 2 + 1]);
-        AskForLargePages(storage_.get(), (size_ / 2 + 1) * sizeof(char16_t));
+        platform::AskForLargePages(storage_.get(), (size_ / 2 + 1) * sizeof(char16_t));
         try {
             reader_ = std::thread([this] { ReadAll(); });
         } catch (const std::system_error&) {

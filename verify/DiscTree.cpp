@@ -1,7 +1,6 @@
 #include "verify/DiscTree.h"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -32,11 +31,9 @@ private:
         if (!native || !platform::FolderInsideDisc(disc_, folder)) {
             return false;
         }
-        struct stat info {};
-        if (stat(native->c_str(), &info) != 0) {
-            return false;
-        }
-        return visited_.insert({info.st_dev, info.st_ino}).second;
+        const platform::DiscEntryStatus status = disc_.Status(folder);
+        return status.kind == platform::DiscEntryKind::Folder &&
+               visited_.insert({status.device, status.inode}).second;
     }
 
     void Walk(const std::string& folder) {
@@ -58,7 +55,7 @@ private:
 
     const platform::DiscFileSystem& disc_;
     std::stop_token stop_;
-    std::set<std::pair<dev_t, ino_t>> visited_;
+    std::set<std::pair<uint64_t, uint64_t>> visited_;
     std::vector<DiscTreeEntry> entries_;
 };
 

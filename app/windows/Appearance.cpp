@@ -1,6 +1,8 @@
 #include "app/windows/Appearance.h"
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,6 +46,9 @@ void Substitute(const QString& family, const QStringList& candidates) {
 // Makes the folder's configuration fontconfig's current one, before Qt's font database is
 // filled from it. False when there is none, or it cannot be loaded: the system's fonts then.
 bool UseFolderFonts() {
+#ifdef _WIN32
+    return false;  // Windows finds the faces itself; the folder holds no configuration there
+#else
     const QString file = QCoreApplication::applicationDirPath() + kFolderFontConfiguration;
     if (!QFile::exists(file)) {
         return false;
@@ -58,6 +63,7 @@ bool UseFolderFonts() {
         FcConfigDestroy(config);  // the current configuration holds a reference of its own
     }
     return loaded;
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 #include "texts/Edition.h"
 
 namespace {
@@ -157,6 +158,19 @@ TEST(UiTexts, DiscAlteredIsElevenLinesAroundTheEditionTexts) {
                              std::u16string(edition.secondSignatory));
 }
 
+// UTF-8, as the edition file holds it, whatever the system's code page.
+std::string Utf8Of(std::u16string_view text) {
+    std::string utf8;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        platform::detail::AppendUtf8(utf8, c);
+    }
+    return utf8;
+}
+
 // The compiled-in texts are those of the configured edition folder, character for character:
 // the generator escapes and re-encodes them.
 TEST(Edition, TextsAreTheConfiguredEditionFile) {
@@ -175,7 +189,7 @@ TEST(Edition, TextsAreTheConfiguredEditionFile) {
         {"secondSignatory", edition.secondSignatory},
     };
     for (const auto& [key, text] : fields) {
-        EXPECT_EQ(platform::ToSystemCodePage(text), json.at(key).get<std::string>()) << key;
+        EXPECT_EQ(Utf8Of(text), json.at(key).get<std::string>()) << key;
     }
 }
 

@@ -385,11 +385,13 @@ TEST_F(RandomCheck, ErrorsInsideTheChecksMarkTheDiscInvalidAndStillHideTheWindow
              disc.Write("0unreadable.txt", "x");
              std::filesystem::permissions(disc.Native("0unreadable.txt"),
                                           std::filesystem::perms::none);
+#ifndef _WIN32
              const int fd = open(disc.Native("0unreadable.txt").c_str(), O_RDONLY);
              EXPECT_TRUE(fd < 0 && errno == EACCES) << "the case would show nothing";
              if (fd >= 0) {
                  close(fd);
              }
+#endif
          },
          {0}},
     };
