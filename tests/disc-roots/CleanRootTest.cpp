@@ -1,6 +1,6 @@
 // The demo disc on a machine that has none of the program's libraries or fonts: a minimal
 // Debian root (DISC_ROOT) with the disc mounted read-only, its own autorun.sh started there
-// against the X session of tests/e2e. The windows are compared with the same windows of the
+// against the X session of tests/rigs. The windows are compared with the same windows of the
 // program that this build runs on the host, with the host's libraries and fonts.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The X session and its helpers, proved on a small Qt program of ours (e2e_probe): what the
+// The X session and its helpers, proved on a small Qt program of ours (x_session_probe): what the
 // tests of the program rely on (the work area, finding windows by caption, geometry, typing,
 // clicks, screenshots) is shown to work here first.
 #include <gtest/gtest.h>
