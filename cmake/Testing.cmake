@@ -131,3 +131,25 @@ function(autorun_add_test target)
     endif()
     autorun_register_tests(${target} "${prefix}" "${arg_FILTER}" "${pairs}")
 endfunction()
+
+# A test that runs one command (a script, or a fixture's set-up or clean-up) instead of a
+# GoogleTest program:
+#
+#   autorun_add_command_test(<name> COMMAND <command> <argument>... [PROPERTIES <name> <value>...])
+#
+# A command that names a target runs that target's file. A property's value may be a list.
+function(autorun_add_command_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "COMMAND;PROPERTIES")
+    if(arg_UNPARSED_ARGUMENTS OR NOT arg_COMMAND)
+        message(FATAL_ERROR "autorun_add_command_test(${name}): needs COMMAND, takes PROPERTIES: "
+                            "${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    add_test(NAME ${name} COMMAND ${arg_COMMAND})
+    math(EXPR last "${ARGC} - 1")
+    autorun_property_pairs(pairs 1 ${last})
+    while(NOT "${pairs}" STREQUAL "")
+        list(POP_FRONT pairs property value)
+        string(REPLACE "${AUTORUN_LIST_SEPARATOR}" ";" value "${value}")
+        set_tests_properties(${name} PROPERTIES ${property} "${value}")
+    endwhile()
+endfunction()

@@ -36,14 +36,14 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$disc/autorun.sh"
 fi
 
-cmake --build --preset normal -j "$(nproc)" --target e2e_taskbar
+cmake --build --preset normal -j "$(nproc)" --target x_session_taskbar
 state=$root/build/demo-x
 shots=$root/build/demo-screenshots
 log=$root/build/demo-autorun.log
 rm -rf "$shots"
 mkdir -p "$shots"
 echo "--- no display: autorun_hr on $disc under Xvfb"
-tests/e2e/start-x.sh "$state" "$bin/e2e_taskbar"
+tests/rigs/x-session/start-x.sh "$state" "$bin/x_session_taskbar"
 # shellcheck disable=SC1091
 . "$state/env"
 export DISPLAY XAUTHORITY
@@ -53,7 +53,7 @@ finish() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     fi
-    tests/e2e/stop-x.sh "$state"
+    tests/rigs/x-session/stop-x.sh "$state"
 }
 trap finish EXIT
 "$disc/autorun.sh" > "$log" 2>&1 &

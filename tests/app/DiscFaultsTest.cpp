@@ -12,8 +12,8 @@
 #include <mutex>
 #include <string>
 
+#include "AppTestSupport.h"
 #include "ProgramDisc.h"
-#include "TestSupport.h"
 #include "app/ProgramRun.h"
 #include "common/BoundedRun.h"
 #include "common/ZipFiles.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <list>
 
-#include "PrintQueueSupport.h"
-#include "TestSupport.h"
+#include "AppTestSupport.h"
+#include "PrintQueueTestSupport.h"
 #include "app/RevelationPrinter.h"
 #include "platform/Paths.h"
 

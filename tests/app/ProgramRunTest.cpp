@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "AppTestSupport.h"
 #include "ProgramDisc.h"
-#include "TestSupport.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"

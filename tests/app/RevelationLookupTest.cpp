@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "AppTestSupport.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"
 

@@ -94,18 +94,4 @@ std::string OnePagePdf(const std::string& text) {
     return pdf;
 }
 
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, got);
-    }
-    pclose(pipe);
-    return out;
-}
-
 }  // namespace tests

@@ -37,8 +37,4 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 // queue and the PDF tools to take.
 std::string OnePagePdf(const std::string& text);
 
-// What a command writes to its standard output; empty when it cannot be run. The tests build
-// the command from their own folder names.
-std::string CommandOutput(const std::string& command);
-
 }  // namespace tests

@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Process.h"
+
 namespace tests {
 
-struct CommandResult {
-    int exitCode = -1;
-    std::string out;  // standard output and standard error, in the order written
-};
-
-// Runs a program with arguments (no shell in between) and collects what it prints.
-CommandResult RunProgram(const std::vector<std::string>& argv);
-
-// Runs disctool with the arguments.
+// Runs disctool with the arguments; its error output is collected with its standard output.
 CommandResult Disctool(const std::vector<std::string>& args);
 
 // The content folder the build assembled (demo/make-demo-source.sh).

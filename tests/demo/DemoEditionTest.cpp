@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "AppTestSupport.h"
 #include "DemoDisc.h"
-#include "TestSupport.h"
 #include "app/BookletTable.h"
 #include "app/RevelationPrinter.h"
 #include "platform/CodePage.h"
@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using tests::DemoDisc;
 using tests::Disctool;
-using tests::RunProgram;
+using tests::ErrorOutput;
 
 constexpr char kQueryUnusable[] =
     "Vaši pojmovi za traženje nisu mogli biti iskorišteni \n"
@@ -48,8 +48,8 @@ TEST(DemoEdition, TheDiscVerifies) {
     EXPECT_EQ(verified.exitCode, 0) << verified.out;
     EXPECT_NE(verified.out.find("disc valid"), std::string::npos) << verified.out;
     // The archive holds one PDF per page, under the bare number.
-    const tests::CommandResult listed =
-        RunProgram({"zipinfo", "-1", (DemoDisc() / "Lumora" / "data.zip").string()});
+    const tests::CommandResult listed = tests::Run(
+        {"zipinfo", "-1", (DemoDisc() / "Lumora" / "data.zip").string()}, ErrorOutput::Collected);
     std::string expected;
     for (const std::string& number : tests::RevelationNumbers()) {
         expected += number + "\n";
@@ -257,7 +257,8 @@ TEST(DemoEditionPrint, EveryRevelationPrintsThroughTheDefaultQueue) {
             }
             // cups-pdf may still be writing it: a file that pdfinfo cannot read yet is looked
             // at again on the next round.
-            const tests::CommandResult info = RunProgram({"pdfinfo", it->path().string()});
+            const tests::CommandResult info =
+                tests::Run({"pdfinfo", it->path().string()}, ErrorOutput::Collected);
             std::smatch number, count;
             if (info.exitCode == 0 && std::regex_search(info.out, number, title) &&
                 std::regex_search(info.out, count, pages)) {
@@ -268,8 +269,9 @@ TEST(DemoEditionPrint, EveryRevelationPrintsThroughTheDefaultQueue) {
     });
     EXPECT_TRUE(complete) << printedPages.size() << " of " << numbers.size() << " printed";
     for (const std::string& number : numbers) {
-        const tests::CommandResult source = RunProgram(
-            {"pdfinfo", (tests::DemoSource() / "Revelations" / (number + ".pdf")).string()});
+        const tests::CommandResult source = tests::Run(
+            {"pdfinfo", (tests::DemoSource() / "Revelations" / (number + ".pdf")).string()},
+            ErrorOutput::Collected);
         std::smatch count;
         ASSERT_TRUE(std::regex_search(source.out, count, pages)) << source.out;
         EXPECT_EQ(printedPages[number], count[1].str()) << number;

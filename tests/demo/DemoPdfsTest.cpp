@@ -14,16 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using tests::DemoSource;
-using tests::RunProgram;
+using tests::ErrorOutput;
 
 std::string PdfText(const fs::path& pdf) {
-    const tests::CommandResult text = RunProgram({"pdftotext", "-q", pdf.string(), "-"});
+    const tests::CommandResult text =
+        tests::Run({"pdftotext", "-q", pdf.string(), "-"}, ErrorOutput::Collected);
     EXPECT_EQ(text.exitCode, 0) << pdf;
     return text.out;
 }
 
 std::string PdfInfo(const fs::path& pdf, const std::string& field) {
-    const tests::CommandResult info = RunProgram({"pdfinfo", pdf.string()});
+    const tests::CommandResult info = tests::Run({"pdfinfo", pdf.string()}, ErrorOutput::Collected);
     const std::regex line("(^|\n)" + field + ":\\s*([^\n]*)");
     std::smatch match;
     return std::regex_search(info.out, match, line) ? match[2].str() : std::string();
@@ -86,12 +87,13 @@ TEST(PdfRender, APageThatCannotBeReadStopsItWithoutAnOutput) {
     const fs::path missing = folder / "0999.html";
     const fs::path out = folder / "out.pdf";
     const tests::CommandResult rendered =
-        RunProgram({PDFRENDER_BINARY, out.string(), missing.string()});
+        tests::Run({PDFRENDER_BINARY, out.string(), missing.string()}, ErrorOutput::Collected);
     EXPECT_EQ(rendered.exitCode, 1);
     EXPECT_NE(rendered.out.find(missing.string()), std::string::npos) << rendered.out;
     EXPECT_FALSE(fs::exists(out));
 
-    EXPECT_EQ(RunProgram({PDFRENDER_BINARY, out.string()}).exitCode, 2);  // no page
+    EXPECT_EQ(tests::Run({PDFRENDER_BINARY, out.string()}, ErrorOutput::Collected).exitCode,
+              2);  // no page
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "DemoDisc.h"
-#include "Process.h"
 #include "RecorderAssociation.h"
 #include "XSession.h"
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace {
@@ -81,17 +81,17 @@ protected:
 
     std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
 
-    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::XSession x = tests::XSession::FromEnvironment();
     tests::TempFolder folder_;
     fs::path disc_;
-    std::optional<e2e::RecorderAssociation> recorder_;
-    std::unique_ptr<e2e::ChildProcess> program_;
+    std::optional<tests::RecorderAssociation> recorder_;
+    std::unique_ptr<tests::ChildProcess> program_;
 };
 
 TEST_F(DemoWalkthroughTest, LookUpSearchOpenAndPrintAsTheReadmeSays) {
     program_ =
-        std::make_unique<e2e::ChildProcess>(std::vector<std::string>{AUTORUN_HR_BINARY}, disc_,
-                                            recorder_->Environment(), folder_ / "program.out");
+        std::make_unique<tests::ChildProcess>(std::vector<std::string>{AUTORUN_HR_BINARY}, disc_,
+                                              recorder_->Environment(), folder_ / "program.out");
     const auto main = x.WaitForWindow("Lumora", 30s);
     ASSERT_TRUE(main) << Output();
     // The disc is checked while the main window is up; the progress window goes when it is
@@ -136,7 +136,7 @@ TEST_F(DemoWalkthroughTest, LookUpSearchOpenAndPrintAsTheReadmeSays) {
                 }
                 // cups-pdf may still be writing it: pdfinfo fails until it is complete.
                 const tests::CommandResult info =
-                    tests::RunProgram({"pdfinfo", it->path().string()});
+                    tests::Run({"pdfinfo", it->path().string()}, tests::ErrorOutput::Collected);
                 if (info.exitCode == 0 && std::regex_search(info.out, printedTitle)) {
                     return true;
                 }

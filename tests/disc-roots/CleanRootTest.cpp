@@ -1,6 +1,6 @@
 // The demo disc on a machine that has none of the program's libraries or fonts: a minimal
 // Debian root (DISC_ROOT) with the disc mounted read-only, its own autorun.sh started there
-// against the X session of tests/e2e. The windows are compared with the same windows of the
+// against the X session of tests/rigs. The windows are compared with the same windows of the
 // program that this build runs on the host, with the host's libraries and fonts.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "XSession.h"
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace {
@@ -37,8 +37,8 @@ constexpr int kFulltextX = 156 + 111 / 2, kFulltextY = 347 + 22 / 2;
 constexpr long kMostDifferentPixels = 200;
 
 std::optional<std::string> FindDamagedWindow() {
-    const e2e::CommandResult found =
-        e2e::Run({"xdotool", "search", "--onlyvisible", "--name", kDamagedPattern});
+    const tests::CommandResult found =
+        tests::Run({"xdotool", "search", "--onlyvisible", "--name", kDamagedPattern});
     if (found.exitCode != 0 || found.out.empty()) {
         return std::nullopt;
     }
@@ -63,7 +63,7 @@ std::string Environment(const char* name) {
 
 // The number of pixels in which two pictures of the same size differ.
 long DifferentPixels(const fs::path& a, const fs::path& b) {
-    const e2e::CommandResult result = e2e::Run(
+    const tests::CommandResult result = tests::Run(
         {"sh", "-c", "compare -metric AE \"$0\" \"$1\" null: 2>&1", a.string(), b.string()});
     std::istringstream in(result.out);
     double pixels = -1;
@@ -86,12 +86,12 @@ protected:
     // Starts the disc's autorun.sh in the root from its / (not the disc root), with `disc`
     // mounted as the disc and the variables `extra` added to the root's environment.
     void StartInRoot(const fs::path& disc, const std::vector<std::string>& extra = {},
-                     const e2e::EnvironmentChanges& outside = {}) {
+                     const tests::EnvironmentChanges& outside = {}) {
         std::vector<std::string> args = {RUN_IN_ROOT, root_, disc.string(),
                                          Environment("E2E_X_STATE")};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("/media/disc/autorun.sh");
-        program = std::make_unique<e2e::ChildProcess>(args, folder_.Path(), outside, Output());
+        program = std::make_unique<tests::ChildProcess>(args, folder_.Path(), outside, Output());
     }
 
     std::string MainWindow() {
@@ -113,8 +113,8 @@ protected:
     // The same window of this build's program on the host, started from the same disc.
     fs::path HostScreenshot() {
         const fs::path name = "clean-root-host-main";
-        e2e::ChildProcess host({program_}, disc_, {{"QT_QPA_PLATFORM", "xcb"}},
-                               folder_ / "host.out");
+        tests::ChildProcess host({program_}, disc_, {{"QT_QPA_PLATFORM", "xcb"}},
+                                 folder_ / "host.out");
         const auto window = x.WaitForWindow(kMain, 60s);
         if (!window) {
             ADD_FAILURE() << "no main window on the host:\n"
@@ -134,11 +134,11 @@ protected:
 
     fs::path Output() const { return folder_ / "program.out"; }
 
-    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::XSession x = tests::XSession::FromEnvironment();
     tests::TempFolder folder_;
     std::string root_, program_, suite_;
     fs::path disc_;
-    std::unique_ptr<e2e::ChildProcess> program;
+    std::unique_ptr<tests::ChildProcess> program;
 };
 
 // Started from the read-only disc, the program maps its main window at its size, with its
@@ -155,7 +155,7 @@ TEST_F(CleanRootTest, StartsFromTheReadOnlyDiscWithItsOwnLibrariesAndFonts) {
     EXPECT_TRUE(progress) << "no progress window:\n" << tests::ReadFile(Output());
     const std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
-    const e2e::Geometry g = x.GeometryOf(main);
+    const tests::Geometry g = x.GeometryOf(main);
     EXPECT_EQ(g.width, 579);
     EXPECT_EQ(g.height, 433);
     if (progress) {
@@ -219,9 +219,10 @@ TEST_F(CleanRootTest, TheUsersLibraryAndPluginVariablesDoNotStopIt) {
 // A copy of the disc with one byte added to a document: the damaged-disc window comes up.
 TEST_F(CleanRootTest, AnAlteredCopyShowsTheDamagedDiscWindow) {
     const fs::path copy = folder_ / "altered";
-    ASSERT_EQ(e2e::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
+    ASSERT_EQ(tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode,
+              0);
     ASSERT_EQ(
-        e2e::Run({"sh", "-c", "printf x >> \"$0\"", (copy / "Docs/Introduction.pdf").string()})
+        tests::Run({"sh", "-c", "printf x >> \"$0\"", (copy / "Docs/Introduction.pdf").string()})
             .exitCode,
         0);
     StartInRoot(copy);
@@ -239,13 +240,14 @@ TEST_F(CleanRootTest, WithoutTheFoldersFontsTheMainWindowDiffersFromTheHosts) {
     const fs::path host = HostScreenshot();
     ASSERT_FALSE(host.empty());
     const fs::path copy = folder_ / "fontless";
-    ASSERT_EQ(e2e::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
+    ASSERT_EQ(tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode,
+              0);
     for (const auto& entry : fs::directory_iterator(copy / "linux-x86_64/fonts")) {
         if (entry.path().extension() == ".ttf") {
             fs::remove(entry.path());
         }
     }
-    ASSERT_EQ(e2e::Run({DISCTOOL_BINARY, "seal", copy.string()}).exitCode, 0);
+    ASSERT_EQ(tests::Run({DISCTOOL_BINARY, "seal", copy.string()}).exitCode, 0);
     StartInRoot(copy);
     const std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
@@ -263,7 +265,7 @@ TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
     const fs::path runtime = folder_ / "wayland";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
-    e2e::ChildProcess compositor(
+    tests::ChildProcess compositor(
         {"weston", "--backend=headless-backend.so", "--socket=wayland-e2e", "--idle-time=0"},
         folder_.Path(), {{"XDG_RUNTIME_DIR", runtime.string()}, {"DISPLAY", std::nullopt}},
         folder_ / "weston.out");
@@ -311,8 +313,9 @@ TEST_F(CleanRootTest, TheNoticesNameThePackageOfEveryBundledLibrary) {
         ASSERT_FALSE(installed.empty()) << name;
         // Under a merged /usr dpkg may know the file without its /usr.
         const std::string owner =
-            e2e::Run({"sh", "-c", "dpkg-query -S \"$0\" 2>/dev/null || dpkg-query -S \"${0#/usr}\"",
-                      installed})
+            tests::Run({"sh", "-c",
+                        "dpkg-query -S \"$0\" 2>/dev/null || dpkg-query -S \"${0#/usr}\"",
+                        installed})
                 .out;
         const std::string package = owner.substr(0, owner.find_first_of(":,"));
         ASSERT_FALSE(package.empty()) << name;

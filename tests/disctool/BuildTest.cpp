@@ -11,7 +11,7 @@
 
 #include "platform/ZipArchive.h"
 #include "tests/disctool/ContentSource.h"
-#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/DisctoolRuns.h"
 
 namespace tests {
 namespace {
@@ -337,7 +337,8 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     const std::string started = StartedIn(Out());
 
     // The start script, called from elsewhere.
-    const ProcessResult script = RunProgram(WithDisplay({(Out() / "autorun.sh").string()}), "/");
+    const ProcessResult script =
+        RunProgram(WithDisplay({(Out() / "autorun.sh").string()}), {.workingDirectory = "/"});
     EXPECT_EQ(script.exitCode, 0) << script.err;
     EXPECT_EQ(script.out, started);
 
@@ -347,7 +348,7 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
     const Lines exec = DesktopExecArguments(ReadFile(entry), entry.string());
     ASSERT_FALSE(exec.empty());
-    const ProcessResult desktop = RunProgram(WithDisplay(exec), "/");
+    const ProcessResult desktop = RunProgram(WithDisplay(exec), {.workingDirectory = "/"});
     EXPECT_EQ(desktop.exitCode, 0) << desktop.err;
     EXPECT_EQ(desktop.out, started);
 

@@ -12,7 +12,7 @@
 
 #include "common/BoundedRun.h"
 #include "tests/disctool/ContentSource.h"
-#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/DisctoolRuns.h"
 
 namespace tests {
 namespace {

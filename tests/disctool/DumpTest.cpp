@@ -5,7 +5,7 @@
 
 #include "common/DiscBuilder.h"
 #include "common/StreamBytes.h"
-#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/DisctoolRuns.h"
 
 namespace tests {
 namespace {

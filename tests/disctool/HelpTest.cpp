@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "tests/disctool/ContentSource.h"
-#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/DisctoolRuns.h"
 
 namespace tests {
 namespace {

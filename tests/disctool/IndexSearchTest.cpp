@@ -8,7 +8,7 @@
 
 #include "common/DiscBuilder.h"
 #include "platform/CodePage.h"
-#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/DisctoolRuns.h"
 #include "texts/UiTexts.h"
 
 namespace tests {

@@ -4,7 +4,7 @@
 
 #include "tests/common/TestFiles.h"
 #include "tests/disctool/ContentSource.h"
-#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/DisctoolRuns.h"
 #include "texts/Edition.h"
 
 namespace tests {

@@ -13,7 +13,7 @@
 #include "common/BoundedRun.h"
 #include "faultfs/FaultMount.h"
 #include "tests/disctool/ContentSource.h"
-#include "tests/disctool/ProcessRunner.h"
+#include "tests/disctool/DisctoolRuns.h"
 
 namespace tests {
 namespace {

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "RecorderAssociation.h"
 #include "XSession.h"
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace {
@@ -71,8 +71,8 @@ protected:
     }
 
     void Start(const std::vector<std::string>& args, const fs::path& workDir) {
-        program = std::make_unique<e2e::ChildProcess>(args, workDir, recorder_->Environment(),
-                                                      folder_ / "program.out");
+        program = std::make_unique<tests::ChildProcess>(args, workDir, recorder_->Environment(),
+                                                        folder_ / "program.out");
     }
     std::string StartOn(const fs::path& disc) {
         Start({program_}, disc);
@@ -88,7 +88,7 @@ protected:
         return (disc_ / file).parent_path().string() + "\t" + (disc_ / file).string();
     }
     std::string ActiveWindow() const {
-        std::string active = e2e::Run({"xdotool", "getactivewindow"}).out;
+        std::string active = tests::Run({"xdotool", "getactivewindow"}).out;
         while (!active.empty() && (active.back() == '\n' || active.back() == ' ')) {
             active.pop_back();
         }
@@ -110,8 +110,8 @@ protected:
         EXPECT_EQ(*ended, code) << Output();
     }
     // The window's outer place: its client place less the frame's left and top.
-    e2e::Geometry Outer(const std::string& window) const {
-        const e2e::Geometry client = x.GeometryOf(window);
+    tests::Geometry Outer(const std::string& window) const {
+        const tests::Geometry client = x.GeometryOf(window);
         std::istringstream in(x.Property(window, "_NET_FRAME_EXTENTS"));
         int left = 0, right = 0, top = 0, bottom = 0;
         char comma = 0;
@@ -122,12 +122,12 @@ protected:
     // The window manager tells the frame a moment after the window comes up, and the window
     // then places itself again: allowed for, within a bound.
     void ExpectCentredByOuterSize(const std::string& window) {
-        const auto centred = [](const e2e::Geometry& g) {
+        const auto centred = [](const tests::Geometry& g) {
             return std::abs(g.x - (kScreenWidth - g.width) / 2) <= 1 &&
                    std::abs(g.y - (kScreenHeight - g.height) / 2) <= 1;
         };
         const auto end = std::chrono::steady_clock::now() + 3s;
-        e2e::Geometry outer = Outer(window);
+        tests::Geometry outer = Outer(window);
         while (!centred(outer) && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(50ms);
             outer = Outer(window);
@@ -136,12 +136,12 @@ protected:
         EXPECT_NEAR(outer.y, (kScreenHeight - outer.height) / 2, 1) << outer;
     }
 
-    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::XSession x = tests::XSession::FromEnvironment();
     tests::TempFolder folder_;
     std::string program_;
     fs::path disc_;
-    std::optional<e2e::RecorderAssociation> recorder_;
-    std::unique_ptr<e2e::ChildProcess> program;
+    std::optional<tests::RecorderAssociation> recorder_;
+    std::unique_ptr<tests::ChildProcess> program;
 };
 
 // The whole walk with keys only: the close button has the focus at the start; Tab reaches the
@@ -228,7 +228,8 @@ TEST_F(DesktopTest, WindowsAskOnlyForTheirFormsActions) {
 // outer size, with its close button focused, so Enter ends the program.
 TEST_F(DesktopTest, DamagedDiscWindowComesUpActiveAndEnterEndsTheProgram) {
     const fs::path copy = folder_ / "disc";
-    ASSERT_EQ(e2e::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
+    ASSERT_EQ(tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode,
+              0);
     fs::remove(copy / "Lumora/HTML/0/0120.html");
     ASSERT_FALSE(StartOn(copy).empty());
     const auto damaged = x.WaitForWindow(kDamaged, 30s);
@@ -268,13 +269,13 @@ TEST_F(DesktopTest, FailureBeforeAnyWindowShowsTheSystemMessageBox) {
 TEST_F(DesktopTest, FailureWithoutADisplayGoesToStderrOnly) {
     const fs::path gone = folder_ / "gone";
     fs::create_directories(gone);
-    program = std::make_unique<e2e::ChildProcess>(
+    program = std::make_unique<tests::ChildProcess>(
         std::vector<std::string>{"sh", "-c", "cd \"$0\" && rmdir \"$0\" && exec \"$1\"",
                                  gone.string(), program_},
         folder_.Path(),
-        e2e::EnvironmentChanges{{"DISPLAY", std::nullopt},
-                                {"WAYLAND_DISPLAY", std::nullopt},
-                                {"QT_QPA_PLATFORM", std::nullopt}},
+        tests::EnvironmentChanges{{"DISPLAY", std::nullopt},
+                                  {"WAYLAND_DISPLAY", std::nullopt},
+                                  {"QT_QPA_PLATFORM", std::nullopt}},
         folder_ / "program.out");
     ExpectEndsWith(1, 10s);
     EXPECT_NE(Output().find("autorun_hr: The current directory cannot be determined"),

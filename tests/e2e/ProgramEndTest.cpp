@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "RecorderAssociation.h"
 #include "XSession.h"
+#include "common/Process.h"
 #include "common/TestFiles.h"
 #include "faultfs/FaultMount.h"
 
@@ -92,19 +92,19 @@ protected:
         recorder_.emplace(folder_.Path());
     }
 
-    std::unique_ptr<e2e::ChildProcess> Start(const fs::path& disc) {
-        return std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_.string()},
-                                                   disc, recorder_->Environment(),
-                                                   folder_ / "program.out");
+    std::unique_ptr<tests::ChildProcess> Start(const fs::path& disc) {
+        return std::make_unique<tests::ChildProcess>(std::vector<std::string>{program_.string()},
+                                                     disc, recorder_->Environment(),
+                                                     folder_ / "program.out");
     }
 
     std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
 
-    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::XSession x = tests::XSession::FromEnvironment();
     tests::TempFolder folder_;
     fs::path program_;
     fs::path disc_;
-    std::optional<e2e::RecorderAssociation> recorder_;
+    std::optional<tests::RecorderAssociation> recorder_;
 };
 
 // The verification's first digest waits 10 s for its read, as on a scratched disc; the close

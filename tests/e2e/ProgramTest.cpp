@@ -15,16 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "RecorderAssociation.h"
 #include "XSession.h"
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using e2e::Geometry;
+using tests::Geometry;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768, kWorkAreaBottom = 738;
 const std::string kMain = "Lumora";
@@ -65,9 +65,9 @@ protected:
 
     // Starts the program from the disc root and waits for its main window.
     std::string StartOn(const fs::path& disc) {
-        program =
-            std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc,
-                                                recorder_->Environment(), folder_ / "program.out");
+        program = std::make_unique<tests::ChildProcess>(std::vector<std::string>{program_}, disc,
+                                                        recorder_->Environment(),
+                                                        folder_ / "program.out");
         const auto window = x.WaitForWindow(kMain, 30s);
         if (!window) {
             ADD_FAILURE() << "no main window; the program said:\n" << Output();
@@ -101,12 +101,12 @@ protected:
                   << " ms after the click\n";
     }
 
-    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::XSession x = tests::XSession::FromEnvironment();
     tests::TempFolder folder_;
     std::string program_;
     fs::path disc_;
-    std::optional<e2e::RecorderAssociation> recorder_;
-    std::unique_ptr<e2e::ChildProcess> program;
+    std::optional<tests::RecorderAssociation> recorder_;
+    std::unique_ptr<tests::ChildProcess> program;
 };
 
 TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsTheProgram) {
@@ -131,8 +131,8 @@ TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsT
 
 TEST_F(ProgramTest, ProgressWindowStandsAtLeft16AboveTheTaskBarOnTopThenHides) {
     program =
-        std::make_unique<e2e::ChildProcess>(std::vector<std::string>{program_}, disc_,
-                                            recorder_->Environment(), folder_ / "program.out");
+        std::make_unique<tests::ChildProcess>(std::vector<std::string>{program_}, disc_,
+                                              recorder_->Environment(), folder_ / "program.out");
     const auto progress = x.WaitForWindow(kProgress, 30s);
     ASSERT_TRUE(progress) << Output();
     const Geometry g = x.GeometryOf(*progress);
@@ -221,12 +221,12 @@ TEST_P(AlteredDiscTest, ShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram)
     const Alteration& alteration = GetParam();
     const fs::path copy = folder_ / "disc";
     const auto copied =
-        e2e::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode;
+        tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode;
     ASSERT_EQ(copied, 0);
     if (alteration.removed) {
         fs::remove(copy / alteration.file);
     } else {
-        e2e::Run({"sh", "-c", "printf x >> \"$0\"", (copy / alteration.file).string()});
+        tests::Run({"sh", "-c", "printf x >> \"$0\"", (copy / alteration.file).string()});
     }
 
     const std::string main = StartOn(copy);

@@ -1,14 +1,9 @@
 #include "faultfs/FaultMount.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -18,46 +13,10 @@
 #define FAULTFS_BINARY ""
 #endif
 
-extern char** environ;
-
 namespace tests {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
-
-// Waits up to `limit` for the process; its wait status, or nullopt while it still runs.
-std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            return status;
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-}
 
 bool Mounted(const fs::path& point) {
     struct stat inner {};
@@ -106,16 +65,12 @@ FaultMount::FaultMount(const fs::path& source, const FaultRules& rules)
         args.insert(args.end(), {"--vanish-after", std::to_string(*rules.vanishAfterReads)});
     }
     const fs::path output = folder_ / "faultfs.out";
-    daemon_ = Spawn(args, output);
-    if (daemon_ < 0) {
-        throw std::runtime_error("faultfs cannot be started");
-    }
+    daemon_ = std::make_unique<ChildProcess>(args, fs::path(), EnvironmentChanges{}, output);
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (!Mounted(root_)) {
-        if (WaitFor(daemon_, 0ms) || std::chrono::steady_clock::now() >= end) {
-            kill(daemon_, SIGKILL);
-            WaitFor(daemon_, 2s);
-            daemon_ = -1;
+        if (!daemon_->Running() || std::chrono::steady_clock::now() >= end) {
+            daemon_->Stop(0ms);
+            daemon_.reset();
             std::ifstream said(output);
             std::stringstream text;
             text << said.rdbuf();
@@ -126,17 +81,20 @@ FaultMount::FaultMount(const fs::path& source, const FaultRules& rules)
 }
 
 FaultMount::~FaultMount() {
-    if (daemon_ < 0) {
+    if (!daemon_) {
         return;
     }
-    const pid_t unmount =
-        Spawn({"fusermount3", "-u", "-z", root_.string()}, folder_ / "umount.out");
-    if (unmount < 0 || !WaitFor(unmount, 5s)) {
+    try {
+        ChildProcess unmount({"fusermount3", "-u", "-z", root_.string()}, fs::path(),
+                             EnvironmentChanges{}, folder_ / "umount.out");
+        if (!unmount.WaitForExit(5s)) {
+            umount2(root_.c_str(), MNT_DETACH);
+        }
+    } catch (const std::exception&) {
         umount2(root_.c_str(), MNT_DETACH);
     }
-    if (!WaitFor(daemon_, 3s)) {
-        kill(daemon_, SIGKILL);
-        WaitFor(daemon_, 3s);
+    if (!daemon_->WaitForExit(3s)) {
+        daemon_->Stop(0ms);
     }
 }
 

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace tests {
@@ -68,7 +70,7 @@ private:
     TempFolder folder_;  // the mount point and the log
     std::filesystem::path root_;
     std::filesystem::path log_;
-    pid_t daemon_ = -1;
+    std::unique_ptr<ChildProcess> daemon_;  // faultfs, while it serves the mount
 };
 
 }  // namespace tests

@@ -10,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "common/Process.h"
 #include "common/TestFiles.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"

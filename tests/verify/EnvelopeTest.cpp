@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "VerifyTestSupport.h"
+#include "common/Process.h"
 #include "persist/Stream.h"
 #include "verify/KeyDerivationLimit.h"
 #include "verify/LumoraCrypt.h"

@@ -2,12 +2,11 @@
 
 #include <stdlib.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "common/Process.h"
 #include "platform/CodePage.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/ControlFile.h"
@@ -15,18 +14,11 @@
 namespace tests {
 
 std::string Md5sumOf(const std::filesystem::path& file) {
-    const std::string command = "md5sum '" + file.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        throw std::runtime_error("cannot run md5sum");
-    }
-    std::array<char, 33> digest{};
-    const size_t got = std::fread(digest.data(), 1, 32, pipe);
-    pclose(pipe);
-    if (got != 32) {
+    const std::string out = CommandOutput("md5sum '" + file.string() + "'");
+    if (out.size() < 32) {
         throw std::runtime_error("md5sum gave no digest for " + file.string());
     }
-    return std::string(digest.data(), 32);
+    return out.substr(0, 32);
 }
 
 DiscBuilder SmallDisc() {

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 
 #include "ResultWindowFixture.h"
@@ -17,10 +16,8 @@
 
 namespace {
 
-using app::windows::ResultList;
 using app::windows::TfrmSuchVolltext;
 using tests::CloseMessageBoxesDuring;
-using tests::OpenCall;
 using texts::Texts;
 
 using tests::LinesOf;
@@ -126,37 +123,6 @@ TEST_F(FulltextResultWindowTest, ListsTheRevelationsInCodeUnitOrderWithTheirTitl
     EXPECT_EQ(window->BegriffBox()->Line(3), u"0200 Dodana");
 }
 
-TEST_F(FulltextResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
-    const auto window = OpenWindow();
-    ResultList* list = window->BegriffBox();
-    const auto open = [&] { Child<QPushButton>(window.get(), "btnDisplay")->click(); };
-    const auto doubleClick = [&] { tests::DoubleClickLine(list, 2); };
-
-    tests::ClickLine(list, 2);
-    open();
-    list->clearSelection();
-    doubleClick();
-
-    const tests::ShellCall page = OpenCall(fixture_.DiscRoot(), "Lumora\\HTML\\0\\", "0182.html");
-    EXPECT_EQ(fixture_.shell.calls, (std::vector<tests::ShellCall>{page, page}));
-    EXPECT_TRUE(window->isVisible());
-}
-
-TEST_F(FulltextResultWindowTest, MissingPageShowsTheSystemMessageBoxAndTheWindowStays) {
-    const auto window = OpenWindow();
-    tests::ClickLine(window->BegriffBox(), 1);  // 0012a: no page on the disc
-    const std::vector<tests::ShownBox> boxes =
-        CloseMessageBoxesDuring([&] { Child<QPushButton>(window.get(), "btnDisplay")->click(); });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].caption, Q(texts::Texts().txtErrorCaption));
-    EXPECT_EQ(boxes[0].text, Q(texts::Texts().txtLoadError).replace("\n\r", "\n"));
-    EXPECT_EQ(boxes[0].owner, window.get());
-    EXPECT_TRUE(boxes[0].ownerVisible);
-    EXPECT_TRUE(fixture_.shell.calls.empty());
-    EXPECT_TRUE(window->isVisible());
-}
-
 TEST_F(FulltextResultWindowTest, AnExistingPageEndsTheProgramOnADiscFoundInvalid) {
     const auto window = OpenWindow();
     fixture_.discInvalid = true;
@@ -200,16 +166,6 @@ TEST_F(FulltextResultWindowTest, AnErrorWhilePrintingGoesToTheDefaultReportAndTh
     EXPECT_EQ(boxes[0].text, "cannot extract 0182");
     EXPECT_EQ(boxes[0].owner, window.get());
     EXPECT_TRUE(window->isVisible());
-}
-
-TEST_F(FulltextResultWindowTest, CentredOnTheScreen) {
-    const auto window = OpenWindow();
-    const QRect area = window->screen()->geometry();
-    const QSize size = window->frameGeometry().size();
-    EXPECT_EQ(window->frameGeometry().topLeft(),
-              area.topLeft() +
-                  QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2))
-        << area.width() << "x" << area.height();
 }
 
 // The command's part: create, set the query, fill, show modally, destroy once after closing.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "AppTestSupport.h"
 #include "app/DocumentLauncher.h"
 #include "app/windows/ResultWindows.h"
 #include "platform/DiagnosticChannel.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <list>
 
-#include "PrintQueueSupport.h"
+#include "PrintQueueTestSupport.h"
 #include "ResultWindowFixture.h"
 #include "app/RevelationPrinter.h"
 #include "app/windows/ResultList.h"

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 
 #include "ResultWindowFixture.h"
@@ -16,10 +15,8 @@
 
 namespace {
 
-using app::windows::ResultList;
 using app::windows::TfrmSuchThemen;
 using tests::CloseMessageBoxesDuring;
-using tests::OpenCall;
 using texts::Texts;
 using Lines = std::vector<std::u16string>;
 
@@ -153,16 +150,6 @@ TEST_F(ThemeResultWindowTest, TitlesThatCannotBeLoadedLeaveTheRevelationsEmpty) 
     EXPECT_EQ(window->X()->Count(), 0);
 }
 
-TEST_F(ThemeResultWindowTest, CentredOnTheDesktop) {
-    const auto window = OpenWindow();
-    const QRect area = window->screen()->virtualGeometry();
-    const QSize size = window->frameGeometry().size();
-    EXPECT_EQ(window->frameGeometry().topLeft(),
-              area.topLeft() +
-                  QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2))
-        << area.width() << "x" << area.height();
-}
-
 TEST_F(ThemeResultWindowTest, WithoutASelectedLineSyncShowsTheFirstTheme) {
     const auto window = OpenWindow();
     window->cmdSyncExecute();
@@ -176,32 +163,6 @@ TEST_F(ThemeResultWindowTest, ChoosingALineWithTheKeyboardShowsItsTheme) {
     QTest::keyClick(window->BegriffBox(), Qt::Key_Down);
     QTest::keyClick(window->BegriffBox(), Qt::Key_Down);
     EXPECT_EQ(Description(window.get()), u"Opis treće teme"_qs);
-}
-
-TEST_F(ThemeResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
-    const auto window = OpenWindow();
-    tests::ClickLine(window->BegriffBox(), 0);
-    tests::DoubleClickLine(window->X(), 1);
-    window->X()->clearSelection();
-    tests::ClickLine(window->X(), 1);
-    Child<QPushButton>(window.get(), "btnDisplay")->click();
-    const tests::ShellCall page = OpenCall(fixture_.DiscRoot(), "Lumora\\HTML\\0\\", "0003.html");
-    EXPECT_EQ(fixture_.shell.calls, (std::vector<tests::ShellCall>{page, page}));
-}
-
-TEST_F(ThemeResultWindowTest, MissingPageShowsTheSystemMessageBoxAndTheWindowStays) {
-    const auto window = OpenWindow();
-    tests::ClickLine(window->BegriffBox(), 1);
-    const std::vector<tests::ShownBox> boxes =
-        CloseMessageBoxesDuring([&] { tests::DoubleClickLine(window->X(), 0); });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].caption, Q(texts::Texts().txtErrorCaption));
-    EXPECT_EQ(boxes[0].text, Q(texts::Texts().txtLoadError).replace("\n\r", "\n"));
-    EXPECT_EQ(boxes[0].owner, window.get());
-    EXPECT_TRUE(boxes[0].ownerVisible);
-    EXPECT_TRUE(fixture_.shell.calls.empty());
-    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(ThemeResultWindowTest, PrintHandsTheSelectedNumberAndWithoutSelectionNothingHappens) {

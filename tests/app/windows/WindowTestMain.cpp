@@ -9,7 +9,7 @@
 
 namespace {
 
-// Joins the X session whose state folder start-x.sh filled (tests/e2e).
+// Joins the X session whose state folder start-x.sh filled (tests/rigs/x-session).
 void JoinXSession(const std::string& state) {
     std::ifstream file(state + "/display");
     std::string display;

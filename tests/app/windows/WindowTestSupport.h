@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "ProgramDisc.h"
-#include "TestSupport.h"
 #include "app/ProgramRun.h"
 #include "app/SystemMessageBox.h"
 #include "app/windows/ProgramWindows.h"

@@ -1,4 +1,4 @@
-#include "PrintQueueSupport.h"
+#include "PrintQueueTestSupport.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <regex>
 #include <vector>
 
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace tests {

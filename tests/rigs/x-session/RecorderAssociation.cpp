@@ -6,7 +6,7 @@
 
 #include "common/TestFiles.h"
 
-namespace e2e {
+namespace tests {
 
 namespace fs = std::filesystem;
 
@@ -63,4 +63,4 @@ std::vector<std::string> RecorderAssociation::Lines(size_t count) const {
     return lines;
 }
 
-}  // namespace e2e
+}  // namespace tests

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Process.h"
+#include "common/Process.h"
 
-namespace e2e {
+namespace tests {
 
 // A desktop association for pages, PDFs and installers in a private home under `folder`, whose
 // handler appends "<its working folder><TAB><its argument>" to folder/recorder.log. The
@@ -25,4 +25,4 @@ private:
     EnvironmentChanges environment_;
 };
 
-}  // namespace e2e
+}  // namespace tests

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-namespace e2e {
+namespace tests {
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -70,4 +70,4 @@ private:
     std::filesystem::path screenshots_;
 };
 
-}  // namespace e2e
+}  // namespace tests

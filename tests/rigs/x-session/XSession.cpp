@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
+#include "common/Process.h"
 
-namespace e2e {
+namespace tests {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::pair<int, int> XSession::ImageSize(const std::filesystem::path& file) {
     return {width, height};
 }
 
-}  // namespace e2e
+}  // namespace tests

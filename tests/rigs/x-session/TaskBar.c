@@ -1,7 +1,7 @@
 /* A stand-in for a desktop's task bar in the tests' X session: a dock window along the bottom
  * edge of the screen that reserves its height through the struts of the window-manager hints,
  * so that the window manager shrinks the work area (_NET_WORKAREA) by that much.
- * Usage: e2e_taskbar [HEIGHT]   (default 30). Runs until it is killed or the display goes. */
+ * Usage: x_session_taskbar [HEIGHT]   (default 30). Runs until it is killed or the display goes. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const int height = argc > 1 ? atoi(argv[1]) : 30;
     Display* display = XOpenDisplay(NULL);
     if (display == NULL || height <= 0) {
-        fprintf(stderr, "e2e_taskbar: no display, or a height that is not positive\n");
+        fprintf(stderr, "x_session_taskbar: no display, or a height that is not positive\n");
         return 1;
     }
     const int screen = DefaultScreen(display);

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "TestSupport.h"
+#include "AppTestSupport.h"
 
 namespace tests {
 

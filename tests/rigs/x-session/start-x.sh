@@ -9,7 +9,7 @@
 #   STATE/env          both as DISPLAY=... and XAUTHORITY=... lines, for a shell's `. STATE/env`
 #   STATE/log/         what the server, the window manager and the task bar printed
 # Usage: start-x.sh STATE TASKBAR [WIDTHxHEIGHT [BAR_HEIGHT]]
-#   TASKBAR: the built e2e_taskbar program.
+#   TASKBAR: the built x_session_taskbar program.
 set -eu
 export LC_ALL=C  # xprop's output is matched below
 

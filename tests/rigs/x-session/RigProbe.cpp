@@ -5,7 +5,7 @@
 //   text TEXT           the field's text after each edit
 //   return TEXT         Enter in the field
 // and ends with exit code 3 when the button is clicked.
-// Usage: e2e_probe CAPTION X Y WIDTH HEIGHT [--frameless]
+// Usage: x_session_probe CAPTION X Y WIDTH HEIGHT [--frameless]
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +27,7 @@ void Say(const QString& line) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc < 6) {
-        std::fprintf(stderr, "usage: e2e_probe CAPTION X Y WIDTH HEIGHT [--frameless]\n");
+        std::fprintf(stderr, "usage: x_session_probe CAPTION X Y WIDTH HEIGHT [--frameless]\n");
         return 2;
     }
     const bool frameless = argc > 6 && std::strcmp(argv[6], "--frameless") == 0;

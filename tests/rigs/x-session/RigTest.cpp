@@ -1,4 +1,4 @@
-// The X session and its helpers, proved on a small Qt program of ours (e2e_probe): what the
+// The X session and its helpers, proved on a small Qt program of ours (x_session_probe): what the
 // tests of the program rely on (the work area, finding windows by caption, geometry, typing,
 // clicks, screenshots) is shown to work here first.
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "XSession.h"
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::Geometry;
+using tests::Geometry;
 
 class XRig : public testing::Test {
 protected:
@@ -33,8 +33,8 @@ protected:
         if (frameless) {
             args.push_back("--frameless");
         }
-        probe_ = std::make_unique<e2e::ChildProcess>(
-            args, folder_.Path(), e2e::EnvironmentChanges{{"QT_QPA_PLATFORM", "xcb"}}, output_);
+        probe_ = std::make_unique<tests::ChildProcess>(
+            args, folder_.Path(), tests::EnvironmentChanges{{"QT_QPA_PLATFORM", "xcb"}}, output_);
         const auto window = x_.WaitForWindow(caption, 20s);
         if (!window) {
             ADD_FAILURE() << "no window '" << caption << "'; the probe said:\n" << Output();
@@ -65,10 +65,10 @@ protected:
         return lines;
     }
 
-    e2e::XSession x_ = e2e::XSession::FromEnvironment();
+    tests::XSession x_ = tests::XSession::FromEnvironment();
     tests::TempFolder folder_;
     std::filesystem::path output_ = folder_.Path() / "probe.out";
-    std::unique_ptr<e2e::ChildProcess> probe_;
+    std::unique_ptr<tests::ChildProcess> probe_;
 };
 
 TEST_F(XRig, TheTaskBarShrinksTheWorkAreaForQtToo) {
@@ -141,9 +141,9 @@ TEST_F(XRig, AClickReachesTheButtonAtItsPlaceInTheWindow) {
 TEST_F(XRig, ScreenshotsHaveTheSizeOfTheWindowOrTheScreen) {
     const std::string window = StartProbe("Sonda", {100, 120, 300, 200}, true);
     ASSERT_FALSE(window.empty());
-    EXPECT_EQ(e2e::XSession::ImageSize(x_.Screenshot(window, "rig-probe")),
+    EXPECT_EQ(tests::XSession::ImageSize(x_.Screenshot(window, "rig-probe")),
               std::make_pair(300, 200));
-    EXPECT_EQ(e2e::XSession::ImageSize(x_.Screenshot("root", "rig-screen")),
+    EXPECT_EQ(tests::XSession::ImageSize(x_.Screenshot("root", "rig-screen")),
               std::make_pair(1024, 768));
 }
 

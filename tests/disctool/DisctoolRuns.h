@@ -1,4 +1,4 @@
-// Runs the built disctool as a real process and collects what it prints.
+// Runs the built disctool as a real process (tests::RunProgram) and collects what it prints.
 #pragma once
 
 #include <filesystem>
@@ -6,31 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/Process.h"
+
 namespace tests {
-
-struct ProcessResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    long peakKilobytes = 0;  // the child's peak resident memory
-    double seconds = 0;      // wall-clock time of the run
-    double cpuSeconds = 0;   // the child's processor time, user and system, of all its threads
-};
-
-// The lines of a text such as a run's output, without their line breaks.
-std::vector<std::string> SplitLines(const std::string& text);
-
-// Whether the tests run under AddressSanitizer, whose memory and time overheads a bound in a
-// test must allow for.
-bool UnderAddressSanitizer();
 
 // Runs disctool with the arguments, in `workingDirectory` when it is not empty.
 ProcessResult RunDisctool(const std::vector<std::string>& args,
                           const std::filesystem::path& workingDirectory = {});
-
-// Runs another program (looked up in PATH when the name has no slash), as RunDisctool does.
-ProcessResult RunProgram(const std::vector<std::string>& argv,
-                         const std::filesystem::path& workingDirectory = {});
 
 // Runs disctool with its standard output going to `stdoutFile` (opened for writing).
 ProcessResult RunDisctoolWithStdout(const std::vector<std::string>& args,
