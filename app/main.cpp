@@ -3,8 +3,8 @@
 #include <exception>
 #include <iostream>
 
-#include "app/ProgramRun.h"
-#include "app/Shell.h"
+#include "app/core/ProgramRun.h"
+#include "app/core/Shell.h"
 #include "app/windows/AutorunApplication.h"
 #include "app/windows/ProgramWindows.h"
 #include "app/windows/QtApplicationControl.h"

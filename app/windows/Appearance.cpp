@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "app/windows/BakedPictures.h"
+#include "app/windows/pictures/BakedPictures.h"
 
 namespace app::windows {
 namespace {

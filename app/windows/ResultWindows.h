@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/DocumentLauncher.h"
+#include "app/core/DocumentLauncher.h"
 #include "platform/DiscFileSystem.h"
 #include "search/SearchData.h"
 #include "search/SearchOutcome.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/MessageSink.h"
+#include "app/core/MessageSink.h"
 
 namespace app::windows {
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"

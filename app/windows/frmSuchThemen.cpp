@@ -4,15 +4,15 @@
 #include <QPlainTextEdit>
 #include <QShowEvent>
 
-#include "app/ListedRevelation.h"
+#include "app/core/ListedRevelation.h"
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
-#include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
-#include "app/windows/ResultList.h"
 #include "app/windows/SystemMessageBox.h"
 #include "app/windows/WindowPlacement.h"
+#include "app/windows/widgets/PictureButton.h"
+#include "app/windows/widgets/ResultList.h"
 #include "search/ThemeSearch.h"
 #include "search/ThemeTable.h"
 #include "texts/LineBreaks.h"

@@ -8,7 +8,7 @@
 
 #include "PrintQueueSupport.h"
 #include "TestSupport.h"
-#include "app/RevelationPrinter.h"
+#include "app/core/RevelationPrinter.h"
 #include "platform/Paths.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "WindowTestSupport.h"
-#include "app/BookletTable.h"
+#include "app/core/BookletTable.h"
 #include "app/windows/SystemMessageBox.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"

@@ -13,8 +13,8 @@
 
 #include "ProgramDisc.h"
 #include "TestSupport.h"
-#include "app/ProgramRun.h"
-#include "app/SystemMessageBox.h"
+#include "app/core/ProgramRun.h"
+#include "app/core/SystemMessageBox.h"
 #include "app/windows/ProgramWindows.h"
 #include "platform/DiagnosticChannel.h"
 

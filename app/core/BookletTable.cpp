@@ -1,4 +1,4 @@
-#include "app/BookletTable.h"
+#include "app/core/BookletTable.h"
 
 #include "platform/Paths.h"
 

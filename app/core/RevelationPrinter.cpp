@@ -1,10 +1,10 @@
-#include "app/RevelationPrinter.h"
+#include "app/core/RevelationPrinter.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/Error.h"
-#include "app/RevelationNumber.h"
+#include "app/core/Error.h"
+#include "app/core/RevelationNumber.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "texts/Trim.h"

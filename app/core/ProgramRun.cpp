@@ -1,10 +1,10 @@
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/PrintFileCleanUp.h"
-#include "app/RevelationLookup.h"
+#include "app/core/PrintFileCleanUp.h"
+#include "app/core/RevelationLookup.h"
 #include "persist/ObjStream.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"
