@@ -9,7 +9,7 @@
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
-#include "app/windows/SystemMessageBox.h"
+#include "app/windows/SystemErrorBox.h"
 #include "app/windows/WindowPlacement.h"
 #include "app/windows/widgets/PictureButton.h"
 #include "app/windows/widgets/ResultList.h"

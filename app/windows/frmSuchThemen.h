@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/windows/ResultWindows.h"
+#include "app/windows/ResultWindowContext.h"
 
 namespace Ui {
 class TfrmSuchThemen;

@@ -7,7 +7,7 @@
 
 #include "WindowTestSupport.h"
 #include "app/core/BookletTable.h"
-#include "app/windows/SystemMessageBox.h"
+#include "app/windows/SystemErrorBox.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSuchVolltext.h"
