@@ -16,7 +16,7 @@ namespace {
 
 // Installed by the program's folder on the disc: the fonts beside it and the configuration that
 // lists only them. The folder's executable is the dynamic loader that the start script runs.
-constexpr const char* kFolderFontConfiguration = "/fonts/fonts.conf";
+constexpr QLatin1StringView kFolderFontConfiguration("/fonts/fonts.conf");
 
 // Faces the font packages install; each is optional.
 constexpr const char* kFontFiles[] = {
