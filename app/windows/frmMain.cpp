@@ -314,23 +314,21 @@ void TfrmMain::OnSuchfeldExit(QLineEdit*) {
 }
 
 void TfrmMain::SucheThemenKeyPress(char16_t key) {
-    if (key == u'\r') {
-        ui_->SucheThemen->selectAll();
-        cmdSearchThemes.trigger();
-    }
+    SearchFieldKeyPress(ui_->SucheThemen, cmdSearchThemes, key);
 }
 
 void TfrmMain::SucheVolltextKeyPress(char16_t key) {
-    if (key == u'\r') {
-        ui_->SucheVolltext->selectAll();
-        cmdSearchFulltext.trigger();
-    }
+    SearchFieldKeyPress(ui_->SucheVolltext, cmdSearchFulltext, key);
 }
 
 void TfrmMain::SucheKundgabeKeyPress(char16_t key) {
+    SearchFieldKeyPress(ui_->SucheKundgabe, cmdSearchRevelation, key);
+}
+
+void TfrmMain::SearchFieldKeyPress(QLineEdit* field, QAction& command, char16_t key) {
     if (key == u'\r') {
-        ui_->SucheKundgabe->selectAll();
-        cmdSearchRevelation.trigger();
+        field->selectAll();
+        command.trigger();
     }
 }
 
@@ -368,29 +366,20 @@ void TfrmMain::cmdCloseExecute() {
 
 void TfrmMain::cmdSearchThemesExecute() {
     const std::u16string query = ToU16String(ui_->SucheThemen->text());
-    ShowThemesOutcome(query, search::RunThemeSearch(run_.Search(), query));
+    ShowOutcome(query, search::RunThemeSearch(run_.Search(), query), &ShowThemeResults);
 }
 
 void TfrmMain::cmdSearchFulltextExecute() {
     const std::u16string query = ToU16String(ui_->SucheVolltext->text());
-    ShowFulltextOutcome(query, search::RunFulltextSearch(run_.Search(), query));
+    ShowOutcome(query, search::RunFulltextSearch(run_.Search(), query), &ShowFulltextResults);
 }
 
-void TfrmMain::ShowFulltextOutcome(const std::u16string& queryAsTyped,
-                                   const search::SearchOutcome& outcome) {
+void TfrmMain::ShowOutcome(const std::u16string& queryAsTyped, const search::SearchOutcome& outcome,
+                           ShowResults showResults) {
     if (outcome.kind == search::SearchOutcome::Kind::Message) {
         run_.Messages().ShowErrorText(outcome.message);
     } else if (outcome.kind == search::SearchOutcome::Kind::Results) {
-        ShowFulltextResults(this, queryAsTyped, outcome, ResultContext());
-    }
-}
-
-void TfrmMain::ShowThemesOutcome(const std::u16string& queryAsTyped,
-                                 const search::SearchOutcome& outcome) {
-    if (outcome.kind == search::SearchOutcome::Kind::Message) {
-        run_.Messages().ShowErrorText(outcome.message);
-    } else if (outcome.kind == search::SearchOutcome::Kind::Results) {
-        ShowThemeResults(this, queryAsTyped, outcome, ResultContext());
+        showResults(this, queryAsTyped, outcome, ResultContext());
     }
 }
 

@@ -104,13 +104,16 @@ private:
     void SucheThemenKeyPress(char16_t key);
     void SucheVolltextKeyPress(char16_t key);
     void SucheKundgabeKeyPress(char16_t key);
+    // Their one body: Enter selects the field's text and runs its command.
+    void SearchFieldKeyPress(QLineEdit* field, QAction& command, char16_t key);
 
     // What a search shows: its message, or its result window owned by this window (nothing when
     // the search data could not be loaded, which has been reported).
-    void ShowFulltextOutcome(const std::u16string& queryAsTyped,
-                             const search::SearchOutcome& outcome);
-    void ShowThemesOutcome(const std::u16string& queryAsTyped,
-                           const search::SearchOutcome& outcome);
+    using ShowResults = void (*)(QWidget* owner, const std::u16string& queryAsTyped,
+                                 const search::SearchOutcome& outcome,
+                                 const ResultWindowContext& context);
+    void ShowOutcome(const std::u16string& queryAsTyped, const search::SearchOutcome& outcome,
+                     ShowResults showResults);
     // What the result windows use of the run: its search data, disc, launcher and printing.
     ResultWindowContext ResultContext();
 

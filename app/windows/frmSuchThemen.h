@@ -54,7 +54,6 @@ protected:
 
 private:
     void FormCreate();
-    std::optional<std::u16string> SelectedRevelationLine() const;
 
     std::unique_ptr<Ui::TfrmSuchThemen> ui_;
     const ResultWindowContext& context_;
