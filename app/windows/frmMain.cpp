@@ -16,6 +16,7 @@
 #include "app/windows/WindowManagerHints.h"
 #include "app/windows/frmError.h"
 #include "platform/CodePage.h"
+#include "platform/DiscLayout.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"
 #include "texts/UiTexts.h"
@@ -195,11 +196,11 @@ void TfrmMain::FormCreate() {
     ReportErrors(this, [this] { run_.SetArchiveBaseDirectory(); });
     ReportErrors(this, [this] { run_.OpenArchive(); });
     ReportErrors(this, [this] {
-        if (!run_.Disc().FileExists("setup.exe")) {
+        if (!run_.Disc().FileExists(platform::disc::kSetup)) {
             ui_->btnInstallAcrobat->move(ui_->btnInstallAcrobat->x(), ui_->btnInstallSoftware->y());
             ui_->btnInstallSoftware->hide();
         }
-        if (!run_.Disc().FileExists("Docs\\AdbeRdr11000_hr_HR.exe")) {
+        if (!run_.Disc().FileExists(platform::disc::kReaderInstaller)) {
             ui_->btnInstallAcrobat->hide();
         }
     });
@@ -333,19 +334,19 @@ void TfrmMain::SearchFieldKeyPress(QLineEdit* field, QAction& command, char16_t 
 }
 
 void TfrmMain::cmdInstallAcrobatExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\AdbeRdr11000_hr_HR.exe");
+    run_.Launcher().OpenDiscDocument(platform::disc::kReaderInstaller);
 }
 
 void TfrmMain::cmdContentExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+    run_.Launcher().OpenDiscDocument(platform::disc::kUntranslatedDocument);
 }
 
 void TfrmMain::cmdIntroductionExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\Introduction.pdf");
+    run_.Launcher().OpenDiscDocument(platform::disc::kIntroduction);
 }
 
 void TfrmMain::cmdOrderFormExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\OrderForm.HR.pdf");
+    run_.Launcher().OpenDiscDocument(platform::disc::kOrderForm);
 }
 
 void TfrmMain::cmdThemeBookletsMenuExecute() {
@@ -357,7 +358,7 @@ void TfrmMain::cmdThemeBookletsMenuExecute() {
 }
 
 void TfrmMain::cmdThemesOverviewExecute() {
-    run_.Launcher().OpenDiscDocument("Lumora\\HTML\\themes_overview.html");
+    run_.Launcher().OpenDiscDocument(platform::disc::kThemesOverview);
 }
 
 void TfrmMain::cmdCloseExecute() {
@@ -397,11 +398,11 @@ void TfrmMain::cmdPrintRevelationExecute() {
 }
 
 void TfrmMain::cmdAllProclamationsExecute() {
-    run_.Launcher().OpenDiscDocument("Lumora\\All Proclamations.pdf");
+    run_.Launcher().OpenDiscDocument(platform::disc::kAllProclamations);
 }
 
 void TfrmMain::OvcURL1Click() {
-    run_.Launcher().OpenDiscDocument("Docs\\index.html");
+    run_.Launcher().OpenDiscDocument(platform::disc::kHelpIndex);
 }
 
 void TfrmMain::BookletItemClick(QAction* item) {
@@ -421,19 +422,19 @@ void TfrmMain::SucheKundgabeEXEClick() {
 }
 
 void TfrmMain::InstallCDClick() {
-    run_.Launcher().OpenDiscDocument("setup.exe");
+    run_.Launcher().OpenDiscDocument(platform::disc::kSetup);
 }
 
 void TfrmMain::ToolbarButton972Click() {
-    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+    run_.Launcher().OpenDiscDocument(platform::disc::kUntranslatedDocument);
 }
 
 void TfrmMain::ToolbarButton973Click() {
-    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+    run_.Launcher().OpenDiscDocument(platform::disc::kUntranslatedDocument);
 }
 
 void TfrmMain::HTMLVerzeichnisderThemenhefte1Click() {
-    run_.Launcher().OpenDiscDocument("Lumora\\HTML\\themes_overview.html");
+    run_.Launcher().OpenDiscDocument(platform::disc::kThemesOverview);
 }
 
 }  // namespace app::windows

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/DiscLayout.h"
 #include "tools/disctool/Command.h"
 #include "tools/disctool/DiscFolder.h"
 #include "tools/disctool/ReplaceFile.h"
@@ -17,7 +18,7 @@ int RunStopwords(const Arguments& args) {
     const std::filesystem::path list = RequireFile(args[0]);
     const std::filesystem::path root = RequireFolder(args[1]);
     const std::unique_ptr<persist::DSet> words = ReadWordList(list);
-    WriteObjectReplacing(root / "rvs.od", words.get());
+    WriteObjectReplacing(root / platform::disc::kStopWords, words.get());
     std::cout << words->Size() << " stop words\n";
     return kExitOk;
 }
