@@ -44,7 +44,6 @@ public:
     // The damaged-disc window that the poll shows; created after this window.
     void SetErrorWindow(TfrmError* window) { frmError_ = window; }
 
-    Ui::TfrmMain& Form() { return *ui_; }
     QTimer& Timer1() { return timer1_; }
     QMenu& ThemeBookletPopup() { return themeBookletPopup_; }
     QMenu& mnuBoekjes1() { return *mnuBoekjes1_; }
