@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 #include "app/core/ProgramRun.h"
 #include "app/windows/Accessibility.h"
@@ -105,6 +106,26 @@ QString BookletItemCaption(const app::singleBook& booklet, const QFont& menuFont
 }
 
 void TfrmMain::SetUpCommands() {
+    // The commands are the window's children under their own names, where tests find them.
+    const std::pair<QAction*, QString> named[] = {
+        {&cmdInstallAcrobat, QStringLiteral("cmdInstallAcrobat")},
+        {&cmdInstallSoftware, QStringLiteral("cmdInstallSoftware")},
+        {&cmdContent, QStringLiteral("cmdContent")},
+        {&cmdIntroduction, QStringLiteral("cmdIntroduction")},
+        {&cmdOrderForm, QStringLiteral("cmdOrderForm")},
+        {&cmdThemeBookletsMenu, QStringLiteral("cmdThemeBookletsMenu")},
+        {&cmdThemesOverview, QStringLiteral("cmdThemesOverview")},
+        {&cmdClose, QStringLiteral("cmdClose")},
+        {&cmdSearchThemes, QStringLiteral("cmdSearchThemes")},
+        {&cmdSearchFulltext, QStringLiteral("cmdSearchFulltext")},
+        {&cmdSearchRevelation, QStringLiteral("cmdSearchRevelation")},
+        {&cmdPrintRevelation, QStringLiteral("cmdPrintRevelation")},
+        {&cmdAllProclamations, QStringLiteral("cmdAllProclamations")},
+    };
+    for (const auto& [action, name] : named) {
+        action->setParent(this);
+        action->setObjectName(name);
+    }
     using Handler = void (TfrmMain::*)();
     struct Command {
         QAction* action;

@@ -49,11 +49,6 @@ public:
     QMenu& mnuBoekjes1() { return *mnuBoekjes1_; }
     QMenu& mnuBoekjes2() { return *mnuBoekjes2_; }
 
-    // The commands.
-    QAction cmdInstallAcrobat, cmdInstallSoftware, cmdContent, cmdIntroduction, cmdOrderForm,
-        cmdThemeBookletsMenu, cmdThemesOverview, cmdClose, cmdSearchThemes, cmdSearchFulltext,
-        cmdSearchRevelation, cmdPrintRevelation, cmdAllProclamations;
-
     bool BookletMenuFilled = false;
     bool SearchFieldSelected = false;
     bool SelectOnNextClick = false;
@@ -117,6 +112,10 @@ private:
     ResultWindowContext ResultContext();
 
     std::unique_ptr<Ui::TfrmMain> ui_;
+    // The commands, children of the window under their own names.
+    QAction cmdInstallAcrobat, cmdInstallSoftware, cmdContent, cmdIntroduction, cmdOrderForm,
+        cmdThemeBookletsMenu, cmdThemesOverview, cmdClose, cmdSearchThemes, cmdSearchFulltext,
+        cmdSearchRevelation, cmdPrintRevelation, cmdAllProclamations;
     app::ProgramRun& run_;
     StatusHandOver& status_;
     TfrmError* frmError_ = nullptr;

@@ -1,6 +1,7 @@
 // The main window's commands, fields and menu on a real disc, with a recording shell.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -210,8 +211,9 @@ TEST_F(MainWindowTest, EveryDocumentCommandOpensItsDocument) {
                  Qt::LeftButton);
          },
          Opened("Docs", "AdbeRdr11000_hr_HR.exe")},
-        {[&] { Main().cmdContent.trigger(); }, Opened("Docs", "untranslated")},
-        {[&] { Main().cmdIntroduction.trigger(); }, Opened("Docs", "Introduction.pdf")},
+        {[&] { Child<QAction>(Main(), "cmdContent")->trigger(); }, Opened("Docs", "untranslated")},
+        {[&] { Child<QAction>(Main(), "cmdIntroduction")->trigger(); },
+         Opened("Docs", "Introduction.pdf")},
         {[&] {
              QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "btnOrderForm"),
                                Qt::LeftButton);
@@ -246,7 +248,7 @@ TEST_F(MainWindowTest, EveryDocumentCommandOpensItsDocument) {
         EXPECT_EQ(program.shell.calls, std::vector<ShellCall>{c.call}) << c.call.file;
     }
     EXPECT_EQ(program.application.terminations, 0);
-    EXPECT_FALSE(Main().cmdInstallSoftware.isEnabled()) << "it has no handler";
+    EXPECT_FALSE(Child<QAction>(Main(), "cmdInstallSoftware")->isEnabled()) << "it has no handler";
 }
 
 TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
@@ -263,12 +265,16 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
     };
     const std::string temp = platform::WithBackslash(platform::ProgramPath(program.TempDir()));
     const Case cases[] = {
-        {"installer", [&] { Main().cmdInstallAcrobat.trigger(); }, 1, none, quiet},
-        {"contents", [&] { Main().cmdContent.trigger(); }, 1, none, quiet},
-        {"introduction", [&] { Main().cmdIntroduction.trigger(); }, 1, none, quiet},
-        {"order form", [&] { Main().cmdOrderForm.trigger(); }, 1, none, quiet},
-        {"overview", [&] { Main().cmdThemesOverview.trigger(); }, 1, none, quiet},
-        {"volume", [&] { Main().cmdAllProclamations.trigger(); }, 1, none, quiet},
+        {"installer", [&] { Child<QAction>(Main(), "cmdInstallAcrobat")->trigger(); }, 1, none,
+         quiet},
+        {"contents", [&] { Child<QAction>(Main(), "cmdContent")->trigger(); }, 1, none, quiet},
+        {"introduction", [&] { Child<QAction>(Main(), "cmdIntroduction")->trigger(); }, 1, none,
+         quiet},
+        {"order form", [&] { Child<QAction>(Main(), "cmdOrderForm")->trigger(); }, 1, none, quiet},
+        {"overview", [&] { Child<QAction>(Main(), "cmdThemesOverview")->trigger(); }, 1, none,
+         quiet},
+        {"volume", [&] { Child<QAction>(Main(), "cmdAllProclamations")->trigger(); }, 1, none,
+         quiet},
         {"help",
          [&] {
              QTest::mouseClick(Child<app::windows::LinkLabel>(program.Main(), "OvcURL1"),
@@ -278,13 +284,13 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
         {"lookup of a page",
          [&] {
              Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
-             Main().cmdSearchRevelation.trigger();
+             Child<QAction>(Main(), "cmdSearchRevelation")->trigger();
          },
          1, none, quiet},
         {"lookup of no page",
          [&] {
              Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("12");
-             Main().cmdSearchRevelation.trigger();
+             Child<QAction>(Main(), "cmdSearchRevelation")->trigger();
          },
          0,
          none,
@@ -299,7 +305,7 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
         {"print",
          [&] {
              Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
-             Main().cmdPrintRevelation.trigger();
+             Child<QAction>(Main(), "cmdPrintRevelation")->trigger();
          },
          0,
          {{"print", temp + "rv0182.pdf", temp}},
@@ -326,7 +332,7 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
     }
 
     // The booklet menu still pops up.
-    Main().cmdThemeBookletsMenu.trigger();
+    Child<QAction>(Main(), "cmdThemeBookletsMenu")->trigger();
     EXPECT_TRUE(WaitUntil([&] { return Main().ThemeBookletPopup().isVisible(); }));
     Main().ThemeBookletPopup().hide();
 }
@@ -350,7 +356,7 @@ TEST_F(MainWindowTest, CloseCommandDeletesThePrintFiles) {
 
 TEST_F(MainWindowTest, DamagedDiscCloseButtonEndsTheProgramAndLeavesThePrintFiles) {
     Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
-    Main().cmdPrintRevelation.trigger();
+    Child<QAction>(Main(), "cmdPrintRevelation")->trigger();
     program.invalid = true;
     ASSERT_TRUE(WaitUntil([&] { return program.Error().isVisible(); }));
     QTest::mouseClick(Child<app::windows::PictureButton>(program.Error(), "btnClose"),
@@ -448,11 +454,11 @@ TEST(FailingCreationSteps, AreReportedAndTheRestStillRuns) {
     program.ShowMain();
     Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
     const std::vector<ShownBox> printing =
-        CloseBoxesDuring([&] { program.Main().cmdPrintRevelation.trigger(); });
+        CloseBoxesDuring([&] { Child<QAction>(program.Main(), "cmdPrintRevelation")->trigger(); });
     ASSERT_EQ(printing.size(), 1u);
     EXPECT_TRUE(printing[0].critical);
     EXPECT_TRUE(program.Main().isVisible());
-    program.Main().cmdOrderForm.trigger();
+    Child<QAction>(program.Main(), "cmdOrderForm")->trigger();
     EXPECT_EQ(program.shell.calls.size(), 1u);
 }
 
@@ -461,7 +467,7 @@ TEST(LoadFailure, ShowsTheSystemMessageBoxAndEndsTheProgram) {
     TestProgram program(disc);
     program.Start();
     Child<QLineEdit>(program.Main(), "SucheVolltext")->setText("svjetlo");
-    program.Main().cmdSearchFulltext.trigger();
+    Child<QAction>(program.Main(), "cmdSearchFulltext")->trigger();
     EXPECT_EQ(program.messageBox.shown, std::vector<std::u16string>{texts::Texts().txtLoadError});
     EXPECT_EQ(program.application.terminations, 1);
     EXPECT_TRUE(program.messages.shown.empty()) << "not the text dialog";

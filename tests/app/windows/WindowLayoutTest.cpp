@@ -2,6 +2,7 @@
 // is hidden; each saved as a screenshot for a look beside its table.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -138,15 +139,15 @@ TEST_F(WindowLayoutTest, MainWindowMatchesItsForm) {
         EXPECT_EQ(field->palette().color(QPalette::Base), QColor(200, 200, 200));
     }
     // Images of the commands: 0, 2, 4, 7, 6; none on the close and the volume command.
-    EXPECT_FALSE(main.cmdInstallAcrobat.icon().isNull());
-    EXPECT_FALSE(main.cmdOrderForm.icon().isNull());
-    EXPECT_FALSE(main.cmdThemesOverview.icon().isNull());
-    EXPECT_FALSE(main.cmdSearchFulltext.icon().isNull());
-    EXPECT_FALSE(main.cmdPrintRevelation.icon().isNull());
-    EXPECT_TRUE(main.cmdClose.icon().isNull());
-    EXPECT_TRUE(main.cmdAllProclamations.icon().isNull());
-    EXPECT_EQ(main.cmdIntroduction.text(), QStringLiteral("Einführung"));
-    EXPECT_EQ(main.cmdContent.text(), QStringLiteral("Sadržaj"));
+    EXPECT_FALSE(Child<QAction>(main, "cmdInstallAcrobat")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdOrderForm")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdThemesOverview")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdSearchFulltext")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdPrintRevelation")->icon().isNull());
+    EXPECT_TRUE(Child<QAction>(main, "cmdClose")->icon().isNull());
+    EXPECT_TRUE(Child<QAction>(main, "cmdAllProclamations")->icon().isNull());
+    EXPECT_EQ(Child<QAction>(main, "cmdIntroduction")->text(), QStringLiteral("Einführung"));
+    EXPECT_EQ(Child<QAction>(main, "cmdContent")->text(), QStringLiteral("Sadržaj"));
 
     SaveScreenshot(main, "frmMain");
 }
