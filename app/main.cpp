@@ -3,14 +3,14 @@
 #include <exception>
 #include <iostream>
 
-#include "app/ProgramRun.h"
-#include "app/Shell.h"
+#include "app/core/ProgramRun.h"
+#include "app/core/Shell.h"
 #include "app/windows/AutorunApplication.h"
 #include "app/windows/ProgramWindows.h"
 #include "app/windows/QtApplicationControl.h"
+#include "app/windows/QtMessageSink.h"
 #include "app/windows/QtSystemMessageBox.h"
 #include "app/windows/StartUpFailure.h"
-#include "app/windows/TextDialog.h"
 
 #ifndef AUTORUN_VERSION
 #define AUTORUN_VERSION "unknown"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
 
     // What the run is connected to; none of these needs the application object yet.
     app::SystemShell shell;
-    app::windows::DialogMessages messages;
+    app::windows::QtMessageSink messages;
     app::windows::QtSystemMessageBox messageBox;
     app::windows::QtApplicationControl application;
     try {

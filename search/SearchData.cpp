@@ -3,15 +3,9 @@
 #include "persist/ObjStream.h"
 #include "platform/DiscFile.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscLayout.h"
 
 namespace search {
-
-namespace {
-
-// The theme table's place on the disc: the content folder "Lumora", then HTML\themen.tab.
-constexpr const char* kThemeFile = "Lumora\\HTML\\themen.tab";
-
-}  // namespace
 
 LoadFailureHandler::~LoadFailureHandler() = default;
 
@@ -42,17 +36,17 @@ const T* SearchData::Load(std::optional<T>& slot, const char* fileName, Read rea
 }
 
 const WordIndex* SearchData::GetWordIndex() {
-    return Load(wordIndex_, "rv.od",
+    return Load(wordIndex_, platform::disc::kWordIndex,
                 [](const platform::DiscFile& file) { return WideStringMap::ReadFile(file); });
 }
 
 const TitleIndex* SearchData::GetTitleIndex() {
-    return Load(titleIndex_, "rvt.od",
+    return Load(titleIndex_, platform::disc::kTitleIndex,
                 [](const platform::DiscFile& file) { return WideStringMap::ReadFile(file); });
 }
 
 const StopWordSet* SearchData::GetStopWordSet() {
-    return Load(stopWords_, "rvs.od", [this](const platform::DiscFile& file) {
+    return Load(stopWords_, platform::disc::kStopWords, [this](const platform::DiscFile& file) {
         return StopWordSet::ReadFile(file, channel_);
     });
 }
@@ -62,7 +56,7 @@ const ThemeTable& SearchData::GetThemeTable() {
         return *themeTable_;
     }
     themeTable_ = std::make_unique<ThemeTable>();
-    ReadThemeFile(platform::OpenDiscFile(disc_, kThemeFile), *themeTable_);
+    ReadThemeFile(platform::OpenDiscFile(disc_, platform::disc::kThemeTable), *themeTable_);
     return *themeTable_;
 }
 

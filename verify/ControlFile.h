@@ -9,12 +9,13 @@
 #include "persist/Containers.h"
 #include "persist/Stream.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscLayout.h"
 #include "verify/Password.h"
 
 namespace verify {
 
 // The control file in the disc root.
-inline constexpr std::string_view kControlFileName = "registry.sig";
+inline constexpr std::string_view kControlFileName = platform::disc::kControlFile;
 
 // Reading the control file: envelope -> object stream -> the map of disc paths to digests
 // (RecordedState). Every failure is an exception whose text goes into the diagnostic message

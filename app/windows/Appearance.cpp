@@ -11,14 +11,14 @@
 #include <QWidget>
 #include <cstring>
 
-#include "app/windows/BakedPictures.h"
+#include "app/windows/pictures/BakedPictures.h"
 
 namespace app::windows {
 namespace {
 
 // Installed by the program's folder on the disc: the fonts beside it and the configuration that
 // lists only them. The folder's executable is the dynamic loader that the start script runs.
-constexpr const char* kFolderFontConfiguration = "/fonts/fonts.conf";
+constexpr QLatin1StringView kFolderFontConfiguration("/fonts/fonts.conf");
 
 // Faces the font packages install; each is optional.
 constexpr const char* kFontFiles[] = {

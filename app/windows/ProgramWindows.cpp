@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 #include "app/windows/FirstShown.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"

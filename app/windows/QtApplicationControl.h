@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ApplicationControl.h"
+#include "app/core/ApplicationControl.h"
 
 namespace app::windows {
 

@@ -1,6 +1,6 @@
 #include "app/windows/QtSystemMessageBox.h"
 
-#include "app/windows/SystemMessageBox.h"
+#include "app/windows/SystemErrorBox.h"
 
 namespace app::windows {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/SystemMessageBox.h"
+#include "app/core/SystemMessageBox.h"
 
 namespace app::windows {
 

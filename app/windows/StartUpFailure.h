@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SystemMessageBox.h"
+#include "app/core/SystemMessageBox.h"
 
 namespace app::windows {
 

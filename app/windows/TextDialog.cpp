@@ -20,8 +20,4 @@ void ShowErrorText(const std::u16string& text) {
     ShowTextWithCaption(text, texts::Texts().txtErrorCaption);
 }
 
-void DialogMessages::ShowErrorText(const std::u16string& text) {
-    app::windows::ShowErrorText(text);
-}
-
 }  // namespace app::windows

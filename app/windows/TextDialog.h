@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/MessageSink.h"
-
 namespace app::windows {
 
 // The program's messages in the modal text dialog; each returns when the dialog is closed.
@@ -12,11 +10,5 @@ void ShowTextDialog(const std::u16string& text, const std::u16string& caption,
 void ShowTextWithCaption(const std::u16string& text, const std::u16string& caption);
 // The caption is txtErrorCaption, the button "OK".
 void ShowErrorText(const std::u16string& text);
-
-// The core's messages, shown with ShowErrorText.
-class DialogMessages : public app::MessageSink {
-public:
-    void ShowErrorText(const std::u16string& text) override;
-};
 
 }  // namespace app::windows

@@ -3,12 +3,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/QtText.h"
 #include "app/windows/WindowPlacement.h"
+#include "platform/DiscLayout.h"
 #include "texts/UiTexts.h"
 #include "ui_frmError.h"
 
@@ -82,11 +83,11 @@ void TfrmError::btnCloseClick() {
 
 void TfrmError::btnPrintClick() {
     // Opened, not printed, whatever the caption says; and also on an invalid disc.
-    run_.Launcher().LaunchDiscFile("Docs\\OrderForm.HR.pdf");
+    run_.Launcher().LaunchDiscFile(platform::disc::kOrderForm);
 }
 
 void TfrmError::btnAcrobatClick() {
-    run_.Launcher().LaunchDiscFile("Docs\\AdbeRdr11000_hr_HR.exe");
+    run_.Launcher().LaunchDiscFile(platform::disc::kReaderInstaller);
 }
 
 }  // namespace app::windows

@@ -22,8 +22,6 @@ public:
     explicit TfrmError(app::ProgramRun& run, QWidget* parent = nullptr);
     ~TfrmError() override;
 
-    Ui::TfrmError& Form() { return *ui_; }
-
     // Shows the window as the active one, with the focus on btnClose, the first in its tab
     // order: the user answers it with Enter or Space at once.
     void ShowActive();

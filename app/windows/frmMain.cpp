@@ -6,8 +6,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
@@ -16,6 +17,7 @@
 #include "app/windows/WindowManagerHints.h"
 #include "app/windows/frmError.h"
 #include "platform/CodePage.h"
+#include "platform/DiscLayout.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"
 #include "texts/UiTexts.h"
@@ -104,6 +106,26 @@ QString BookletItemCaption(const app::singleBook& booklet, const QFont& menuFont
 }
 
 void TfrmMain::SetUpCommands() {
+    // The commands are the window's children under their own names, where tests find them.
+    const std::pair<QAction*, QString> named[] = {
+        {&cmdInstallAcrobat, QStringLiteral("cmdInstallAcrobat")},
+        {&cmdInstallSoftware, QStringLiteral("cmdInstallSoftware")},
+        {&cmdContent, QStringLiteral("cmdContent")},
+        {&cmdIntroduction, QStringLiteral("cmdIntroduction")},
+        {&cmdOrderForm, QStringLiteral("cmdOrderForm")},
+        {&cmdThemeBookletsMenu, QStringLiteral("cmdThemeBookletsMenu")},
+        {&cmdThemesOverview, QStringLiteral("cmdThemesOverview")},
+        {&cmdClose, QStringLiteral("cmdClose")},
+        {&cmdSearchThemes, QStringLiteral("cmdSearchThemes")},
+        {&cmdSearchFulltext, QStringLiteral("cmdSearchFulltext")},
+        {&cmdSearchRevelation, QStringLiteral("cmdSearchRevelation")},
+        {&cmdPrintRevelation, QStringLiteral("cmdPrintRevelation")},
+        {&cmdAllProclamations, QStringLiteral("cmdAllProclamations")},
+    };
+    for (const auto& [action, name] : named) {
+        action->setParent(this);
+        action->setObjectName(name);
+    }
     using Handler = void (TfrmMain::*)();
     struct Command {
         QAction* action;
@@ -195,11 +217,11 @@ void TfrmMain::FormCreate() {
     ReportErrors(this, [this] { run_.SetArchiveBaseDirectory(); });
     ReportErrors(this, [this] { run_.OpenArchive(); });
     ReportErrors(this, [this] {
-        if (!run_.Disc().FileExists("setup.exe")) {
+        if (!run_.Disc().FileExists(platform::disc::kSetup)) {
             ui_->btnInstallAcrobat->move(ui_->btnInstallAcrobat->x(), ui_->btnInstallSoftware->y());
             ui_->btnInstallSoftware->hide();
         }
-        if (!run_.Disc().FileExists("Docs\\AdbeRdr11000_hr_HR.exe")) {
+        if (!run_.Disc().FileExists(platform::disc::kReaderInstaller)) {
             ui_->btnInstallAcrobat->hide();
         }
     });
@@ -314,40 +336,38 @@ void TfrmMain::OnSuchfeldExit(QLineEdit*) {
 }
 
 void TfrmMain::SucheThemenKeyPress(char16_t key) {
-    if (key == u'\r') {
-        ui_->SucheThemen->selectAll();
-        cmdSearchThemes.trigger();
-    }
+    SearchFieldKeyPress(ui_->SucheThemen, cmdSearchThemes, key);
 }
 
 void TfrmMain::SucheVolltextKeyPress(char16_t key) {
-    if (key == u'\r') {
-        ui_->SucheVolltext->selectAll();
-        cmdSearchFulltext.trigger();
-    }
+    SearchFieldKeyPress(ui_->SucheVolltext, cmdSearchFulltext, key);
 }
 
 void TfrmMain::SucheKundgabeKeyPress(char16_t key) {
+    SearchFieldKeyPress(ui_->SucheKundgabe, cmdSearchRevelation, key);
+}
+
+void TfrmMain::SearchFieldKeyPress(QLineEdit* field, QAction& command, char16_t key) {
     if (key == u'\r') {
-        ui_->SucheKundgabe->selectAll();
-        cmdSearchRevelation.trigger();
+        field->selectAll();
+        command.trigger();
     }
 }
 
 void TfrmMain::cmdInstallAcrobatExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\AdbeRdr11000_hr_HR.exe");
+    run_.Launcher().OpenDiscDocument(platform::disc::kReaderInstaller);
 }
 
 void TfrmMain::cmdContentExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+    run_.Launcher().OpenDiscDocument(platform::disc::kUntranslatedDocument);
 }
 
 void TfrmMain::cmdIntroductionExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\Introduction.pdf");
+    run_.Launcher().OpenDiscDocument(platform::disc::kIntroduction);
 }
 
 void TfrmMain::cmdOrderFormExecute() {
-    run_.Launcher().OpenDiscDocument("Docs\\OrderForm.HR.pdf");
+    run_.Launcher().OpenDiscDocument(platform::disc::kOrderForm);
 }
 
 void TfrmMain::cmdThemeBookletsMenuExecute() {
@@ -359,7 +379,7 @@ void TfrmMain::cmdThemeBookletsMenuExecute() {
 }
 
 void TfrmMain::cmdThemesOverviewExecute() {
-    run_.Launcher().OpenDiscDocument("Lumora\\HTML\\themes_overview.html");
+    run_.Launcher().OpenDiscDocument(platform::disc::kThemesOverview);
 }
 
 void TfrmMain::cmdCloseExecute() {
@@ -368,29 +388,20 @@ void TfrmMain::cmdCloseExecute() {
 
 void TfrmMain::cmdSearchThemesExecute() {
     const std::u16string query = ToU16String(ui_->SucheThemen->text());
-    ShowThemesOutcome(query, search::RunThemeSearch(run_.Search(), query));
+    ShowOutcome(query, search::RunThemeSearch(run_.Search(), query), &ShowThemeResults);
 }
 
 void TfrmMain::cmdSearchFulltextExecute() {
     const std::u16string query = ToU16String(ui_->SucheVolltext->text());
-    ShowFulltextOutcome(query, search::RunFulltextSearch(run_.Search(), query));
+    ShowOutcome(query, search::RunFulltextSearch(run_.Search(), query), &ShowFulltextResults);
 }
 
-void TfrmMain::ShowFulltextOutcome(const std::u16string& queryAsTyped,
-                                   const search::SearchOutcome& outcome) {
+void TfrmMain::ShowOutcome(const std::u16string& queryAsTyped, const search::SearchOutcome& outcome,
+                           ShowResults showResults) {
     if (outcome.kind == search::SearchOutcome::Kind::Message) {
         run_.Messages().ShowErrorText(outcome.message);
     } else if (outcome.kind == search::SearchOutcome::Kind::Results) {
-        ShowFulltextResults(this, queryAsTyped, outcome, ResultContext());
-    }
-}
-
-void TfrmMain::ShowThemesOutcome(const std::u16string& queryAsTyped,
-                                 const search::SearchOutcome& outcome) {
-    if (outcome.kind == search::SearchOutcome::Kind::Message) {
-        run_.Messages().ShowErrorText(outcome.message);
-    } else if (outcome.kind == search::SearchOutcome::Kind::Results) {
-        ShowThemeResults(this, queryAsTyped, outcome, ResultContext());
+        showResults(this, queryAsTyped, outcome, ResultContext());
     }
 }
 
@@ -408,11 +419,11 @@ void TfrmMain::cmdPrintRevelationExecute() {
 }
 
 void TfrmMain::cmdAllProclamationsExecute() {
-    run_.Launcher().OpenDiscDocument("Lumora\\All Proclamations.pdf");
+    run_.Launcher().OpenDiscDocument(platform::disc::kAllProclamations);
 }
 
 void TfrmMain::OvcURL1Click() {
-    run_.Launcher().OpenDiscDocument("Docs\\index.html");
+    run_.Launcher().OpenDiscDocument(platform::disc::kHelpIndex);
 }
 
 void TfrmMain::BookletItemClick(QAction* item) {
@@ -432,19 +443,19 @@ void TfrmMain::SucheKundgabeEXEClick() {
 }
 
 void TfrmMain::InstallCDClick() {
-    run_.Launcher().OpenDiscDocument("setup.exe");
+    run_.Launcher().OpenDiscDocument(platform::disc::kSetup);
 }
 
 void TfrmMain::ToolbarButton972Click() {
-    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+    run_.Launcher().OpenDiscDocument(platform::disc::kUntranslatedDocument);
 }
 
 void TfrmMain::ToolbarButton973Click() {
-    run_.Launcher().OpenDiscDocument("Docs\\untranslated");
+    run_.Launcher().OpenDiscDocument(platform::disc::kUntranslatedDocument);
 }
 
 void TfrmMain::HTMLVerzeichnisderThemenhefte1Click() {
-    run_.Launcher().OpenDiscDocument("Lumora\\HTML\\themes_overview.html");
+    run_.Launcher().OpenDiscDocument(platform::disc::kThemesOverview);
 }
 
 }  // namespace app::windows

@@ -44,16 +44,10 @@ public:
     // The damaged-disc window that the poll shows; created after this window.
     void SetErrorWindow(TfrmError* window) { frmError_ = window; }
 
-    Ui::TfrmMain& Form() { return *ui_; }
     QTimer& Timer1() { return timer1_; }
     QMenu& ThemeBookletPopup() { return themeBookletPopup_; }
     QMenu& mnuBoekjes1() { return *mnuBoekjes1_; }
     QMenu& mnuBoekjes2() { return *mnuBoekjes2_; }
-
-    // The commands.
-    QAction cmdInstallAcrobat, cmdInstallSoftware, cmdContent, cmdIntroduction, cmdOrderForm,
-        cmdThemeBookletsMenu, cmdThemesOverview, cmdClose, cmdSearchThemes, cmdSearchFulltext,
-        cmdSearchRevelation, cmdPrintRevelation, cmdAllProclamations;
 
     bool BookletMenuFilled = false;
     bool SearchFieldSelected = false;
@@ -104,17 +98,24 @@ private:
     void SucheThemenKeyPress(char16_t key);
     void SucheVolltextKeyPress(char16_t key);
     void SucheKundgabeKeyPress(char16_t key);
+    // Their one body: Enter selects the field's text and runs its command.
+    void SearchFieldKeyPress(QLineEdit* field, QAction& command, char16_t key);
 
     // What a search shows: its message, or its result window owned by this window (nothing when
     // the search data could not be loaded, which has been reported).
-    void ShowFulltextOutcome(const std::u16string& queryAsTyped,
-                             const search::SearchOutcome& outcome);
-    void ShowThemesOutcome(const std::u16string& queryAsTyped,
-                           const search::SearchOutcome& outcome);
+    using ShowResults = void (*)(QWidget* owner, const std::u16string& queryAsTyped,
+                                 const search::SearchOutcome& outcome,
+                                 const ResultWindowContext& context);
+    void ShowOutcome(const std::u16string& queryAsTyped, const search::SearchOutcome& outcome,
+                     ShowResults showResults);
     // What the result windows use of the run: its search data, disc, launcher and printing.
     ResultWindowContext ResultContext();
 
     std::unique_ptr<Ui::TfrmMain> ui_;
+    // The commands, children of the window under their own names.
+    QAction cmdInstallAcrobat, cmdInstallSoftware, cmdContent, cmdIntroduction, cmdOrderForm,
+        cmdThemeBookletsMenu, cmdThemesOverview, cmdClose, cmdSearchThemes, cmdSearchFulltext,
+        cmdSearchRevelation, cmdPrintRevelation, cmdAllProclamations;
     app::ProgramRun& run_;
     StatusHandOver& status_;
     TfrmError* frmError_ = nullptr;

@@ -4,15 +4,14 @@
 #include <QPlainTextEdit>
 #include <QShowEvent>
 
-#include "app/ListedRevelation.h"
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
-#include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
-#include "app/windows/ResultList.h"
-#include "app/windows/SystemMessageBox.h"
+#include "app/windows/ResultLineCommands.h"
 #include "app/windows/WindowPlacement.h"
+#include "app/windows/widgets/PictureButton.h"
+#include "app/windows/widgets/ResultList.h"
 #include "search/ThemeSearch.h"
 #include "search/ThemeTable.h"
 #include "texts/LineBreaks.h"
@@ -132,35 +131,12 @@ void TfrmSuchThemen::cmdSyncExecute() {
     });
 }
 
-std::optional<std::u16string> TfrmSuchThemen::SelectedRevelationLine() const {
-    const std::optional<int> row = ui_->X->SelectedRow();
-    if (!row) {
-        return std::nullopt;
-    }
-    return ui_->X->Line(*row);
-}
-
 void TfrmSuchThemen::cmdOpenExecute() {
-    ReportErrors(this, [this] {
-        // Without a selected line there is nothing to open.
-        const std::optional<std::u16string> line = SelectedRevelationLine();
-        if (!line) {
-            return;
-        }
-        if (!OpenListedRevelation(*line, context_.disc, context_.launcher)) {
-            ShowSystemErrorBox(this, texts::Texts().txtLoadError);
-        }
-    });
+    OpenResultLine(this, *ui_->X, context_);
 }
 
 void TfrmSuchThemen::cmdPrintExecute() {
-    ReportErrors(this, [this] {
-        const std::optional<std::u16string> line = SelectedRevelationLine();
-        if (!line) {
-            return;
-        }
-        context_.printRevelation(ListedRevelationNumber(*line));
-    });
+    PrintResultLine(this, *ui_->X, context_);
 }
 
 void TfrmSuchThemen::cmdCloseExecute() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/windows/ResultWindows.h"
+#include "app/windows/ResultWindowContext.h"
 
 namespace Ui {
 class TfrmSuchThemen;
@@ -54,7 +54,6 @@ protected:
 
 private:
     void FormCreate();
-    std::optional<std::u16string> SelectedRevelationLine() const;
 
     std::unique_ptr<Ui::TfrmSuchThemen> ui_;
     const ResultWindowContext& context_;

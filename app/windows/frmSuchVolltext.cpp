@@ -4,15 +4,13 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 
-#include "app/ListedRevelation.h"
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
-#include "app/windows/DefaultErrorReport.h"
-#include "app/windows/PictureButton.h"
 #include "app/windows/QtText.h"
-#include "app/windows/ResultList.h"
-#include "app/windows/SystemMessageBox.h"
+#include "app/windows/ResultLineCommands.h"
 #include "app/windows/WindowPlacement.h"
+#include "app/windows/widgets/PictureButton.h"
+#include "app/windows/widgets/ResultList.h"
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
 #include "ui_frmSuchVolltext.h"
@@ -89,35 +87,12 @@ void TfrmSuchVolltext::FillResults(const std::vector<std::u16string>& lines) {
     ui_->BegriffBox->AppendLines(lines);
 }
 
-std::optional<std::u16string> TfrmSuchVolltext::SelectedLine() const {
-    const std::optional<int> row = ui_->BegriffBox->SelectedRow();
-    if (!row) {
-        return std::nullopt;
-    }
-    return ui_->BegriffBox->Line(*row);
-}
-
 void TfrmSuchVolltext::cmdOpenRevelationExecute() {
-    ReportErrors(this, [this] {
-        // Without a selected line there is nothing to open.
-        const std::optional<std::u16string> line = SelectedLine();
-        if (!line) {
-            return;
-        }
-        if (!OpenListedRevelation(*line, context_.disc, context_.launcher)) {
-            ShowSystemErrorBox(this, texts::Texts().txtLoadError);
-        }
-    });
+    OpenResultLine(this, *ui_->BegriffBox, context_);
 }
 
 void TfrmSuchVolltext::cmdPrintRevelationExecute() {
-    ReportErrors(this, [this] {
-        const std::optional<std::u16string> line = SelectedLine();
-        if (!line) {
-            return;
-        }
-        context_.printRevelation(ListedRevelationNumber(*line));
-    });
+    PrintResultLine(this, *ui_->BegriffBox, context_);
 }
 
 void TfrmSuchVolltext::cmdCloseExecute() {

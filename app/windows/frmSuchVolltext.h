@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/windows/ResultWindows.h"
+#include "app/windows/ResultWindowContext.h"
 
 namespace Ui {
 class TfrmSuchVolltext;
@@ -48,7 +48,6 @@ protected:
 private:
     void FormCreate();
     void FormClose(CloseAction& action);
-    std::optional<std::u16string> SelectedLine() const;
 
     std::unique_ptr<Ui::TfrmSuchVolltext> ui_;
     const ResultWindowContext& context_;

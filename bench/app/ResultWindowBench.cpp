@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "BenchEditionRoot.h"
-#include "app/ApplicationControl.h"
-#include "app/DocumentLauncher.h"
-#include "app/Shell.h"
+#include "app/core/ApplicationControl.h"
+#include "app/core/DocumentLauncher.h"
+#include "app/core/Shell.h"
 #include "app/windows/AutorunApplication.h"
 #include "app/windows/ResultWindows.h"
 #include "app/windows/frmSuchVolltext.h"

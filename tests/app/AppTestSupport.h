@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/ApplicationControl.h"
-#include "app/MessageSink.h"
-#include "app/Shell.h"
+#include "app/core/ApplicationControl.h"
+#include "app/core/MessageSink.h"
+#include "app/core/Shell.h"
 #include "common/DiscBuilder.h"
 #include "common/TestFiles.h"
 

@@ -14,7 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "ProgramDisc.h"
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 #include "common/BoundedRun.h"
 #include "common/ZipFiles.h"
 #include "faultfs/FaultMount.h"

@@ -1,9 +1,9 @@
-#include "app/DocumentLauncher.h"
+#include "app/core/DocumentLauncher.h"
 
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "app/DiscInvalid.h"
+#include "app/core/DiscInvalid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/ListedRevelation.h"
+#include "app/core/ListedRevelation.h"
 
 #include <gtest/gtest.h>
 

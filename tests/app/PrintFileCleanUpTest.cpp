@@ -1,4 +1,4 @@
-#include "app/PrintFileCleanUp.h"
+#include "app/core/PrintFileCleanUp.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "AppTestSupport.h"
 #include "PrintQueueTestSupport.h"
-#include "app/RevelationPrinter.h"
+#include "app/core/RevelationPrinter.h"
 #include "platform/Paths.h"
 
 namespace {

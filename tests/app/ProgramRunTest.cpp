@@ -1,6 +1,6 @@
 // The run without windows: services, the main window's creation steps, the verification and
 // its stop, on a sealed disc.
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/RevelationLookup.h"
+#include "app/core/RevelationLookup.h"
 
 #include <gtest/gtest.h>
 

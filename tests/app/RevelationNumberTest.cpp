@@ -1,4 +1,4 @@
-#include "app/RevelationNumber.h"
+#include "app/core/RevelationNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/RevelationPrinter.h"
+#include "app/core/RevelationPrinter.h"
 
 #include <gtest/gtest.h>
 

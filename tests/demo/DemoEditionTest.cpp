@@ -19,8 +19,8 @@
 
 #include "AppTestSupport.h"
 #include "DemoDisc.h"
-#include "app/BookletTable.h"
-#include "app/RevelationPrinter.h"
+#include "app/core/BookletTable.h"
+#include "app/core/RevelationPrinter.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "search/QueryWords.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/ResultList.h"
 #include "app/windows/frmSuchVolltext.h"
+#include "app/windows/widgets/ResultList.h"
 #include "platform/Error.h"
 #include "search/FulltextSearch.h"
 #include "texts/UiTexts.h"

@@ -19,8 +19,6 @@
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
 #include "texts/UiTexts.h"
-#include "ui_frmError.h"
-#include "ui_frmMain.h"
 
 namespace tests {
 namespace {
@@ -53,8 +51,10 @@ protected:
 };
 
 TEST_F(HighDpiTest, PicturesComeFromTheirDrawingsAtTheScreensRatio) {
-    EXPECT_TRUE(DrawnForTheScreen(program.Main().Form().Image1->pixmap(), QSize(353, 417)));
-    EXPECT_TRUE(DrawnForTheScreen(program.Error().Form().Image1->pixmap(), QSize(241, 297)));
+    EXPECT_TRUE(
+        DrawnForTheScreen(Child<QLabel>(program.Main(), "Image1")->pixmap(), QSize(353, 417)));
+    EXPECT_TRUE(
+        DrawnForTheScreen(Child<QLabel>(program.Error(), "Image1")->pixmap(), QSize(241, 297)));
     // The command images and the window icon hold both sizes; a painter takes its own.
     for (const QIcon& icon : {app::windows::CommandImage(2), app::windows::ApplicationIcon(),
                               app::windows::PictureIcon(QStringLiteral("CloseWindow"))}) {

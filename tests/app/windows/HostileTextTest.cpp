@@ -17,11 +17,11 @@
 #include <sstream>
 
 #include "ResultWindowFixture.h"
-#include "app/BookletTable.h"
-#include "app/windows/ResultList.h"
+#include "app/core/BookletTable.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSuchThemen.h"
 #include "app/windows/frmSuchVolltext.h"
+#include "app/windows/widgets/ResultList.h"
 #include "common/BoundedRun.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"

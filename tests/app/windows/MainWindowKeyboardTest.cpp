@@ -8,8 +8,7 @@
 #include "WindowTestSupport.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
-#include "ui_frmError.h"
-#include "ui_frmMain.h"
+#include "app/windows/widgets/PictureButton.h"
 
 namespace tests {
 namespace {
@@ -30,7 +29,6 @@ protected:
     ShellCall Opened(const std::string& folder, const std::string& file) const {
         return {"open", file, disc.ProgramFolder(folder)};
     }
-    Ui::TfrmMain& Form() { return program.Main().Form(); }
 
     ProgramDisc disc{DiscOptions{.setupExe = true, .readerInstaller = true}};
     TestProgram program;
@@ -38,11 +36,16 @@ protected:
 
 TEST_F(MainWindowKeyboardTest, EnterAndSpacePressTheFocusedButton) {
     const std::vector<std::pair<QWidget*, ShellCall>> cases = {
-        {Form().btnInstallAcrobat, Opened("Docs", "AdbeRdr11000_hr_HR.exe")},
-        {Form().btnOrderForm, Opened("Docs", "OrderForm.HR.pdf")},
-        {Form().TntBitBtn5, Opened("Lumora\\HTML", "themes_overview.html")},
-        {Form().TntBitBtn6, Opened("Lumora", "All Proclamations.pdf")},
-        {Form().TntBitBtn3, Opened("Lumora\\HTML\\0", "0182.html")},
+        {Child<app::windows::PictureButton>(program.Main(), "btnInstallAcrobat"),
+         Opened("Docs", "AdbeRdr11000_hr_HR.exe")},
+        {Child<app::windows::PictureButton>(program.Main(), "btnOrderForm"),
+         Opened("Docs", "OrderForm.HR.pdf")},
+        {Child<app::windows::PictureButton>(program.Main(), "TntBitBtn5"),
+         Opened("Lumora\\HTML", "themes_overview.html")},
+        {Child<app::windows::PictureButton>(program.Main(), "TntBitBtn6"),
+         Opened("Lumora", "All Proclamations.pdf")},
+        {Child<app::windows::PictureButton>(program.Main(), "TntBitBtn3"),
+         Opened("Lumora\\HTML\\0", "0182.html")},
     };
     for (const auto& [button, call] : cases) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
@@ -54,7 +57,7 @@ TEST_F(MainWindowKeyboardTest, EnterAndSpacePressTheFocusedButton) {
         }
     }
     // btnClose has the focus at the start; Enter on it ends the program.
-    Form().btnClose->setFocus();
+    Child<app::windows::PictureButton>(program.Main(), "btnClose")->setFocus();
     Press(Qt::Key_Return);
     EXPECT_FALSE(program.Main().isVisible());
     EXPECT_EQ(program.application.terminations, 1);
@@ -66,22 +69,22 @@ TEST_F(MainWindowKeyboardTest, DamagedDiscWindowComesUpActiveWithItsCloseButtonF
     ASSERT_TRUE(WaitUntil([&] { return error.isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&error));
     EXPECT_EQ(QApplication::activeWindow(), &error);
-    EXPECT_EQ(QApplication::focusWidget(), error.Form().btnClose);
+    EXPECT_EQ(QApplication::focusWidget(), Child<app::windows::PictureButton>(error, "btnClose"));
     EXPECT_TRUE(error.testAttribute(Qt::WA_KeyboardFocusChange)) << "the focus frame shows";
 
     // Tab: the order form, then the Reader installer; Enter and Space press them.
     Press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), error.Form().btnPrint);
+    ASSERT_EQ(QApplication::focusWidget(), Child<app::windows::PictureButton>(error, "btnPrint"));
     Press(Qt::Key_Return);
     Press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), error.Form().btnAcrobat);
+    ASSERT_EQ(QApplication::focusWidget(), Child<app::windows::PictureButton>(error, "btnAcrobat"));
     Press(Qt::Key_Space);
     EXPECT_EQ(program.shell.calls,
               (std::vector<ShellCall>{Opened("Docs", "OrderForm.HR.pdf"),
                                       Opened("Docs", "AdbeRdr11000_hr_HR.exe")}));
     EXPECT_EQ(program.application.terminations, 0);
     Press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), error.Form().btnClose);
+    ASSERT_EQ(QApplication::focusWidget(), Child<app::windows::PictureButton>(error, "btnClose"));
     Press(Qt::Key_Enter);
     EXPECT_EQ(program.application.terminations, 1);
 }
@@ -89,7 +92,7 @@ TEST_F(MainWindowKeyboardTest, DamagedDiscWindowComesUpActiveWithItsCloseButtonF
 // The field keeps its focus while another window is active: coming back is no entering, so the
 // next click places the caret instead of selecting the whole text again.
 TEST_F(MainWindowKeyboardTest, AnotherWindowsActivationIsNoEnteringOfTheField) {
-    QLineEdit* field = Form().SucheVolltext;
+    QLineEdit* field = Child<QLineEdit>(program.Main(), "SucheVolltext");
     const QPoint inside(20, 10);
     QTest::mouseClick(field, Qt::LeftButton, {}, inside);
     ASSERT_EQ(field->selectedText(), QStringLiteral("Tražene riječi"));
@@ -111,7 +114,7 @@ TEST_F(MainWindowKeyboardTest, AnotherWindowsActivationIsNoEnteringOfTheField) {
     EXPECT_FALSE(field->hasSelectedText()) << "the click places the caret";
 
     // Entering with Tab still selects, and the first click after it selects again.
-    Form().btnClose->setFocus();
+    Child<app::windows::PictureButton>(program.Main(), "btnClose")->setFocus();
     EXPECT_FALSE(program.Main().SearchFieldSelected);
     Press(Qt::Key_Tab);
     EXPECT_EQ(field->selectedText(), QStringLiteral("Tražene riječi"));

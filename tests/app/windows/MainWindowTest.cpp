@@ -1,20 +1,21 @@
 // The main window's commands, fields and menu on a real disc, with a recording shell.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include "WindowTestSupport.h"
-#include "app/BookletTable.h"
-#include "app/windows/SystemMessageBox.h"
+#include "app/core/BookletTable.h"
+#include "app/windows/SystemErrorBox.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSuchVolltext.h"
+#include "app/windows/widgets/LinkLabel.h"
+#include "app/windows/widgets/PictureButton.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"
-#include "ui_frmError.h"
-#include "ui_frmMain.h"
 
 namespace tests {
 namespace {
@@ -46,14 +47,13 @@ protected:
         return {"open", file, disc.ProgramFolder(folder)};
     }
     TfrmMain& Main() { return program.Main(); }
-    Ui::TfrmMain& Form() { return program.Main().Form(); }
 
     ProgramDisc disc;
     TestProgram program;
 };
 
 TEST_F(MainWindowTest, ClickSelectsTheWholeTextOnce_TabThenClickSelectsAgain) {
-    QLineEdit* field = Form().SucheVolltext;
+    QLineEdit* field = Child<QLineEdit>(program.Main(), "SucheVolltext");
     const QPoint inside(20, 10);
     QTest::mouseClick(field, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(field->hasFocus());
@@ -61,9 +61,9 @@ TEST_F(MainWindowTest, ClickSelectsTheWholeTextOnce_TabThenClickSelectsAgain) {
     QTest::mouseClick(field, Qt::LeftButton, {}, inside);
     EXPECT_FALSE(field->hasSelectedText()) << "the second click places the caret";
 
-    Form().btnClose->setFocus();
+    Child<app::windows::PictureButton>(program.Main(), "btnClose")->setFocus();
     EXPECT_FALSE(Main().SearchFieldSelected) << "leaving the field";
-    QTest::keyClick(Form().btnClose, Qt::Key_Tab);
+    QTest::keyClick(Child<app::windows::PictureButton>(program.Main(), "btnClose"), Qt::Key_Tab);
     ASSERT_TRUE(field->hasFocus());
     EXPECT_TRUE(Main().SearchFieldSelected);
     EXPECT_TRUE(Main().SelectOnNextClick);
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, ClickSelectsTheWholeTextOnce_TabThenClickSelectsAgain) {
 }
 
 TEST_F(MainWindowTest, TypingIntoAFieldJustEnteredReplacesItsText) {
-    QLineEdit* field = Form().SucheKundgabe;
+    QLineEdit* field = Child<QLineEdit>(program.Main(), "SucheKundgabe");
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, 10));
     TypeText(field, QStringLiteral("7"));
     EXPECT_EQ(field->text(), QStringLiteral("7"));
@@ -82,8 +82,8 @@ TEST_F(MainWindowTest, TypingIntoAFieldJustEnteredReplacesItsText) {
 
 TEST_F(MainWindowTest, EnterRunsEachFieldsCommandAndSelectsTheField) {
     // The theme field is hidden in this edition; shown here to reach its handler.
-    Form().SucheThemen->setEnabled(true);
-    Form().SucheThemen->show();
+    Child<QLineEdit>(program.Main(), "SucheThemen")->setEnabled(true);
+    Child<QLineEdit>(program.Main(), "SucheThemen")->show();
     struct Case {
         QLineEdit* field;
         QString typed;
@@ -92,10 +92,23 @@ TEST_F(MainWindowTest, EnterRunsEachFieldsCommandAndSelectsTheField) {
         QString resultWindow;  // the class of the result window shown, if one is
     };
     const Case cases[] = {
-        {Form().SucheKundgabe, QStringLiteral("182"), {Opened("Lumora\\HTML\\0", "0182.html")}, {}},
-        {Form().SucheVolltext, QStringLiteral("svjetlo"), {}, {}, "app::windows::TfrmSuchVolltext"},
-        {Form().SucheVolltext, QStringLiteral("čudo"), {}, {texts::Texts().txtNothingFound}},
-        {Form().SucheThemen, QStringLiteral("ljubav"), {}, {texts::Texts().txtNothingFound}},
+        {Child<QLineEdit>(program.Main(), "SucheKundgabe"),
+         QStringLiteral("182"),
+         {Opened("Lumora\\HTML\\0", "0182.html")},
+         {}},
+        {Child<QLineEdit>(program.Main(), "SucheVolltext"),
+         QStringLiteral("svjetlo"),
+         {},
+         {},
+         "app::windows::TfrmSuchVolltext"},
+        {Child<QLineEdit>(program.Main(), "SucheVolltext"),
+         QStringLiteral("čudo"),
+         {},
+         {texts::Texts().txtNothingFound}},
+        {Child<QLineEdit>(program.Main(), "SucheThemen"),
+         QStringLiteral("ljubav"),
+         {},
+         {texts::Texts().txtNothingFound}},
     };
     for (const Case& c : cases) {
         program.shell.calls.clear();
@@ -138,8 +151,10 @@ TEST_F(MainWindowTest, LookUpOpensThePageOfTheNormalisedNumber) {
     for (const Case& c : cases) {
         program.shell.calls.clear();
         program.messages.shown.clear();
-        Form().SucheKundgabe->setText(QString::fromStdU16String(c.typed));
-        QTest::mouseClick(Form().TntBitBtn3, Qt::LeftButton);
+        Child<QLineEdit>(program.Main(), "SucheKundgabe")
+            ->setText(QString::fromStdU16String(c.typed));
+        QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "TntBitBtn3"),
+                          Qt::LeftButton);
         const std::string label = QString::fromStdU16String(c.typed).toStdString();
         EXPECT_EQ(program.shell.calls, c.calls) << label;
         EXPECT_EQ(program.messages.shown, c.messages) << label;
@@ -170,9 +185,11 @@ TEST_F(MainWindowTest, BookletMenuHasOneSubMenuOfElevenItemsAndOpensTheBooklet) 
     Main().FormActivate();
     EXPECT_EQ(Main().mnuBoekjes1().actions().size(), 11);
 
-    QTest::mouseClick(Form().btnThemeBooklets, Qt::LeftButton);
+    QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "btnThemeBooklets"),
+                      Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return Main().ThemeBookletPopup().isVisible(); }));
-    const QPoint button = Form().btnThemeBooklets->pos();
+    const QPoint button =
+        Child<app::windows::PictureButton>(program.Main(), "btnThemeBooklets")->pos();
     EXPECT_EQ(Main().ThemeBookletPopup().pos(),
               Main().pos() + QPoint(button.x() + 8, button.y() + 25 - 2));
     Main().ThemeBookletPopup().hide();
@@ -188,17 +205,35 @@ TEST_F(MainWindowTest, EveryDocumentCommandOpensItsDocument) {
         ShellCall call;
     };
     const Case cases[] = {
-        {[&] { QTest::mouseClick(Form().btnInstallAcrobat, Qt::LeftButton); },
+        {[&] {
+             QTest::mouseClick(
+                 Child<app::windows::PictureButton>(program.Main(), "btnInstallAcrobat"),
+                 Qt::LeftButton);
+         },
          Opened("Docs", "AdbeRdr11000_hr_HR.exe")},
-        {[&] { Main().cmdContent.trigger(); }, Opened("Docs", "untranslated")},
-        {[&] { Main().cmdIntroduction.trigger(); }, Opened("Docs", "Introduction.pdf")},
-        {[&] { QTest::mouseClick(Form().btnOrderForm, Qt::LeftButton); },
+        {[&] { Child<QAction>(Main(), "cmdContent")->trigger(); }, Opened("Docs", "untranslated")},
+        {[&] { Child<QAction>(Main(), "cmdIntroduction")->trigger(); },
+         Opened("Docs", "Introduction.pdf")},
+        {[&] {
+             QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "btnOrderForm"),
+                               Qt::LeftButton);
+         },
          Opened("Docs", "OrderForm.HR.pdf")},
-        {[&] { QTest::mouseClick(Form().TntBitBtn5, Qt::LeftButton); },
+        {[&] {
+             QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "TntBitBtn5"),
+                               Qt::LeftButton);
+         },
          Opened("Lumora\\HTML", "themes_overview.html")},
-        {[&] { QTest::mouseClick(Form().TntBitBtn6, Qt::LeftButton); },
+        {[&] {
+             QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "TntBitBtn6"),
+                               Qt::LeftButton);
+         },
          Opened("Lumora", "All Proclamations.pdf")},
-        {[&] { QTest::mouseClick(Form().OvcURL1, Qt::LeftButton); }, Opened("Docs", "index.html")},
+        {[&] {
+             QTest::mouseClick(Child<app::windows::LinkLabel>(program.Main(), "OvcURL1"),
+                               Qt::LeftButton);
+         },
+         Opened("Docs", "index.html")},
         // The published handlers that nothing names.
         {[&] { Main().SucheKundgabeEXEClick(); }, Opened("Lumora\\HTML\\0", "0182.html")},
         {[&] { Main().InstallCDClick(); }, Opened("", "setup.exe")},
@@ -213,7 +248,7 @@ TEST_F(MainWindowTest, EveryDocumentCommandOpensItsDocument) {
         EXPECT_EQ(program.shell.calls, std::vector<ShellCall>{c.call}) << c.call.file;
     }
     EXPECT_EQ(program.application.terminations, 0);
-    EXPECT_FALSE(Main().cmdInstallSoftware.isEnabled()) << "it has no handler";
+    EXPECT_FALSE(Child<QAction>(Main(), "cmdInstallSoftware")->isEnabled()) << "it has no handler";
 }
 
 TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
@@ -230,23 +265,32 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
     };
     const std::string temp = platform::WithBackslash(platform::ProgramPath(program.TempDir()));
     const Case cases[] = {
-        {"installer", [&] { Main().cmdInstallAcrobat.trigger(); }, 1, none, quiet},
-        {"contents", [&] { Main().cmdContent.trigger(); }, 1, none, quiet},
-        {"introduction", [&] { Main().cmdIntroduction.trigger(); }, 1, none, quiet},
-        {"order form", [&] { Main().cmdOrderForm.trigger(); }, 1, none, quiet},
-        {"overview", [&] { Main().cmdThemesOverview.trigger(); }, 1, none, quiet},
-        {"volume", [&] { Main().cmdAllProclamations.trigger(); }, 1, none, quiet},
-        {"help", [&] { QTest::mouseClick(Form().OvcURL1, Qt::LeftButton); }, 1, none, quiet},
+        {"installer", [&] { Child<QAction>(Main(), "cmdInstallAcrobat")->trigger(); }, 1, none,
+         quiet},
+        {"contents", [&] { Child<QAction>(Main(), "cmdContent")->trigger(); }, 1, none, quiet},
+        {"introduction", [&] { Child<QAction>(Main(), "cmdIntroduction")->trigger(); }, 1, none,
+         quiet},
+        {"order form", [&] { Child<QAction>(Main(), "cmdOrderForm")->trigger(); }, 1, none, quiet},
+        {"overview", [&] { Child<QAction>(Main(), "cmdThemesOverview")->trigger(); }, 1, none,
+         quiet},
+        {"volume", [&] { Child<QAction>(Main(), "cmdAllProclamations")->trigger(); }, 1, none,
+         quiet},
+        {"help",
+         [&] {
+             QTest::mouseClick(Child<app::windows::LinkLabel>(program.Main(), "OvcURL1"),
+                               Qt::LeftButton);
+         },
+         1, none, quiet},
         {"lookup of a page",
          [&] {
-             Form().SucheKundgabe->setText("182");
-             Main().cmdSearchRevelation.trigger();
+             Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
+             Child<QAction>(Main(), "cmdSearchRevelation")->trigger();
          },
          1, none, quiet},
         {"lookup of no page",
          [&] {
-             Form().SucheKundgabe->setText("12");
-             Main().cmdSearchRevelation.trigger();
+             Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("12");
+             Child<QAction>(Main(), "cmdSearchRevelation")->trigger();
          },
          0,
          none,
@@ -254,14 +298,14 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
         {"booklet", [&] { Main().mnuBoekjes1().actions()[0]->trigger(); }, 1, none, quiet},
         {"unnamed lookup",
          [&] {
-             Form().SucheKundgabe->setText("182");
+             Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
              Main().SucheKundgabeEXEClick();
          },
          0, none, quiet},
         {"print",
          [&] {
-             Form().SucheKundgabe->setText("182");
-             Main().cmdPrintRevelation.trigger();
+             Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
+             Child<QAction>(Main(), "cmdPrintRevelation")->trigger();
          },
          0,
          {{"print", temp + "rv0182.pdf", temp}},
@@ -288,20 +332,22 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
     }
 
     // The booklet menu still pops up.
-    Main().cmdThemeBookletsMenu.trigger();
+    Child<QAction>(Main(), "cmdThemeBookletsMenu")->trigger();
     EXPECT_TRUE(WaitUntil([&] { return Main().ThemeBookletPopup().isVisible(); }));
     Main().ThemeBookletPopup().hide();
 }
 
 TEST_F(MainWindowTest, CloseCommandDeletesThePrintFiles) {
-    Form().SucheKundgabe->setText("182");
-    QTest::mouseClick(Form().TntBitBtn4, Qt::LeftButton);
+    Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
+    QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "TntBitBtn4"),
+                      Qt::LeftButton);
     const std::filesystem::path temp = program.TempDir();
     ASSERT_TRUE(std::filesystem::exists(temp / "rv0182.pdf"));
     tests::WriteFile(temp / "rv9999.pdf", "an earlier run's\n");
     tests::WriteFile(temp / "keep.txt", "not ours\n");
 
-    QTest::mouseClick(Form().btnClose, Qt::LeftButton);
+    QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "btnClose"),
+                      Qt::LeftButton);
     EXPECT_FALSE(Main().isVisible());
     EXPECT_EQ(tests::FolderNames(temp), std::vector<std::string>{"keep.txt"});
     EXPECT_FALSE(program.run->Archive().IsOpen());
@@ -309,11 +355,12 @@ TEST_F(MainWindowTest, CloseCommandDeletesThePrintFiles) {
 }
 
 TEST_F(MainWindowTest, DamagedDiscCloseButtonEndsTheProgramAndLeavesThePrintFiles) {
-    Form().SucheKundgabe->setText("182");
-    Main().cmdPrintRevelation.trigger();
+    Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
+    Child<QAction>(Main(), "cmdPrintRevelation")->trigger();
     program.invalid = true;
     ASSERT_TRUE(WaitUntil([&] { return program.Error().isVisible(); }));
-    QTest::mouseClick(program.Error().Form().btnClose, Qt::LeftButton);
+    QTest::mouseClick(Child<app::windows::PictureButton>(program.Error(), "btnClose"),
+                      Qt::LeftButton);
     EXPECT_EQ(program.application.terminations, 1);
     EXPECT_TRUE(std::filesystem::exists(program.TempDir() / "rv0182.pdf"));
     EXPECT_TRUE(Main().isVisible()) << "the main window is not closed";
@@ -332,7 +379,7 @@ TEST_F(MainWindowTest, SearchMessagesGoToTheTextDialog) {
     };
     for (const Case& c : cases) {
         program.messages.shown.clear();
-        Form().SucheVolltext->setText(c.typed);
+        Child<QLineEdit>(program.Main(), "SucheVolltext")->setText(c.typed);
         bool shown = false;
         if (c.resultWindow) {
             WhenModal([&](QWidget* modal) {
@@ -340,7 +387,8 @@ TEST_F(MainWindowTest, SearchMessagesGoToTheTextDialog) {
                 modal->close();
             });
         }
-        QTest::mouseClick(Form().TntBitBtn2, Qt::LeftButton);
+        QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "TntBitBtn2"),
+                          Qt::LeftButton);
         EXPECT_EQ(shown, c.resultWindow) << c.typed.toStdString();
         EXPECT_EQ(program.messages.shown, c.messages) << c.typed.toStdString();
     }
@@ -365,13 +413,19 @@ TEST(InstallButtons, FollowTheInstallersOnTheDisc) {
         TestProgram program(disc);
         program.Start();
         program.ShowMain();
-        Ui::TfrmMain& form = program.Main().Form();
+        QWidget& form = program.Main();
         const std::string label =
             std::string(c.setupExe ? "setup.exe" : "-") + (c.readerInstaller ? " reader" : " -");
-        EXPECT_EQ(form.btnInstallAcrobat->isVisible(), c.acrobatShown) << label;
-        EXPECT_EQ(form.btnInstallAcrobat->y(), c.acrobatTop) << label;
-        EXPECT_EQ(form.btnInstallSoftware->isVisible(), c.softwareShown) << label;
-        EXPECT_FALSE(form.btnInstallSoftware->isEnabled()) << label;
+        EXPECT_EQ(Child<app::windows::PictureButton>(form, "btnInstallAcrobat")->isVisible(),
+                  c.acrobatShown)
+            << label;
+        EXPECT_EQ(Child<app::windows::PictureButton>(form, "btnInstallAcrobat")->y(), c.acrobatTop)
+            << label;
+        EXPECT_EQ(Child<app::windows::PictureButton>(form, "btnInstallSoftware")->isVisible(),
+                  c.softwareShown)
+            << label;
+        EXPECT_FALSE(Child<app::windows::PictureButton>(form, "btnInstallSoftware")->isEnabled())
+            << label;
     }
 }
 
@@ -389,20 +443,22 @@ TEST(FailingCreationSteps, AreReportedAndTheRestStillRuns) {
     EXPECT_FALSE(boxes[0].text.isEmpty());
     EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("data.zip"))) << boxes[1].text.toStdString();
     // The later steps ran: install buttons, selection, verification.
-    EXPECT_FALSE(program.Main().Form().btnInstallSoftware->isVisible());
-    EXPECT_EQ(program.Main().Form().btnInstallAcrobat->y(), 88);
-    EXPECT_EQ(program.Main().Form().SucheKundgabe->selectedText(), QStringLiteral("0182"));
+    EXPECT_FALSE(
+        Child<app::windows::PictureButton>(program.Main(), "btnInstallSoftware")->isVisible());
+    EXPECT_EQ(Child<app::windows::PictureButton>(program.Main(), "btnInstallAcrobat")->y(), 88);
+    EXPECT_EQ(Child<QLineEdit>(program.Main(), "SucheKundgabe")->selectedText(),
+              QStringLiteral("0182"));
     EXPECT_NE(program.run->Verification(), nullptr);
 
     // A command that fails reports its error and the program goes on.
     program.ShowMain();
-    program.Main().Form().SucheKundgabe->setText("182");
+    Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
     const std::vector<ShownBox> printing =
-        CloseBoxesDuring([&] { program.Main().cmdPrintRevelation.trigger(); });
+        CloseBoxesDuring([&] { Child<QAction>(program.Main(), "cmdPrintRevelation")->trigger(); });
     ASSERT_EQ(printing.size(), 1u);
     EXPECT_TRUE(printing[0].critical);
     EXPECT_TRUE(program.Main().isVisible());
-    program.Main().cmdOrderForm.trigger();
+    Child<QAction>(program.Main(), "cmdOrderForm")->trigger();
     EXPECT_EQ(program.shell.calls.size(), 1u);
 }
 
@@ -410,8 +466,8 @@ TEST(LoadFailure, ShowsTheSystemMessageBoxAndEndsTheProgram) {
     ProgramDisc disc(DiscOptions{.searchData = false});
     TestProgram program(disc);
     program.Start();
-    program.Main().Form().SucheVolltext->setText("svjetlo");
-    program.Main().cmdSearchFulltext.trigger();
+    Child<QLineEdit>(program.Main(), "SucheVolltext")->setText("svjetlo");
+    Child<QAction>(program.Main(), "cmdSearchFulltext")->trigger();
     EXPECT_EQ(program.messageBox.shown, std::vector<std::u16string>{texts::Texts().txtLoadError});
     EXPECT_EQ(program.application.terminations, 1);
     EXPECT_TRUE(program.messages.shown.empty()) << "not the text dialog";

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/ResultList.h"
 #include "app/windows/frmSuchThemen.h"
 #include "app/windows/frmSuchVolltext.h"
+#include "app/windows/widgets/ResultList.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"
 #include "texts/UiTexts.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/windows/ResultList.h"
+#include "app/windows/widgets/ResultList.h"
 #include "platform/Paths.h"
 
 namespace tests {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "app/DocumentLauncher.h"
+#include "app/core/DocumentLauncher.h"
 #include "app/windows/ResultWindows.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"

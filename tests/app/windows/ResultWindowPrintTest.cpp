@@ -11,10 +11,10 @@
 
 #include "PrintQueueTestSupport.h"
 #include "ResultWindowFixture.h"
-#include "app/RevelationPrinter.h"
-#include "app/windows/ResultList.h"
+#include "app/core/RevelationPrinter.h"
 #include "app/windows/frmSuchThemen.h"
 #include "app/windows/frmSuchVolltext.h"
+#include "app/windows/widgets/ResultList.h"
 #include "platform/Paths.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"

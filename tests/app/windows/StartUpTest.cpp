@@ -1,6 +1,7 @@
 // Start-up order and the poll that shows the damaged-disc window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
@@ -62,7 +63,7 @@ TEST(DamagedDiscPoll, ShowsTheWindowOnceWhenTheFlagWasSetBeforeTheLoop) {
     program.Error().close();
     QTest::qWait(200);
     EXPECT_FALSE(program.Error().isVisible());
-    program.Main().cmdOrderForm.trigger();
+    Child<QAction>(program.Main(), "cmdOrderForm")->trigger();
     EXPECT_EQ(program.application.terminations, 1);
 }
 

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/ResultList.h"
 #include "app/windows/frmSuchThemen.h"
+#include "app/windows/widgets/ResultList.h"
 #include "search/ThemeSearch.h"
 #include "search/ThemeTable.h"
 #include "texts/UiTexts.h"

@@ -2,6 +2,7 @@
 // is hidden; each saved as a screenshot for a look beside its table.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -19,9 +20,9 @@
 #include "app/windows/frmErrorDialogUnicode.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
+#include "app/windows/widgets/LinkLabel.h"
+#include "app/windows/widgets/PictureButton.h"
 #include "texts/UiTexts.h"
-#include "ui_frmError.h"
-#include "ui_frmMain.h"
 
 namespace tests {
 namespace {
@@ -120,44 +121,56 @@ TEST_F(WindowLayoutTest, MainWindowMatchesItsForm) {
                        {"btnClose", {424, 376, 97, 25}, u"Zatvoriti", true},
                    });
 
-    Ui::TfrmMain& form = main.Form();
-    EXPECT_FALSE(form.SucheThemen->isEnabled());
-    EXPECT_FALSE(form.TntBitBtn1->isEnabled());
-    EXPECT_FALSE(form.btnInstallSoftware->isEnabled()) << "a command without a handler";
-    EXPECT_EQ(form.TntLabel1->font().pixelSize(), 27);
-    EXPECT_TRUE(form.TntLabel1->font().bold());
-    EXPECT_TRUE(form.TntLabel1->font().underline());
-    EXPECT_TRUE(form.OvcURL1->font().underline());
-    EXPECT_EQ(form.OvcURL1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    for (QLineEdit* field : {form.SucheThemen, form.SucheVolltext, form.SucheKundgabe}) {
+    QWidget& form = main;
+    EXPECT_FALSE(Child<QLineEdit>(form, "SucheThemen")->isEnabled());
+    EXPECT_FALSE(Child<app::windows::PictureButton>(form, "TntBitBtn1")->isEnabled());
+    EXPECT_FALSE(Child<app::windows::PictureButton>(form, "btnInstallSoftware")->isEnabled())
+        << "a command without a handler";
+    EXPECT_EQ(Child<QLabel>(form, "TntLabel1")->font().pixelSize(), 27);
+    EXPECT_TRUE(Child<QLabel>(form, "TntLabel1")->font().bold());
+    EXPECT_TRUE(Child<QLabel>(form, "TntLabel1")->font().underline());
+    EXPECT_TRUE(Child<app::windows::LinkLabel>(form, "OvcURL1")->font().underline());
+    EXPECT_EQ(
+        Child<app::windows::LinkLabel>(form, "OvcURL1")->palette().color(QPalette::WindowText),
+        QColor(0, 0, 128));
+    for (QLineEdit* field :
+         {Child<QLineEdit>(form, "SucheThemen"), Child<QLineEdit>(form, "SucheVolltext"),
+          Child<QLineEdit>(form, "SucheKundgabe")}) {
         EXPECT_EQ(field->palette().color(QPalette::Base), QColor(200, 200, 200));
     }
     // Images of the commands: 0, 2, 4, 7, 6; none on the close and the volume command.
-    EXPECT_FALSE(main.cmdInstallAcrobat.icon().isNull());
-    EXPECT_FALSE(main.cmdOrderForm.icon().isNull());
-    EXPECT_FALSE(main.cmdThemesOverview.icon().isNull());
-    EXPECT_FALSE(main.cmdSearchFulltext.icon().isNull());
-    EXPECT_FALSE(main.cmdPrintRevelation.icon().isNull());
-    EXPECT_TRUE(main.cmdClose.icon().isNull());
-    EXPECT_TRUE(main.cmdAllProclamations.icon().isNull());
-    EXPECT_EQ(main.cmdIntroduction.text(), QStringLiteral("Einführung"));
-    EXPECT_EQ(main.cmdContent.text(), QStringLiteral("Sadržaj"));
+    EXPECT_FALSE(Child<QAction>(main, "cmdInstallAcrobat")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdOrderForm")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdThemesOverview")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdSearchFulltext")->icon().isNull());
+    EXPECT_FALSE(Child<QAction>(main, "cmdPrintRevelation")->icon().isNull());
+    EXPECT_TRUE(Child<QAction>(main, "cmdClose")->icon().isNull());
+    EXPECT_TRUE(Child<QAction>(main, "cmdAllProclamations")->icon().isNull());
+    EXPECT_EQ(Child<QAction>(main, "cmdIntroduction")->text(), QStringLiteral("Einführung"));
+    EXPECT_EQ(Child<QAction>(main, "cmdContent")->text(), QStringLiteral("Sadržaj"));
 
     SaveScreenshot(main, "frmMain");
 }
 
 TEST_F(WindowLayoutTest, TabOrderStartsAtTheCloseButtonAndSkipsHiddenFields) {
-    Ui::TfrmMain& form = program.Main().Form();
-    ASSERT_TRUE(WaitUntil([&] { return form.btnClose->hasFocus(); }));
+    QWidget& form = program.Main();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Child<app::windows::PictureButton>(form, "btnClose")->hasFocus(); }));
     // Each shown control of the order, enabled as the form and its commands have it: only the
     // install button, whose command has no handler, is disabled, and it takes no focus.
     const std::vector<std::pair<QWidget*, bool>> expected = {
-        {form.SucheVolltext, true},     {form.SucheKundgabe, true},
-        {form.btnInstallAcrobat, true}, {form.btnInstallSoftware, false},
-        {form.TntBitBtn2, true},        {form.TntBitBtn3, true},
-        {form.TntBitBtn4, true},        {form.btnOrderForm, true},
-        {form.TntBitBtn5, true},        {form.btnThemeBooklets, true},
-        {form.TntBitBtn6, true},        {form.btnClose, true},
+        {Child<QLineEdit>(form, "SucheVolltext"), true},
+        {Child<QLineEdit>(form, "SucheKundgabe"), true},
+        {Child<app::windows::PictureButton>(form, "btnInstallAcrobat"), true},
+        {Child<app::windows::PictureButton>(form, "btnInstallSoftware"), false},
+        {Child<app::windows::PictureButton>(form, "TntBitBtn2"), true},
+        {Child<app::windows::PictureButton>(form, "TntBitBtn3"), true},
+        {Child<app::windows::PictureButton>(form, "TntBitBtn4"), true},
+        {Child<app::windows::PictureButton>(form, "btnOrderForm"), true},
+        {Child<app::windows::PictureButton>(form, "TntBitBtn5"), true},
+        {Child<app::windows::PictureButton>(form, "btnThemeBooklets"), true},
+        {Child<app::windows::PictureButton>(form, "TntBitBtn6"), true},
+        {Child<app::windows::PictureButton>(form, "btnClose"), true},
     };
     for (const auto& [next, enabled] : expected) {
         EXPECT_EQ(next->isEnabled(), enabled) << next->objectName().toStdString();
@@ -192,15 +205,17 @@ TEST_F(WindowLayoutTest, DamagedDiscWindowMatchesItsForm) {
                    {"btnPrint", {448, 400, 153, 28}, u"Isprintati formular za narudžbu", true},
                    {"btnAcrobat", {64, 400, 153, 28}, u"Instalirati Adobe Reader.", true},
                });
-    Ui::TfrmError& form = error.Form();
-    EXPECT_EQ(form.Information->font().pixelSize(), 16);
-    EXPECT_TRUE(form.Information->font().bold());
-    EXPECT_TRUE(form.Information->wordWrap());
-    EXPECT_EQ(form.TntLabel1->font().pixelSize(), 32);
-    EXPECT_TRUE(form.TntLabel1->alignment() & Qt::AlignHCenter);
-    EXPECT_FALSE(form.Information->text().contains(QChar(u'\r')));
-    EXPECT_EQ(form.btnClose->nextInFocusChain(), form.btnPrint);
-    EXPECT_EQ(form.btnPrint->nextInFocusChain(), form.btnAcrobat);
+    QWidget& form = error;
+    EXPECT_EQ(Child<QLabel>(form, "Information")->font().pixelSize(), 16);
+    EXPECT_TRUE(Child<QLabel>(form, "Information")->font().bold());
+    EXPECT_TRUE(Child<QLabel>(form, "Information")->wordWrap());
+    EXPECT_EQ(Child<QLabel>(form, "TntLabel1")->font().pixelSize(), 32);
+    EXPECT_TRUE(Child<QLabel>(form, "TntLabel1")->alignment() & Qt::AlignHCenter);
+    EXPECT_FALSE(Child<QLabel>(form, "Information")->text().contains(QChar(u'\r')));
+    EXPECT_EQ(Child<app::windows::PictureButton>(form, "btnClose")->nextInFocusChain(),
+              Child<app::windows::PictureButton>(form, "btnPrint"));
+    EXPECT_EQ(Child<app::windows::PictureButton>(form, "btnPrint")->nextInFocusChain(),
+              Child<app::windows::PictureButton>(form, "btnAcrobat"));
     SaveScreenshot(error, "frmError");
 }
 

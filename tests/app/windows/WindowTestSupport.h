@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QWidget>
 #include <atomic>
@@ -13,8 +15,8 @@
 
 #include "AppTestSupport.h"
 #include "ProgramDisc.h"
-#include "app/ProgramRun.h"
-#include "app/SystemMessageBox.h"
+#include "app/core/ProgramRun.h"
+#include "app/core/SystemMessageBox.h"
 #include "app/windows/ProgramWindows.h"
 #include "platform/DiagnosticChannel.h"
 
@@ -66,6 +68,16 @@ public:
 };
 
 // Runs the event loop until `done` holds or the time is up; whether it holds.
+// A window's child by its object name, as its form names it; fails the test without one.
+template <class T>
+T* Child(const QWidget& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) {
+        ADD_FAILURE() << "no child " << name;
+    }
+    return child;
+}
+
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 

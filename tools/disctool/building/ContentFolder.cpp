@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscLayout.h"
 #include "search/RevelationPage.h"
 #include "verify/DiscSeal.h"
 
@@ -89,8 +90,9 @@ void ReadPdfs(const platform::DiscFileSystem& content, ContentFolder& folder,
 }  // namespace
 
 bool IsWrittenByBuild(std::string_view discPath) {
-    static const std::set<std::string, std::less<>> kWritten = {"rv.od", "rvt.od", "rvs.od",
-                                                                "rvut.od", "Lumora\\data.zip"};
+    static const std::set<std::string, std::less<>> kWritten = {
+        platform::disc::kWordIndex, platform::disc::kTitleIndex, platform::disc::kStopWords,
+        platform::disc::kUntranslatedWords, platform::disc::kArchive};
     return kWritten.contains(discPath);
 }
 

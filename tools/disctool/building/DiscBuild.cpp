@@ -19,6 +19,7 @@
 
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscLayout.h"
 #include "platform/ZipWriter.h"
 #include "tools/disctool/building/ContentFolder.h"
 #include "tools/disctool/building/DiscNames.h"
@@ -249,16 +250,16 @@ std::vector<std::string> CheckOptions(const BuildOptions& options, const Content
 void WriteSearchData(const fs::path& root, const SearchDataBuilder& index,
                      const ContentFolder& content, const BuildOptions& options,
                      BuildSummary& summary) {
-    WriteObjectReplacing(root / "rv.od", index.WordIndex().get());
-    WriteObjectReplacing(root / "rvt.od", index.TitleIndex().get());
+    WriteObjectReplacing(root / platform::disc::kWordIndex, index.WordIndex().get());
+    WriteObjectReplacing(root / platform::disc::kTitleIndex, index.TitleIndex().get());
     const std::unique_ptr<persist::DSet> stopWords =
         content.stopWordList ? ReadWordList(*content.stopWordList)
                              : index.WordsOnMoreThan(*options.stopWordShare);
-    WriteObjectReplacing(root / "rvs.od", stopWords.get());
+    WriteObjectReplacing(root / platform::disc::kStopWords, stopWords.get());
     const std::unique_ptr<persist::DSet> untranslated =
         content.untranslatedList ? ReadWordList(*content.untranslatedList)
                                  : std::make_unique<persist::DSet>();
-    WriteObjectReplacing(root / "rvut.od", untranslated.get());
+    WriteObjectReplacing(root / platform::disc::kUntranslatedWords, untranslated.get());
     summary.pages = index.PageCount();
     summary.indexWords = index.WordCount();
     summary.titles = index.TitleCount();
@@ -281,8 +282,8 @@ std::string UnreadableFile(const fs::path& file) {
 
 void PackArchive(const fs::path& root, const ContentFolder& content, ProgressBar& bar,
                  const std::function<void()>& checkpoint, BuildSummary& summary) {
-    fs::create_directories(root / "Lumora");
-    const fs::path archive = root / "Lumora" / "data.zip";
+    fs::create_directories(root / platform::disc::kContentFolder);
+    const fs::path archive = root / platform::disc::kContentFolder / platform::disc::kArchiveName;
     fs::remove(archive);  // a copy from the content folder, made anew here
     platform::ZipWriter zip(archive);
     for (const RevelationPdf& pdf : content.pdfs) {
@@ -388,8 +389,10 @@ TreeRules CopyRules(const BuildOptions& options) {
                               platform::FoldCase(kUntranslatedListName)};
     rules.writtenByBuild = {
         {"",
-         {"rv.od", "rvt.od", "rvs.od", "rvut.od", std::string(verify::kControlFileName), "Lumora"}},
-        {"Lumora", {"data.zip"}},
+         {platform::disc::kWordIndex, platform::disc::kTitleIndex, platform::disc::kStopWords,
+          platform::disc::kUntranslatedWords, std::string(verify::kControlFileName),
+          platform::disc::kContentFolder}},
+        {platform::disc::kContentFolder, {platform::disc::kArchiveName}},
     };
     rules.joliet = options.image.has_value();
     return rules;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/DiscLayout.h"
 #include "tools/disctool/building/ParallelPages.h"
 #include "tools/disctool/building/RevelationPages.h"
 #include "tools/disctool/building/SearchDataBuilder.h"
@@ -23,8 +24,8 @@ int RunIndex(const Arguments& args) {
     ReadPagesInOrder(FindRevelationPages(root), [&](const RevelationPage& page, PageWords&& words) {
         builder.AddPageWords(page.number, std::move(words));
     });
-    WriteObjectReplacing(root / "rv.od", builder.WordIndex().get());
-    WriteObjectReplacing(root / "rvt.od", builder.TitleIndex().get());
+    WriteObjectReplacing(root / platform::disc::kWordIndex, builder.WordIndex().get());
+    WriteObjectReplacing(root / platform::disc::kTitleIndex, builder.TitleIndex().get());
     std::cout << builder.PageCount() << " pages, " << builder.WordCount() << " index words, "
               << builder.TitleCount() << " titles\n";
     return kExitOk;

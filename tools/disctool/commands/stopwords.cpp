@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/DiscLayout.h"
 #include "tools/disctool/building/WordList.h"
 #include "tools/disctool/commands/Command.h"
 #include "tools/disctool/io/DiscFolder.h"
@@ -19,7 +20,7 @@ int RunStopwords(const Arguments& args) {
     const std::filesystem::path list = RequireFile(args[0]);
     const std::filesystem::path root = RequireFolder(args[1]);
     const std::unique_ptr<persist::DSet> words = ReadWordList(list);
-    WriteObjectReplacing(root / "rvs.od", words.get());
+    WriteObjectReplacing(root / platform::disc::kStopWords, words.get());
     std::cout << words->Size() << " stop words\n";
     return kExitOk;
 }

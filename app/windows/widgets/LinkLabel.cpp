@@ -1,4 +1,4 @@
-#include "app/windows/LinkLabel.h"
+#include "app/windows/widgets/LinkLabel.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/windows/ResultList.h"
+#include "app/windows/widgets/ResultList.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

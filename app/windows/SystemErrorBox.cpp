@@ -1,4 +1,4 @@
-#include "app/windows/SystemMessageBox.h"
+#include "app/windows/SystemErrorBox.h"
 
 #include <QMessageBox>
 

@@ -1,5 +1,6 @@
-#include "app/BookletTable.h"
+#include "app/core/BookletTable.h"
 
+#include "platform/DiscLayout.h"
 #include "platform/Paths.h"
 
 namespace app {
@@ -17,7 +18,7 @@ BookletTable BuildBookletTable() {
 }
 
 std::string BookletPath(const singleBook& booklet) {
-    return platform::WithBackslash("Lumora\\Theme Booklets") + booklet.FileName;
+    return platform::WithBackslash(platform::disc::kThemeBooklets) + booklet.FileName;
 }
 
 }  // namespace app

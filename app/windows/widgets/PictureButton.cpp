@@ -1,4 +1,4 @@
-#include "app/windows/PictureButton.h"
+#include "app/windows/widgets/PictureButton.h"
 
 #include <QAction>
 #include <QKeyEvent>

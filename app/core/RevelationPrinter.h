@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/MessageSink.h"
-#include "app/Shell.h"
+#include "app/core/MessageSink.h"
+#include "app/core/Shell.h"
 #include "platform/ZipArchive.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/DocumentLauncher.h"
+#include "app/core/DocumentLauncher.h"
 
 #include "platform/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "app/LoadFailureReport.h"
+#include "app/core/LoadFailureReport.h"
 
 #include "texts/UiTexts.h"
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/DocumentLauncher.h"
-#include "app/MessageSink.h"
+#include "app/core/DocumentLauncher.h"
+#include "app/core/MessageSink.h"
 #include "platform/DiscFileSystem.h"
 
 namespace app {

@@ -1,11 +1,12 @@
-#include "app/ProgramRun.h"
+#include "app/core/ProgramRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/PrintFileCleanUp.h"
-#include "app/RevelationLookup.h"
+#include "app/core/PrintFileCleanUp.h"
+#include "app/core/RevelationLookup.h"
 #include "persist/ObjStream.h"
+#include "platform/DiscLayout.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"
 #include "verify/LumoraCrypt.h"
@@ -59,7 +60,7 @@ void ProgramRun::SetArchiveBaseDirectory() {
 }
 
 void ProgramRun::OpenArchive() {
-    archive_.SetFileName(platform::WithBackslash(discRoot_) + "Lumora" + "\\data.zip");
+    archive_.SetFileName(platform::WithBackslash(discRoot_) + platform::disc::kArchive);
 }
 
 std::stop_token ProgramRun::CreateVerification(verify::StatusWindow& window) {

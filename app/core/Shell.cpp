@@ -1,4 +1,4 @@
-#include "app/Shell.h"
+#include "app/core/Shell.h"
 
 #include "platform/Shell.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ApplicationControl.h"
-#include "app/SystemMessageBox.h"
+#include "app/core/ApplicationControl.h"
+#include "app/core/SystemMessageBox.h"
 #include "search/SearchData.h"
 
 namespace app {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/ApplicationControl.h"
-#include "app/DiscInvalid.h"
-#include "app/Shell.h"
+#include "app/core/ApplicationControl.h"
+#include "app/core/DiscInvalid.h"
+#include "app/core/Shell.h"
 
 namespace app {
 

@@ -1,11 +1,12 @@
-#include "app/RevelationPrinter.h"
+#include "app/core/RevelationPrinter.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/Error.h"
-#include "app/RevelationNumber.h"
+#include "app/core/Error.h"
+#include "app/core/RevelationNumber.h"
 #include "platform/CodePage.h"
+#include "platform/DiscLayout.h"
 #include "platform/Paths.h"
 #include "texts/Trim.h"
 #include "texts/UiTexts.h"
@@ -15,7 +16,7 @@ namespace app {
 void OpenRevelationArchive(platform::ZipArchive& archive, std::string_view discRoot,
                            std::string tempDir) {
     archive.SetBaseDirectory(std::move(tempDir));
-    archive.SetFileName(platform::WithBackslash(discRoot) + "Lumora" + "\\data.zip");
+    archive.SetFileName(platform::WithBackslash(discRoot) + platform::disc::kArchive);
 }
 
 RevelationPrinter::RevelationPrinter(platform::ZipArchive& archive, Shell& shell,

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/DocumentLauncher.h"
+#include "app/core/DocumentLauncher.h"
 #include "platform/DiscFileSystem.h"
 
 namespace app {

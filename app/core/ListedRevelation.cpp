@@ -1,6 +1,6 @@
-#include "app/ListedRevelation.h"
+#include "app/core/ListedRevelation.h"
 
-#include "app/RevelationNumber.h"
+#include "app/core/RevelationNumber.h"
 #include "platform/CodePage.h"
 #include "search/FulltextSearch.h"
 #include "search/RevelationPage.h"

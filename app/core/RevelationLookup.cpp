@@ -1,6 +1,6 @@
-#include "app/RevelationLookup.h"
+#include "app/core/RevelationLookup.h"
 
-#include "app/RevelationNumber.h"
+#include "app/core/RevelationNumber.h"
 #include "search/RevelationPage.h"
 #include "texts/Trim.h"
 #include "texts/UiTexts.h"

@@ -1,0 +1,34 @@
+#pragma once
+
+// The disc's fixed paths, each named once, in the program's form (backslashes, relative to the
+// disc's root). The program reads them, verification checks them and disctool writes them.
+namespace platform::disc {
+
+// The search data at the root: the word index, the titles, the stop words and the words left
+// untranslated.
+inline constexpr char kWordIndex[] = "rv.od";
+inline constexpr char kTitleIndex[] = "rvt.od";
+inline constexpr char kStopWords[] = "rvs.od";
+inline constexpr char kUntranslatedWords[] = "rvut.od";
+
+// The sealed control file at the root.
+inline constexpr char kControlFile[] = "registry.sig";
+
+// The content folder, the revelation archive in it, and the archive's own path.
+inline constexpr char kContentFolder[] = "Lumora";
+inline constexpr char kArchiveName[] = "data.zip";
+inline constexpr char kArchive[] = "Lumora\\data.zip";
+inline constexpr char kThemeTable[] = "Lumora\\HTML\\themen.tab";
+inline constexpr char kThemesOverview[] = "Lumora\\HTML\\themes_overview.html";
+inline constexpr char kAllProclamations[] = "Lumora\\All Proclamations.pdf";
+inline constexpr char kThemeBooklets[] = "Lumora\\Theme Booklets";
+
+// The documents.
+inline constexpr char kUntranslatedDocument[] = "Docs\\untranslated";
+inline constexpr char kIntroduction[] = "Docs\\Introduction.pdf";
+inline constexpr char kOrderForm[] = "Docs\\OrderForm.HR.pdf";
+inline constexpr char kReaderInstaller[] = "Docs\\AdbeRdr11000_hr_HR.exe";
+inline constexpr char kHelpIndex[] = "Docs\\index.html";
+inline constexpr char kSetup[] = "setup.exe";
+
+}  // namespace platform::disc
