@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-16 git ccache
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-16 clang-tidy-14 git ccache
     # libraries
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
