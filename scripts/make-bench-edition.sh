@@ -14,6 +14,8 @@ if [ -f "$out/rv.od" ]; then
 fi
 disctool="$here/build/normal/bin/disctool"
 if [ ! -x "$disctool" ]; then
-    (cd "$here" && cmake --preset normal >/dev/null && cmake --build --preset normal --target disctool)
+    (cd "$here" && cmake --preset normal >/dev/null &&
+        cmake --build --preset normal --target disctool)
 fi
-python3 "$here/bench/edition/make_edition.py" --seed 1 --revelations 9000 --disctool "$disctool" --out "$out"
+python3 "$here/bench/edition/make_edition.py" --seed 1 --revelations 9000 --disctool "$disctool" \
+    --out "$out"
