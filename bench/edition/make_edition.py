@@ -164,7 +164,9 @@ def write_search_data(disctool, out, pages, stop_words, untitled):
     """rv.od and rvt.od from the pages, rvs.od and rvut.od from word lists, all by disctool."""
     report = run_disctool(disctool, 'index', out)
     m = re.match(r'(\d+) pages, (\d+) index words, (\d+) titles', report)
-    if not m or int(m.group(2)) != len(pages.postings) or int(m.group(3)) != len(pages.titles):
+    if not m:
+        sys.exit('make_edition: cannot read the counts of disctool index: ' + report)
+    if int(m.group(2)) != len(pages.postings) or int(m.group(3)) != len(pages.titles):
         sys.exit('make_edition: disctool index found other words than the pages hold: ' + report)
     top = [w for w, _ in sorted(pages.token_freq.items(), key=lambda kv: (-kv[1], kv[0]))[:150]]
     rvs_items = set(top) | {upper_simple(w) for w in stop_words}
