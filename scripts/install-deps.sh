@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-16 git ccache
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format-16 clang-tidy-14 git ccache
     # libraries
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
@@ -20,12 +20,11 @@ packages=(
     # the Debian package (cpack's dependency list comes from dpkg-shlibdeps), its manual pages,
     # its check and disctool's bash completion
     dpkg-dev file scdoc lintian man-db bash-completion
-    # the guides' screenshots (scripts/screenshots.sh)
-    xvfb xdotool x11-utils
     # real parts the tests drive
     openssl zip unzip xorriso mmdebstrap patchelf weston desktop-file-utils xdg-utils libfile-mimeinfo-perl cups cups-client printer-driver-cups-pdf poppler-utils
-    # the X session of the end-to-end tests, the start-up benchmark and the demo without a display
-    xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick libx11-dev qt6-base-dev
+    # the X session of the end-to-end tests, the start-up benchmark, the guides' screenshots and
+    # the demo without a display (ImageMagick and Qt above)
+    xvfb xauth openbox xdotool x11-utils x11-xkb-utils libx11-dev
     # what a screen reader finds of the windows (AT-SPI, in a D-Bus session of the test's own)
     at-spi2-core dbus python3-pyatspi
     # the frameless windows' hints to an X11 window manager

@@ -10,6 +10,8 @@ bash scripts/install-deps.sh
 
 echo "=== format ==="
 bash scripts/check-format.sh
+echo "=== layers ==="
+bash scripts/check-layers.sh
 
 jobs=$(nproc)
 for preset in normal sanitize; do

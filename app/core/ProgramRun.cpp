@@ -29,7 +29,7 @@ void EndProcessNow(int exitCode) {
     std::_Exit(exitCode);
 }
 
-ProgramRun::ProgramRun(ProgramParts parts)
+ProgramRun::ProgramRun(const ProgramParts& parts)
     : shell_(parts.shell),
       messages_(parts.messages),
       messageBox_(parts.messageBox),

@@ -63,7 +63,7 @@ struct ProgramParts {
 // (ProgramParts::endWithoutRelease), the thread with it.
 class ProgramRun {
 public:
-    explicit ProgramRun(ProgramParts parts);
+    explicit ProgramRun(const ProgramParts& parts);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

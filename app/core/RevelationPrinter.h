@@ -24,7 +24,7 @@ public:
     // False, after telling the user, when the archive holds no such revelation. An archive
     // failure while extracting, or a print file that cannot take the extraction's place, throws
     // platform::Error, and nothing is printed.
-    bool PrintRevelation(std::u16string_view number);
+    bool PrintRevelation(std::u16string_view typed);
 
 private:
     platform::ZipArchive& archive_;

@@ -116,7 +116,7 @@ bool largeTextMade = false;
 // A UTF-8 text of about 40 MB: Croatian words, LF and CR LF line ends.
 const fs::path& LargeText() {
     static const fs::path file = [] {
-        const fs::path path =
+        fs::path path =
             fs::temp_directory_path() / ("platform-bench-" + std::to_string(getpid()) + ".txt");
         std::ofstream out(path, std::ios::binary);
         const std::string words[] = {"objava",

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "BenchEdition.h"
@@ -283,10 +284,16 @@ int main(int argc, char** argv) {
         check = false;
         --argc;
     }
-    if (check && !search::bench::SameResultsAsLiteral()) {
+    try {
+        if (check && !search::bench::SameResultsAsLiteral()) {
+            return 1;
+        }
+        search::bench::RegisterAll();
+    } catch (const std::exception& error) {
+        // A missing or unreadable edition: say so, rather than end in std::terminate.
+        std::fprintf(stderr, "search_bench: %s\n", error.what());
         return 1;
     }
-    search::bench::RegisterAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

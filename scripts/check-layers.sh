@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Fails when a tracked C++ file includes a header of a layer above its own (README.md, Layout),
+# when persist or texts include more than the standard library, or when Qt is included outside
+# the windows, their tests and benchmarks, and the demo's PDF renderer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What each part of the program may include, itself first.
+declare -A may_include=(
+    [persist]="persist"
+    [platform]="platform persist"
+    [texts]="texts persist platform"
+    [search]="search persist platform texts"
+    [verify]="verify persist platform texts"
+    [app]="app persist platform texts search verify"
+    [windows]="windows app persist platform texts search verify"
+    [disctool]="disctool persist platform texts search verify"
+)
+std_only="persist texts"
+# Folders where Qt is at home (prefixes of the file paths).
+qt_folders=(app/windows/ app/main.cpp demo/pdfrender/ tests/app/windows/ tests/e2e/ bench/app/)
+
+# Sets part to the part of the program a path inside the repository belongs to; empty for
+# tests, benchmarks and the rest, which may include any part.
+part_of() {
+    case "$1" in
+        app/windows/* | app/main.cpp) part=windows ;;
+        app/*) part=app ;;
+        tools/disctool/*) part=disctool ;;
+        persist/* | platform/* | texts/* | search/* | verify/*) part="${1%%/*}" ;;
+        *) part="" ;;
+    esac
+}
+
+qt_allowed() {
+    local folder
+    for folder in "${qt_folders[@]}"; do
+        [[ "$1" == "$folder"* ]] && return 0
+    done
+    return 1
+}
+
+faults=0
+fault() {
+    echo "check-layers: $1" >&2
+    faults=$((faults + 1))
+}
+
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)([>"])'
+qt_re='^(Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*(\.h)?$|ui_)'
+sources=('*.cpp' '*.h' '*.c')
+while IFS= read -r line; do
+    file="${line%%:*}"
+    line="${line#*:}"
+    number="${line%%:*}"
+    text="${line#*:}"
+    [[ "$text" =~ $include_re ]] || continue
+    delimiter="${BASH_REMATCH[1]}"
+    header="${BASH_REMATCH[2]}"
+    where="$file:$number: #include $delimiter$header${BASH_REMATCH[3]}"
+    if [[ "$header" =~ $qt_re || "${header##*/}" =~ ^ui_ ]] && ! qt_allowed "$file"; then
+        fault "$where: Qt outside the windows"
+    fi
+    part_of "$file"
+    file_part="$part"
+    [ -n "$file_part" ] || continue
+    if [ "$delimiter" = "<" ]; then
+        # The standard library's headers carry no extension and no folder.
+        if [[ " $std_only " == *" $file_part "* && "$header" == *[./]* ]]; then
+            fault "$where: $file_part uses the standard library only"
+        fi
+        continue
+    fi
+    # A quoted header is named from the repository root, or else beside the file (the build
+    # tree's generated headers too).
+    if [[ "$header" == */* && -d "${header%%/*}" && "${header%%/*}" != .* ]]; then
+        part_of "$header"
+    else
+        part_of "$(realpath -m --relative-to=. "${file%/*}/$header")"
+    fi
+    if [ -z "$part" ]; then
+        fault "$where: $file_part includes a header from outside the program"
+    elif [[ " ${may_include[$file_part]} " != *" $part "* ]]; then
+        fault "$where: $file_part may not include $part (a layer above or beside it)"
+    fi
+done < <(git grep -n -E '^[[:space:]]*#[[:space:]]*include' -- "${sources[@]}")
+
+if [ $faults -ne 0 ]; then
+    echo "check-layers: $faults includes break the layers" >&2
+    exit 1
+fi
+echo "check-layers: the includes of $(git ls-files -- "${sources[@]}" | wc -l) files keep the layers"
