@@ -4,14 +4,17 @@
 
 namespace app::windows {
 
-// A picture of the windows as the build decoded it (bake_pictures): its pixels, row by row.
+// A picture of the windows as the build decoded it (bake_pictures): its pixels, row after row,
+// as runs of palette entries (each three bytes: the index, two bytes low first, and the run's
+// length less one).
 struct BakedPicture {
     const char* name;
     int width;
     int height;
-    int bytesPerLine;
     QImage::Format format;
-    const unsigned char* pixels;
+    const QRgb* palette;
+    const unsigned char* runs;
+    int runCount;
 };
 
 extern const BakedPicture kBakedPictures[];
