@@ -7,7 +7,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QWidget>
-#include <algorithm>
 #include <cstring>
 
 #include "app/windows/BakedPictures.h"
@@ -108,24 +107,15 @@ void SetBackground(QWidget* widget, const QColor& colour) {
 
 namespace {
 
-// A baked picture's pixels, expanded from its runs (a fraction of a millisecond for the
-// largest).
-QImage Expanded(const BakedPicture& picture) {
-    QImage image(picture.width, picture.height, picture.format);
-    auto* pixel = reinterpret_cast<QRgb*>(image.bits());
-    const unsigned char* run = picture.runs;
-    for (int i = 0; i < picture.runCount; ++i, run += 3) {
-        pixel = std::fill_n(pixel, run[2] + 1, picture.palette[run[0] | (run[1] << 8)]);
-    }
-    return image;
-}
-
 QPixmap BakedPixmap(const QString& name, qreal ratio) {
     const QByteArray wanted = name.toLatin1();
     for (int i = 0; i < kBakedPictureCount; ++i) {
         const BakedPicture& picture = kBakedPictures[i];
         if (std::strcmp(picture.name, wanted.constData()) == 0) {
-            QPixmap pixmap = QPixmap::fromImage(Expanded(picture));
+            // The pixmap shares the built-in pixels: nothing is decoded or copied.
+            QPixmap pixmap =
+                QPixmap::fromImage(QImage(picture.pixels, picture.width, picture.height,
+                                          picture.bytesPerLine, picture.format));
             pixmap.setDevicePixelRatio(ratio);
             return pixmap;
         }

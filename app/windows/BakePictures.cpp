@@ -1,17 +1,13 @@
 // Build-time tool: decodes the rendered pictures once and writes their pixels as a C++ source,
-// in the form a pixmap of the screen holds them, so that the program shows them without an
-// image decoder (or the image-format plugins a decoder looks through). The pixels are kept as
-// runs of palette entries: a tenth of the raw size, which a disc reads at start-up, and
-// expanded by a plain loop.
+// in the form a pixmap of the screen holds them, so that the program shows them without
+// decoding anything (or loading the image-format plugins a decoder looks through).
 //   bake_pictures OUT.cpp NAME=PICTURE.png...
 #include <QImage>
 #include <QString>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -61,44 +57,6 @@ void WriteBytes(std::ofstream& out, const uchar* bytes, qsizetype count) {
     out << '"';
 }
 
-// The picture's pixels as runs, row after row: each run a palette index (two bytes, low first)
-// and its length less one (one byte); the palette in order of first use.
-struct Runs {
-    std::vector<QRgb> palette;
-    std::vector<uchar> runs;
-};
-
-Runs AsRuns(const QImage& image) {
-    Runs out;
-    std::map<QRgb, int> index;
-    const auto add = [&](QRgb pixel, int length) {
-        auto [at, added] = index.emplace(pixel, static_cast<int>(out.palette.size()));
-        if (added) {
-            out.palette.push_back(pixel);
-        }
-        out.runs.push_back(static_cast<uchar>(at->second & 0xFF));
-        out.runs.push_back(static_cast<uchar>(at->second >> 8));
-        out.runs.push_back(static_cast<uchar>(length - 1));
-    };
-    QRgb current = 0;
-    int length = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (length > 0 && (line[x] != current || length == 256)) {
-                add(current, length);
-                length = 0;
-            }
-            current = line[x];
-            ++length;
-        }
-    }
-    if (length > 0) {
-        add(current, length);
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,31 +87,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QImage image = AsPixmapHoldsIt(decoded);
-        const Runs runs = AsRuns(image);
-        if (runs.palette.size() > 0x10000) {
-            std::fprintf(stderr, "bake_pictures: %s has more than 65,536 colours\n",
-                         file.toLocal8Bit().data());
-            return 1;
-        }
         // As string literals: a compiler reads megabytes of them far faster than a list of
         // numbers.
         const std::string symbol = "k" + Identifier(name);
-        out << "const QRgb " << symbol << "Palette[] = {";
-        for (size_t k = 0; k < runs.palette.size(); ++k) {
-            char entry[24];
-            std::snprintf(entry, sizeof entry, "%s0x%08xu,", k % 8 == 0 ? "\n    " : " ",
-                          runs.palette[k]);
-            out << entry;
+        out << "alignas(16) const unsigned char " << symbol << "[] =";
+        for (int y = 0; y < image.height(); ++y) {
+            WriteBytes(out, image.constScanLine(y), image.bytesPerLine());
         }
-        out << "\n};\nconst unsigned char " << symbol << "Runs[] =";
-        WriteBytes(out, runs.runs.data(), static_cast<qsizetype>(runs.runs.size()));
         out << ";\n";
         table += "    {\"" + name + "\", " + std::to_string(image.width()) + ", " +
-                 std::to_string(image.height()) + ", " +
+                 std::to_string(image.height()) + ", " + std::to_string(image.bytesPerLine()) +
+                 ", " +
                  (image.format() == QImage::Format_RGB32 ? "QImage::Format_RGB32"
                                                          : "QImage::Format_ARGB32_Premultiplied") +
-                 ", " + symbol + "Palette, " + symbol + "Runs, " +
-                 std::to_string(runs.runs.size() / 3) + "},\n";
+                 ", " + symbol + "},\n";
     }
     out << "\n}  // namespace\n\nconst BakedPicture kBakedPictures[] = {\n"
         << table << "};\nconst int kBakedPictureCount = " << (argc - 2) << ";\n\n"

@@ -4,17 +4,14 @@
 
 namespace app::windows {
 
-// A picture of the windows as the build decoded it (bake_pictures): its pixels, row after row,
-// as runs of palette entries (each three bytes: the index, two bytes low first, and the run's
-// length less one).
+// A picture of the windows as the build decoded it (bake_pictures): its pixels, row by row.
 struct BakedPicture {
     const char* name;
     int width;
     int height;
+    int bytesPerLine;
     QImage::Format format;
-    const QRgb* palette;
-    const unsigned char* runs;
-    int runCount;
+    const unsigned char* pixels;
 };
 
 extern const BakedPicture kBakedPictures[];
