@@ -22,8 +22,7 @@ ProgramWindows::ProgramWindows(app::ProgramRun& run, StartUpTrace trace)
     // The verification reads the disc once the program's own start-up reads are done.
     WhenFirstShown(*frmMain_, [this] { run_.MainWindowShown(); });
     step("frmError");
-    frmError_ = std::make_unique<TfrmError>(run_);
-    frmMain_->SetErrorWindow(frmError_.get());
+    frmMain_->SetErrorWindow([this]() -> TfrmError& { return Error(); });
     step("frmStatusDialog");
     frmStatusDialog_ = std::make_unique<TfrmStatusDialog>();
     status_.SetWindow(frmStatusDialog_.get());
@@ -34,6 +33,13 @@ ProgramWindows::~ProgramWindows() {
     // The thread may be waiting for a hand-over: the stop drops it, then the thread ends. One
     // held in a read of the disc ends with the process, and these windows stay to the end.
     run_.Shutdown(exitCode_);
+}
+
+TfrmError& ProgramWindows::Error() {
+    if (frmError_ == nullptr) {
+        frmError_ = std::make_unique<TfrmError>(run_);
+    }
+    return *frmError_;
 }
 
 int ProgramWindows::Run() {

@@ -18,7 +18,9 @@ class TfrmError;
 class TfrmStatusDialog;
 
 // The three windows of a run, created in start-up order: the main window (whose creation starts
-// the verification), the damaged-disc window hidden, the progress window shown. Going, it stops
+// the verification), the damaged-disc window hidden, the progress window shown. The damaged-disc
+// window is built when first asked for (most runs never show it): its pictures and layout stay
+// off the start-up. Going, it stops
 // the run's verification before the windows that the thread reports to.
 class ProgramWindows {
 public:
@@ -34,7 +36,7 @@ public:
     int Run();
 
     TfrmMain& Main() { return *frmMain_; }
-    TfrmError& Error() { return *frmError_; }
+    TfrmError& Error();
     TfrmStatusDialog& Status() { return *frmStatusDialog_; }
 
 private:

@@ -269,8 +269,8 @@ void TfrmMain::FormActivate() {
 void TfrmMain::Timer1Timer() {
     if (run_.DiscInvalid()) {
         timer1_.stop();
-        if (frmError_ != nullptr) {
-            frmError_->ShowActive();
+        if (frmError_) {
+            frmError_().ShowActive();
         }
     }
 }

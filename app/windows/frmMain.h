@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,8 +42,8 @@ public:
     TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // The damaged-disc window that the poll shows; created after this window.
-    void SetErrorWindow(TfrmError* window) { frmError_ = window; }
+    // The damaged-disc window that the poll shows, made when first asked for.
+    void SetErrorWindow(std::function<TfrmError&()> window) { frmError_ = std::move(window); }
 
     QTimer& Timer1() { return timer1_; }
     QMenu& ThemeBookletPopup() { return themeBookletPopup_; }
@@ -118,7 +119,7 @@ private:
         cmdSearchRevelation, cmdPrintRevelation, cmdAllProclamations;
     app::ProgramRun& run_;
     StatusHandOver& status_;
-    TfrmError* frmError_ = nullptr;
+    std::function<TfrmError&()> frmError_;
     QTimer timer1_;
     QMenu themeBookletPopup_;
     QMenu* mnuBoekjes1_ = nullptr;

@@ -5,10 +5,15 @@
 // on for a while (before any search). Prints both medians and their ratios.
 //
 //   startup_bench [--runs=N] [--settle-ms=MS] [--program=PATH] [--caption=TEXT] [--disc=DIR]
+//                 [--as-disc]
 //
 // The program defaults to the autorun_hr of this build, started from the root of --disc, or,
 // when none is given, of a disc made afresh with make-e2e-disc.sh (its verification then runs
 // while the window comes up). A build without autorun_hr measures the baseline against itself.
+// --as-disc (with a --disc made by disctool build) starts both as the disc starts its program:
+// autorun_hr through the disc's autorun.sh, on the loader, libraries and fonts of its folder,
+// and the baseline from a copy of that folder through a script of the same form. Without
+// --disc it then makes the full-size edition's disc (AUTORUN_BENCH_EDITION) with the program.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,6 +34,9 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDisc.h"
+#include "BenchEditionRoot.h"
+#include "BundledBaseline.h"
 #include "XCaptions.h"
 
 extern char** environ;
@@ -116,6 +124,15 @@ std::optional<std::string> Option(int argc, char** argv, const std::string& name
     return std::nullopt;
 }
 
+bool AsDisc(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--as-disc") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int RunShell(const std::string& command) {
     return std::system(command.c_str());
 }
@@ -151,6 +168,17 @@ int main(int argc, char** argv) {
             std::printf("This build has no autorun_hr: the baseline is measured against itself.\n");
             candidate = baseline;
             candidate.label = "baseline (again)";
+        } else if (AsDisc(argc, argv)) {
+            fs::path disc = Option(argc, argv, "disc").value_or("");
+            if (disc.empty()) {
+                disc = work / "disc";
+                bench::BuildBenchDisc(bench::BenchEditionRoot(), work, DISCTOOL, disc, program);
+            }
+            candidate.workDir = disc;
+            candidate.program = bench::DiscStartScript(disc).string();
+            baseline.program =
+                bench::BundleBaseline(disc, BASELINE_PROGRAM, work / "baseline-disc").string();
+            baseline.workDir = work / "baseline-disc";
         } else if (const auto disc = Option(argc, argv, "disc")) {
             candidate.workDir = *disc;
         } else {
@@ -195,13 +223,26 @@ int main(int argc, char** argv) {
         const double bKiB = Median(baseKiB), cKiB = Median(candKiB);
         std::printf("start-up to the window mapped, median of %d interleaved runs (%s):\n", runs,
                     candidate.workDir == work ? "no disc" : candidate.workDir.c_str());
+        if (candidate.program != program) {
+            std::printf(
+                "  both started as the disc starts its program (its folder's loader, "
+                "libraries and fonts.conf)\n");
+        }
         std::printf("  %-18s %8.1f ms   (min %.1f, max %.1f)\n", baseline.label.c_str(), bMs,
                     *std::min_element(baseMs.begin(), baseMs.end()),
                     *std::max_element(baseMs.begin(), baseMs.end()));
         std::printf("  %-18s %8.1f ms   (min %.1f, max %.1f)\n", candidate.label.c_str(), cMs,
                     *std::min_element(candMs.begin(), candMs.end()),
                     *std::max_element(candMs.begin(), candMs.end()));
-        std::printf("  ratio              %8.2fx  (goal: within 1.30x)\n", cMs / bMs);
+        std::vector<double> pairRatios;
+        for (size_t i = 0; i < candMs.size(); ++i) {
+            pairRatios.push_back(candMs[i] / baseMs[i]);
+        }
+        std::printf(
+            "  ratio              %8.2fx  (goal: within 1.30x; of each round's pair: "
+            "median %.2fx, min %.2fx, max %.2fx)\n",
+            cMs / bMs, Median(pairRatios), *std::min_element(pairRatios.begin(), pairRatios.end()),
+            *std::max_element(pairRatios.begin(), pairRatios.end()));
         std::printf("peak resident memory %d ms after the window came up, median:\n",
                     static_cast<int>(settle.count()));
         std::printf("  %-18s %8.0f KiB\n", baseline.label.c_str(), bKiB);

@@ -1,13 +1,15 @@
 // The program on a medium that behaves like a 16x DVD: the full-size edition's disc, made by
-// disctool build with this build's autorun_hr on it, in an ext4 image that is mounted
+// disctool build with this build's autorun_hr on it and started through its autorun.sh (the
+// program folder's loader, libraries and fonts), in an ext4 image that is mounted
 // read-only through a loop device afresh for every run (a cold cache for its files), read by
 // processes in a block-I/O cgroup that holds the loop device to 21 MB/s, and in a second
-// variant also to a number of reads a second (standing in for the seeks). The libraries come
-// warm from the machine. Run as root; the bench sets all of this up itself and undoes it.
+// variant also to a number of reads a second (standing in for the seeks). Run as root; the
+// bench sets all of this up itself and undoes it.
 //
 // Measured in each round, against their baselines in the same round:
 // - the main window mapped (cold), against a minimal Qt Widgets window (bench_minimal_window,
-//   on the same medium, started the same way);
+//   in a copy of the program folder on an image of its own, mounted, throttled and started
+//   the same way);
 // - the verification's end (the progress window hidden), from the main window on, against its
 //   floor: the bytes it must read over the rate, plus its reads over the reads a second;
 // - a full-text search typed some seconds after the start (the Return to the result window
@@ -38,6 +40,7 @@
 
 #include "BenchDisc.h"
 #include "BenchEditionRoot.h"
+#include "BundledBaseline.h"
 #include "Medium.h"
 #include "OpenWatch.h"
 #include "XCaptions.h"
@@ -53,7 +56,8 @@ constexpr const char* kMainCaption = "Lumora";
 constexpr const char* kStatusCaption = "Provjeri CD";
 constexpr const char* kResultCaption = "Rezultat potrage";
 constexpr const char* kBaselineCaption = "Baseline";
-constexpr const char* kBaselineName = "bench_minimal_window";
+constexpr const char* kBaselineScript = "start-bench_minimal_window.sh";
+constexpr const char* kStartScript = "autorun.sh";
 
 // Set by SIGINT and SIGTERM: the waits then end, and the set-up is undone on the way out.
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -198,6 +202,7 @@ struct ProgramRun {
 
 struct Setup {
     fs::path image;
+    fs::path baselineImage;
     fs::path mountPoint;
     fs::path program;
     fs::path logs;
@@ -208,11 +213,11 @@ struct Setup {
 
 double BaselineRun(Display* display, bench::ThrottledGroup& group, const Setup& setup,
                    const bench::Throttle& throttle) {
-    const bench::MountedImage medium(setup.image, setup.mountPoint, setup.readAheadKiB);
+    const bench::MountedImage medium(setup.baselineImage, setup.mountPoint, setup.readAheadKiB);
     group.Limit(medium.Device(), throttle);
     double ms = 0;
     {
-        const Started baseline(group, medium.Root(), medium.Root() / kBaselineName,
+        const Started baseline(group, medium.Root(), medium.Root() / kBaselineScript,
                                {kBaselineCaption}, setup.logs / "baseline.log");
         if (!WaitFor(display, kBaselineCaption, true, 120s, [] {})) {
             throw std::runtime_error("the baseline window did not show");
@@ -232,7 +237,7 @@ ProgramRun RunProgram(Display* display, bench::ThrottledGroup& group,
     const int64_t bytesBefore = group.BytesRead(device);
     const int64_t readsBefore = group.Reads(device);
     {
-        const Started program(group, medium.Root(), medium.Root() / setup.program.filename(), {},
+        const Started program(group, medium.Root(), medium.Root() / kStartScript, {},
                               setup.logs / "program.log");
         const auto collect = [&] {
             if (watch != nullptr) {
@@ -430,6 +435,7 @@ int main(int argc, char** argv) {
     const fs::path work = pattern;
     const fs::path xState = work / "x";
     setup.image = work / "disc.img";
+    setup.baselineImage = work / "baseline.img";
     setup.mountPoint = work / "medium";
     setup.logs = work;
     bool xStarted = false;
@@ -445,7 +451,10 @@ int main(int argc, char** argv) {
         std::printf("making the disc (disctool build) and its ext4 image...\n");
         const fs::path disc = work / "disc";
         bench::BuildBenchDisc(edition, work, DISCTOOL, disc, setup.program);
-        fs::copy_file(BASELINE_PROGRAM, disc / kBaselineName);
+        bench::DiscStartScript(disc);
+        bench::BundleBaseline(disc, BASELINE_PROGRAM, work / "baseline");
+        bench::MakeImage(work / "baseline", setup.baselineImage);
+        fs::remove_all(work / "baseline");
         bench::MakeImage(disc, setup.image);
         const int64_t floorBytes = VerificationFloorBytes(disc);
         fs::remove_all(disc);
