@@ -11,6 +11,7 @@
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
 #include "platform/Utf8.h"
+#include "platform/Wildcard.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -75,29 +76,6 @@ std::u32string FoldedCodePoints(std::string_view name) {
     return out;
 }
 
-bool MatchFrom(const std::u32string& name, size_t n, const std::u32string& pattern, size_t p) {
-    // Iterative wildcard match with backtracking to the last "*".
-    size_t starPattern = std::u32string::npos, starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
-            starPattern = p++;
-            starName = n;
-        } else if (starPattern != std::u32string::npos) {
-            p = starPattern + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == U'*') {
-        ++p;
-    }
-    return p == pattern.size();
-}
-
 }  // namespace
 
 bool FileExists(std::string_view programPath) {
@@ -111,7 +89,7 @@ bool FolderExists(std::string_view programPath) {
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    return MatchFrom(FoldedCodePoints(name), 0, FoldedCodePoints(pattern), 0);
+    return detail::MatchesWildcard<char32_t>(FoldedCodePoints(name), FoldedCodePoints(pattern));
 }
 
 std::vector<std::string> ListDirectory(std::string_view programDir, std::string_view pattern) {
@@ -121,7 +99,7 @@ std::vector<std::string> ListDirectory(std::string_view programDir, std::string_
     for (fs::directory_iterator it(Existing(programDir), error), end; !error && it != end;
          it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (MatchFrom(FoldedCodePoints(name), 0, wanted, 0)) {
+        if (detail::MatchesWildcard<char32_t>(FoldedCodePoints(name), wanted)) {
             names.push_back(std::move(name));
         }
     }

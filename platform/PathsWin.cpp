@@ -3,6 +3,7 @@
 
 #include "platform/Paths.h"
 #include "platform/WideText.h"
+#include "platform/Wildcard.h"
 #include "platform/WindowsNames.h"
 
 namespace platform {
@@ -74,29 +75,6 @@ std::wstring Folded(std::string_view text) {
     return wide;
 }
 
-bool MatchFrom(const std::wstring& name, const std::wstring& pattern) {
-    // Iterative wildcard match with backtracking to the last "*".
-    size_t n = 0, p = 0, starPattern = std::wstring::npos, starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
-            starPattern = p++;
-            starName = n;
-        } else if (starPattern != std::wstring::npos) {
-            p = starPattern + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*') {
-        ++p;
-    }
-    return p == pattern.size();
-}
-
 }  // namespace
 
 bool FileExists(std::string_view programPath) {
@@ -110,7 +88,7 @@ bool FolderExists(std::string_view programPath) {
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    return MatchFrom(Folded(name), Folded(pattern));
+    return detail::MatchesWildcard<wchar_t>(Folded(name), Folded(pattern));
 }
 
 std::vector<std::string> ListDirectory(std::string_view programDir, std::string_view pattern) {
@@ -131,7 +109,7 @@ std::vector<std::string> ListDirectory(std::string_view programDir, std::string_
             continue;
         }
         std::string narrow = detail::CodePageFromWide(name);
-        if (MatchFrom(Folded(narrow), wanted)) {
+        if (detail::MatchesWildcard<wchar_t>(Folded(narrow), wanted)) {
             names.push_back(std::move(narrow));
         }
     } while (FindNextFileW(search, &found));
