@@ -57,6 +57,7 @@ bool OuterPlacement::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Show) {
             frame_ = FrameOf(window_);
             place_();
+            outer_ = OuterSize(window_);
             ticksLeft_ = kWatchTicks;
             watch_.start();
         } else if (event->type() == QEvent::Hide) {
@@ -72,9 +73,13 @@ void OuterPlacement::CheckFrame() {
     if (!window_->isVisible()) {
         return;
     }
+    // A new frame, or a size that the window system applied only after the last placement
+    // (which then centred the old size): place again.
     const QMargins frame = FrameOf(window_);
-    if (frame != frame_) {
+    const QSize outer = OuterSize(window_);
+    if (frame != frame_ || outer != outer_) {
         frame_ = frame;
+        outer_ = outer;
         place_();
     }
     if (watch_.isActive() && --ticksLeft_ <= 0) {

@@ -38,6 +38,7 @@ private:
     QWidget* window_;
     std::function<void()> place_;
     QMargins frame_;
+    QSize outer_;
     QTimer watch_;
     int ticksLeft_ = 0;
 };
