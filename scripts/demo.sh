@@ -20,7 +20,7 @@ if ninja -C build/normal -t query autorun_hr >/dev/null 2>&1; then
     cmake --preset release >/dev/null
     cmake --build --preset release -j "$(nproc)"
     bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" \
-        "$root/build/release/bin/autorun_hr" | grep -E '^(program|verification)'
+        "$root/build/release/bin/autorun_hr" | grep -E '^(program|windows program|verification)'
 else
     bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" | tail -n 1
     echo "--- disctool verify $disc"

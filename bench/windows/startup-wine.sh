@@ -4,6 +4,7 @@
 # private Xvfb server; 11 interleaved runs each, with a warm wineserver. Prints the medians, the
 # ratio and the spread (lowest and highest).
 #   bench/windows/startup-wine.sh BUILD_DIR DISC_DIR [RUNS]
+# DISC_DIR: a disc that `disctool build` made with the Windows program folder windows-x86_64.
 set -euo pipefail
 build=$(readlink -f "$1")
 disc=$(readlink -f "$2")
@@ -12,9 +13,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 prefix=$build/wine-prefix
 
-bash "$here/../../scripts/windows-program-folder.sh" "$build" "$work/program"
+[ -f "$disc/windows-x86_64/autorun_hr.exe" ] || {
+    echo "startup-wine: $disc has no windows-x86_64/autorun_hr.exe (disctool build --windows-program)" >&2
+    exit 1
+}
+# A copy of the disc's folder, so that the minimal window starts on the same DLLs.
 rm -rf "$disc/windows"
-cp -a "$work/program" "$disc/windows"
+cp -a "$disc/windows-x86_64" "$disc/windows"
 cp "$build/bin/minimal_window.exe" "$disc/windows/"
 "$build/wine-run.sh" --start-server
 ln -sfn "$disc" "$prefix/dosdevices/d:"

@@ -353,7 +353,7 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     EXPECT_EQ(desktop.out, started);
 
     EXPECT_EQ(ReadFile(Out() / "autorun.inf"),
-              "[autorun]\r\nopen=autorun_hr\r\naction=Start autorun_hr\r\n");
+              "[autorun]\r\nopen=autorun_hr\r\nlabel=LUMORA\r\naction=Start autorun_hr\r\n");
     // The folder: the program, the loader it names, its C library, the notices of the package
     // they came from. The program and its launchers are sealed with the rest.
     EXPECT_EQ(FolderNames(Out() / "linux-x86_64"),

@@ -35,7 +35,7 @@ _disctool() {
     fi
 
     case $prev in
-        --program | --iso)
+        --program | --windows-program | --iso)
             _filedir
             return
             ;;

@@ -30,6 +30,7 @@
 #include "tools/disctool/building/SearchDataBuilder.h"
 #include "tools/disctool/building/TreeCopy.h"
 #include "tools/disctool/building/VerificationReport.h"
+#include "tools/disctool/building/WindowsProgramFolder.h"
 #include "tools/disctool/building/WordList.h"
 #include "tools/disctool/io/ReplaceFile.h"
 #include "verify/CheckInstallation.h"
@@ -244,6 +245,11 @@ std::vector<std::string> CheckOptions(const BuildOptions& options, const Content
         problems.push_back("the content folder has an entry " + std::string(kProgramFolderName) +
                            ", the name of the program's folder on the disc");
     }
+    if (!options.windowsProgram.empty() &&
+        fs::exists(fs::symlink_status(options.source / kWindowsFolderName, error))) {
+        problems.push_back("the content folder has an entry " + std::string(kWindowsFolderName) +
+                           ", the name of the Windows program's folder on the disc");
+    }
     return problems;
 }
 
@@ -422,6 +428,14 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
             throw BuildRefused({failure.what()});
         }
     }
+    std::optional<WindowsFolder> windowsFolder;
+    if (!options.windowsProgram.empty()) {
+        try {
+            windowsFolder = PlanWindowsFolder(options.windowsProgram);
+        } catch (const std::runtime_error& failure) {
+            throw BuildRefused({failure.what()});
+        }
+    }
 
     const verify::CryptModuleScope crypt;  // digests, the seal and the verifications
     BuildSummary summary;
@@ -449,6 +463,23 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         bar.Update(static_cast<int64_t>(content.pages.size()));
         bar.End();
         WriteSearchData(root, index.Result(), content, options, summary);
+    }
+    if (windowsFolder) {
+        WriteWindowsFolder(root, *windowsFolder);
+        summary.windowsProgram = std::string(kWindowsFolderName) + "/" + windowsFolder->programName;
+        for (const auto& entry : fs::recursive_directory_iterator(root / kWindowsFolderName)) {
+            if (entry.is_regular_file()) {
+                ++summary.windowsFolderFiles;
+                summary.windowsFolderBytes += entry.file_size();
+            }
+        }
+    }
+    if (programFolder || windowsFolder) {
+        WriteAutorunInf(root, windowsFolder
+                                  ? AutorunInf(WindowsPath(summary.windowsProgram),
+                                               windowsFolder->programName, options.volumeLabel)
+                                  : AutorunInf(programFolder->programName,
+                                               programFolder->programName, options.volumeLabel));
     }
     if (programFolder) {
         summary.placed = PlaceProgram(root, *programFolder);

@@ -19,6 +19,8 @@ struct BuildOptions {
     std::filesystem::path out;
     // The program to place on the disc; none when empty.
     std::filesystem::path program;
+    // The Windows program (or a windows build tree) to place beside it; none when empty.
+    std::filesystem::path windowsProgram;
     // Without a stop-word list in the source: the words on more than this share of the pages.
     std::optional<double> stopWordShare;
     std::optional<std::filesystem::path> image;
@@ -40,6 +42,9 @@ struct BuildSummary {
     size_t programFolderFiles = 0;    // the files of the program's folder
     uintmax_t programFolderBytes = 0;
     bool programCompanions = false;  // plugins, fonts and configuration from its list
+    std::string windowsProgram;      // the Windows program on the disc; empty when none
+    size_t windowsFolderFiles = 0;
+    uintmax_t windowsFolderBytes = 0;
     size_t sealedEntries = 0;
     bool valid = false;
     bool imageValid = false;

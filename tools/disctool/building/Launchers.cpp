@@ -1,5 +1,6 @@
 #include "tools/disctool/building/Launchers.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -62,14 +63,26 @@ std::string DesktopEntry(const std::string& programName) {
            "Categories=Education;\n";
 }
 
-std::string AutorunInf(const std::string& programName) {
-    return "[autorun]\r\nopen=" + programName + "\r\naction=Start " + programName + "\r\n";
+std::string AutorunInf(const std::string& program, const std::string& programName,
+                       const std::string& label) {
+    // Only a Windows program carries an icon that Windows can show.
+    const bool windows = program.ends_with(".exe");
+    return "[autorun]\r\nopen=" + program + "\r\n" + (windows ? "icon=" + program + "\r\n" : "") +
+           "label=" + label + "\r\naction=Start " + programName + "\r\n";
+}
+
+std::string WindowsPath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+void WriteAutorunInf(const fs::path& discRoot, const std::string& text) {
+    WriteFileReplacing(discRoot / kAutorunInfName, text);
 }
 
 std::vector<std::string> PlaceProgram(const fs::path& discRoot, const ProgramFolder& folder) {
     WriteProgramFolder(discRoot, folder);
     const std::string& name = folder.programName;
-    WriteFileReplacing(discRoot / kAutorunInfName, AutorunInf(name));
     WriteFileReplacing(discRoot / kDesktopEntryName, DesktopEntry(name));
     WriteFileReplacing(discRoot / kStartScriptName,
                        StartScript(name, kProgramFolderName, folder.loaderName));

@@ -21,12 +21,18 @@ std::string StartScript(const std::string& programName, const std::string& folde
                         const std::string& loaderName);
 // The desktop entry that runs the start script beside it (through %k, its own location).
 std::string DesktopEntry(const std::string& programName);
-// autorun.inf, opening `programName` from the disc root.
-std::string AutorunInf(const std::string& programName);
+// autorun.inf: Windows opens `program` (a path inside the disc, with backslashes), shows its
+// icon when it is an .exe, and names the disc `label`.
+std::string AutorunInf(const std::string& program, const std::string& programName,
+                       const std::string& label);
+// "a/b" as Windows writes it, with a backslash.
+std::string WindowsPath(std::string path);
+void WriteAutorunInf(const std::filesystem::path& discRoot, const std::string& text);
 
 struct ProgramFolder;
 
-// Writes the program's folder into the disc root and the three launchers beside it. Returns
+// Writes the program's folder into the disc root and the two Linux launchers beside it
+// (autorun.inf is written by WriteAutorunInf). Returns
 // the disc names written, the program (in its folder) first. Throws std::runtime_error.
 std::vector<std::string> PlaceProgram(const std::filesystem::path& discRoot,
                                       const ProgramFolder& folder);

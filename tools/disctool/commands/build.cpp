@@ -7,6 +7,7 @@
 #include "tools/disctool/building/Interruption.h"
 #include "tools/disctool/building/Launchers.h"
 #include "tools/disctool/building/ProgramEdition.h"
+#include "tools/disctool/building/WindowsProgramFolder.h"
 #include "tools/disctool/commands/Command.h"
 #include "tools/disctool/commands/ParsedArguments.h"
 #include "tools/disctool/io/DiscFolder.h"
@@ -38,6 +39,11 @@ BuildOptions ParseOptions(const Arguments& args) {
     }
     const auto program = given.Value("--program");
     options.program = program ? std::filesystem::path(*program) : DefaultProgram();
+    // The Windows build of the same tree goes with the default program.
+    const auto windowsProgram = given.Value("--windows-program");
+    options.windowsProgram = windowsProgram ? std::filesystem::path(*windowsProgram)
+                             : program      ? std::filesystem::path()
+                                            : DefaultWindowsProgram();
     options.image = given.Value("--iso");
     if (const auto label = given.Value("--label")) {
         options.volumeLabel = *label;
@@ -83,6 +89,11 @@ void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
                           : " (no companion list beside the program: no plugins, fonts or "
                             "configuration)")
                   << '\n';
+    }
+    if (!summary.windowsProgram.empty()) {
+        std::cout << "windows program: " << summary.windowsProgram << ", "
+                  << summary.windowsFolderFiles << " files, "
+                  << (summary.windowsFolderBytes + (1 << 19)) / (1 << 20) << " MiB\n";
     }
     std::cout << "entries sealed: " << summary.sealedEntries << '\n'
               << "verification: " << (summary.valid ? "disc valid" : "disc invalid") << '\n';
@@ -174,9 +185,14 @@ const Command& BuildCommand() {
          {"--program FILE",
           "the program to place on the disc (default: autorun_hr beside disctool; an empty "
           "FILE places none)"},
+         {"--windows-program DIR|FILE",
+          "the Windows program to place beside it in windows-x86_64/, autorun_hr.exe or a build "
+          "tree of the windows preset, with every DLL it loads (default, when --program is not "
+          "given either: build/windows/bin/autorun_hr.exe of disctool's source tree; an empty "
+          "value places none)"},
          {"--iso FILE",
           "also write the disc's ISO 9660 image to FILE and verify the tree extracted from it"},
-         {"--label LABEL", "the image's volume label (default: LUMORA)"},
+         {"--label LABEL", "the image's volume label and autorun.inf's label (default: LUMORA)"},
          {"--replace", "replace an existing disc OUT once the new one is complete"}},
         {{"0", "the disc is built and verifies"},
          {"1", "not built: the content folder was refused, or a step failed"},
