@@ -19,6 +19,7 @@
 #include "app/windows/frmErrorDialogUnicode.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
+#include "platform/WorkArea.h"
 #include "texts/UiTexts.h"
 #include "ui_frmError.h"
 #include "ui_frmMain.h"
@@ -214,7 +215,11 @@ TEST_F(WindowLayoutTest, ProgressWindowStandsAboveTheWorkAreaBottom) {
     EXPECT_NEAR(status.windowOpacity(), 192.0 / 255.0, 0.01);
     EXPECT_EQ(status.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(status.windowTitle(), QStringLiteral("Provjeri CD"));
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    // The system's work area where it tells one (Windows), else the toolkit's.
+    QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    if (const auto system = platform::SystemWorkArea()) {
+        work = QRect(system->left, system->top, system->width, system->height);
+    }
     EXPECT_EQ(status.pos(), QPoint(16, work.y() + work.height() - 65 - 16));
     ExpectElements(status, {
                                {"Hinweis", {10, 10, 300, 33}, nullptr, true},
