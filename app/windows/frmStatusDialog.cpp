@@ -7,6 +7,7 @@
 #include "app/windows/Appearance.h"
 #include "app/windows/QtText.h"
 #include "app/windows/WindowManagerHints.h"
+#include "platform/WorkArea.h"
 #include "texts/UiTexts.h"
 #include "ui_frmStatusDialog.h"
 
@@ -42,8 +43,12 @@ QPoint TfrmStatusDialog::PlaceFor(const std::optional<QRect>& workArea) {
 }
 
 void TfrmStatusDialog::FormCreate() {
+    // The system's own word first (Windows); where it has none, what the toolkit read from the
+    // window manager.
     std::optional<QRect> workArea;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (const auto system = platform::SystemWorkArea()) {
+        workArea = QRect(system->left, system->top, system->width, system->height);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         workArea = screen->availableGeometry();
     }
     ui_->Fortschritt->setValue(0);

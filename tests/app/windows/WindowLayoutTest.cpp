@@ -22,6 +22,7 @@
 #include "app/windows/frmStatusDialog.h"
 #include "app/windows/widgets/LinkLabel.h"
 #include "app/windows/widgets/PictureButton.h"
+#include "platform/WorkArea.h"
 #include "texts/UiTexts.h"
 
 namespace tests {
@@ -229,7 +230,11 @@ TEST_F(WindowLayoutTest, ProgressWindowStandsAboveTheWorkAreaBottom) {
     EXPECT_NEAR(status.windowOpacity(), 192.0 / 255.0, 0.01);
     EXPECT_EQ(status.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(status.windowTitle(), QStringLiteral("Provjeri CD"));
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    // The system's work area where it tells one (Windows), else the toolkit's.
+    QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    if (const auto system = platform::SystemWorkArea()) {
+        work = QRect(system->left, system->top, system->width, system->height);
+    }
     EXPECT_EQ(status.pos(), QPoint(16, work.y() + work.height() - 65 - 16));
     ExpectElements(status, {
                                {"Hinweis", {10, 10, 300, 33}, nullptr, true},

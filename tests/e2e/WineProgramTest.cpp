@@ -1,0 +1,231 @@
+// The Windows program under Wine, as a user of a Windows machine meets it: the disc mapped as
+// drive D: of the test's Wine prefix, the program that autorun.inf names started with D:\ as its
+// current folder, in the X session of tests/e2e (Wine draws its windows there). Pages open
+// through ShellExecuteW, which Wine hands to the host's xdg-open, so the recorder association
+// sees them. Run by the Windows build's ctest (tests/windows), which passes the session, the
+// prefix and the disc.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Process.h"
+#include "RecorderAssociation.h"
+#include "XSession.h"
+#include "common/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using e2e::Geometry;
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+const std::string kMain = "Lumora";
+const std::string kProgress = "Provjeri CD";
+const std::string kDamaged = "Ovaj CD je oštećen!";
+const std::string kSearchResult = "Rezultat potrage";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+struct Control {
+    int left, top, width, height;
+    int X() const { return left + width / 2; }
+    int Y() const { return top + height / 2; }
+};
+constexpr Control kMainClose{424, 376, 97, 25};
+constexpr Control kNumberField{156, 371, 43, 22};
+constexpr Control kFulltextField{156, 347, 111, 22};
+constexpr Control kDamagedClose{608, 400, 153, 28};
+
+// What autorun.inf's open= names, as a path on drive D:; the program folder's exe when the
+// disc has no autorun.inf.
+std::string AutorunProgram(const fs::path& disc) {
+    std::ifstream inf(disc / "autorun.inf");
+    for (std::string line; std::getline(inf, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind("open=", 0) == 0) {
+            return "D:\\" + line.substr(5);
+        }
+    }
+    return "D:\\windows-x86_64\\autorun_hr.exe";
+}
+
+// The file a recorded argument names: a path or a file: URL, on the host.
+fs::path RecordedFile(std::string argument) {
+    if (argument.rfind("file://", 0) == 0) {
+        argument = argument.substr(7);
+    }
+    std::error_code error;
+    const fs::path file = fs::canonical(argument, error);
+    return error ? fs::path(argument) : file;
+}
+
+class WineProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        disc_ = Environment("E2E_DISC");
+        prefix_ = Environment("E2E_WINE_PREFIX");
+        if (disc_.empty() || prefix_.empty()) {
+            GTEST_SKIP() << "E2E_DISC and E2E_WINE_PREFIX name the disc and the Wine prefix";
+        }
+        disc_ = fs::canonical(disc_);
+        recorder_.emplace(folder_.Path());
+        // Web addresses too: what Wine's winebrowser makes of a page it cannot place.
+        std::ofstream(folder_ / "home/.config/mimeapps.list", std::ios::app)
+            << "x-scheme-handler/http=recorder.desktop\n";
+    }
+
+    // Maps `disc` as drive D: and starts the program from its root.
+    void Start(const fs::path& disc) {
+        fs::remove(prefix_ / "dosdevices/d:");
+        fs::create_directory_symlink(disc, prefix_ / "dosdevices/d:");
+        e2e::EnvironmentChanges environment = recorder_->Environment();
+        environment.insert(environment.end(), {
+                                                  {"WINEPREFIX", prefix_.string()},
+                                                  {"WINEDEBUG", "-all"},
+                                                  {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+                                                  {"WINEPATH", std::nullopt},
+                                                  {"LANG", "hr_HR.UTF-8"},
+                                                  {"LC_ALL", "hr_HR.UTF-8"},
+                                              });
+        program = std::make_unique<e2e::ChildProcess>(
+            std::vector<std::string>{"wine", AutorunProgram(disc)}, disc, environment,
+            folder_ / "program.out");
+    }
+
+    std::string StartOn(const fs::path& disc) {
+        Start(disc);
+        const auto window = x.WaitForWindow(kMain, 60s);
+        if (!window) {
+            ADD_FAILURE() << "no main window; the program said:\n" << Output();
+            return {};
+        }
+        return *window;
+    }
+
+    std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
+
+    void ExpectClickEndsProgram(const std::string& window, Control control) {
+        x.Click(window, control.X(), control.Y());
+        const auto code = program->WaitForExit(10s);
+        ASSERT_TRUE(code) << "the program still runs after the click; it said:\n" << Output();
+        EXPECT_EQ(*code, 0) << Output();
+    }
+
+    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::TempFolder folder_;
+    fs::path disc_, prefix_;
+    std::optional<e2e::RecorderAssociation> recorder_;
+    std::unique_ptr<e2e::ChildProcess> program;
+};
+
+TEST_F(WineProgramTest, MainWindowIsCentredAt579x433) {
+    const std::string main = StartOn(disc_);
+    ASSERT_FALSE(main.empty());
+    const Geometry g = x.GeometryOf(main);
+    EXPECT_EQ(g.width, 579);
+    EXPECT_EQ(g.height, 433);
+    EXPECT_NEAR(g.x, (kScreenWidth - 579) / 2, 1) << g;
+    EXPECT_NEAR(g.y, (kScreenHeight - 433) / 2, 1) << g;
+    x.Screenshot(main, "wine-main");
+    x.Screenshot("root", "wine-screen-main");
+    ExpectClickEndsProgram(main, kMainClose);
+}
+
+TEST_F(WineProgramTest, ProgressWindowStandsAtLeft16AboveTheWorkAreaBottomThenGoes) {
+    Start(disc_);
+    const auto progress = x.WaitForWindow(kProgress, 60s);
+    ASSERT_TRUE(progress) << Output();
+    const Geometry g = x.GeometryOf(*progress);
+    const Geometry work = x.WorkArea();
+    std::cout << "X work area " << work << ", progress window " << g << "\n";
+    EXPECT_EQ(g.x, 16) << g;
+    EXPECT_EQ(g.y + g.height, work.y + work.height - 16) << g << " in " << work;
+    x.Screenshot(*progress, "wine-progress");
+    x.Screenshot("root", "wine-screen-verifying");
+
+    EXPECT_TRUE(x.WaitUntilGone(kProgress, 60s)) << "the progress window was not hidden";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(x.FindWindow(kDamaged)) << "a sound disc shows no damaged-disc window";
+    EXPECT_TRUE(program->Running()) << Output();
+    x.Screenshot("root", "wine-screen-verified");
+}
+
+TEST_F(WineProgramTest, TypingANumberAndEnterOpensItsPageThroughTheHostsXdgOpen) {
+    const std::string main = StartOn(disc_);
+    ASSERT_FALSE(main.empty());
+    x.Click(main, kNumberField.X(), kNumberField.Y());
+    x.Type("7");
+    x.Key("Return");
+    const auto lines = recorder_->Lines(1);
+    ASSERT_EQ(lines.size(), 1u) << Output();
+    const std::string& line = lines.front();
+    const std::string argument = line.substr(line.find('\t') + 1);
+    // The program hands the shell the page's folder and its bare name. Windows puts the full
+    // path into the association's %1; Wine 8 puts the bare name, and its winebrowser, started in
+    // the page's folder, takes a name without a folder for a web address.
+    if (argument.rfind("http://", 0) == 0) {
+        EXPECT_EQ(argument, "http://0007.html") << line;
+        std::cout << "Wine handed xdg-open " << argument << "\n";
+    } else {
+        EXPECT_EQ(RecordedFile(argument), disc_ / "Lumora/HTML/0/0007.html") << line;
+    }
+    x.Screenshot(main, "wine-main-after-lookup");
+    x.Screenshot("root", "wine-screen-after-lookup");
+}
+
+TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {
+    const std::string main = StartOn(disc_);
+    ASSERT_FALSE(main.empty());
+    x.Click(main, kFulltextField.X(), kFulltextField.Y());
+    x.Type("ije");
+    x.Key("Return");
+    const auto results = x.WaitForWindow(kSearchResult, 20s);
+    ASSERT_TRUE(results) << Output();
+    const Geometry g = x.GeometryOf(*results);
+    std::cout << "result window " << g << "\n";
+    EXPECT_EQ(g.width, 339);
+    EXPECT_EQ(g.height, 453);
+    x.Screenshot(*results, "wine-fulltext-results");
+    x.Screenshot("root", "wine-screen-fulltext-results");
+}
+
+TEST_F(WineProgramTest, AnAlteredCopyShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram) {
+    const fs::path copy = folder_ / "disc";
+    ASSERT_EQ(e2e::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
+    fs::remove(copy / "Lumora/HTML/0/0120.html");
+    const std::string main = StartOn(copy);
+    ASSERT_FALSE(main.empty());
+    const auto damaged = x.WaitForWindow(kDamaged, 60s);
+    ASSERT_TRUE(damaged) << Output();
+    const Geometry g = x.GeometryOf(*damaged);
+    std::cout << "damaged-disc window " << g << "\n";
+    // Wine draws this window's frame itself (a small title bar with a close box) inside the X
+    // window: the client area of 775 x 446 lies inside a border of equal width on three sides.
+    const int border = (g.width - 775) / 2;
+    const int titleBar = g.height - 446 - 2 * border;
+    EXPECT_GE(border, 0) << g;
+    EXPECT_GT(titleBar, 0) << g;
+    x.Screenshot(*damaged, "wine-damaged");
+    x.Screenshot("root", "wine-screen-damaged");
+    ExpectClickEndsProgram(
+        *damaged, Control{kDamagedClose.left + border, kDamagedClose.top + border + titleBar,
+                          kDamagedClose.width, kDamagedClose.height});
+    EXPECT_TRUE(x.WaitUntilGone(kMain, 5s));
+}
+
+}  // namespace
