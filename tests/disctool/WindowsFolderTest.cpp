@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "tests/disctool/ContentSource.h"
+#include "tests/disctool/DisctoolRuns.h"
 #include "tests/disctool/HandMadePe.h"
-#include "tests/disctool/ProcessRunner.h"
 
 namespace tests {
 namespace {
@@ -25,8 +25,8 @@ protected:
     fs::path Folder() const { return Out() / "windows-x86_64"; }
 
     ProcessResult Build(const fs::path& windowsProgram, const Lines& extra = {}) {
-        Lines args = {"build",     source_.RootString(),    Out().string(), "--program", "",
-                      "--windows-program", windowsProgram.string()};
+        Lines args = {"build", source_.RootString(), Out().string(),         "--program",
+                      "",      "--windows-program",  windowsProgram.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunDisctool(args);
     }
@@ -91,8 +91,8 @@ TEST_F(WindowsFolderTest, ADllFoundNowhereRefusesTheBuildByName) {
 
 TEST_F(WindowsFolderTest, TheRealCrossBuiltProgramCarriesEverythingItLoads) {
     // The windows preset's build beside the build tree of the disctool under test.
-    const fs::path build = fs::path(DISCTOOL_BINARY).parent_path().parent_path().parent_path() /
-                           "windows";
+    const fs::path build =
+        fs::path(DISCTOOL_BINARY).parent_path().parent_path().parent_path() / "windows";
     if (!fs::is_regular_file(build / "bin/autorun_hr.exe")) {
         GTEST_SKIP() << "no Windows build at " << build.string()
                      << " (cmake --preset windows && cmake --build --preset windows)";
@@ -103,8 +103,8 @@ TEST_F(WindowsFolderTest, TheRealCrossBuiltProgramCarriesEverythingItLoads) {
     for (const char* name :
          {"autorun_hr.exe", "qt.conf", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
           "libcrypto-3-x64.dll", "icuuc72.dll", "icudt72.dll", "libzip.dll", "libbz2-1.dll",
-          "zlib1.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
-          "platforms", "licenses"}) {
+          "zlib1.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms",
+          "licenses"}) {
         EXPECT_TRUE(Holds(names, name)) << name;
     }
     EXPECT_FALSE(Holds(names, "KERNEL32.dll"));

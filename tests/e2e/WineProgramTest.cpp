@@ -1,7 +1,7 @@
 // The Windows program under Wine, as a user of a Windows machine meets it: the disc mapped as
 // drive D: of the test's Wine prefix, the program that autorun.inf names started with D:\ as its
-// current folder, in the X session of tests/e2e (Wine draws its windows there). Pages open
-// through ShellExecuteW, which Wine hands to the host's xdg-open, so the recorder association
+// current folder, in the X session of tests/rigs/x-session (Wine draws its windows there). Pages
+// open through ShellExecuteW, which Wine hands to the host's xdg-open, so the recorder association
 // sees them. Run by the Windows build's ctest (tests/windows), which passes the session, the
 // prefix and the disc.
 #include <gtest/gtest.h>
@@ -17,16 +17,16 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "RecorderAssociation.h"
 #include "XSession.h"
+#include "common/Process.h"
 #include "common/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using e2e::Geometry;
+using tests::Geometry;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 const std::string kMain = "Lumora";
@@ -93,7 +93,7 @@ protected:
     void Start(const fs::path& disc) {
         fs::remove(prefix_ / "dosdevices/d:");
         fs::create_directory_symlink(disc, prefix_ / "dosdevices/d:");
-        e2e::EnvironmentChanges environment = recorder_->Environment();
+        tests::EnvironmentChanges environment = recorder_->Environment();
         environment.insert(environment.end(), {
                                                   {"WINEPREFIX", prefix_.string()},
                                                   {"WINEDEBUG", "-all"},
@@ -102,7 +102,7 @@ protected:
                                                   {"LANG", "hr_HR.UTF-8"},
                                                   {"LC_ALL", "hr_HR.UTF-8"},
                                               });
-        program = std::make_unique<e2e::ChildProcess>(
+        program = std::make_unique<tests::ChildProcess>(
             std::vector<std::string>{"wine", AutorunProgram(disc)}, disc, environment,
             folder_ / "program.out");
     }
@@ -126,11 +126,11 @@ protected:
         EXPECT_EQ(*code, 0) << Output();
     }
 
-    e2e::XSession x = e2e::XSession::FromEnvironment();
+    tests::XSession x = tests::XSession::FromEnvironment();
     tests::TempFolder folder_;
     fs::path disc_, prefix_;
-    std::optional<e2e::RecorderAssociation> recorder_;
-    std::unique_ptr<e2e::ChildProcess> program;
+    std::optional<tests::RecorderAssociation> recorder_;
+    std::unique_ptr<tests::ChildProcess> program;
 };
 
 TEST_F(WineProgramTest, MainWindowIsCentredAt579x433) {
@@ -206,7 +206,8 @@ TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {
 
 TEST_F(WineProgramTest, AnAlteredCopyShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram) {
     const fs::path copy = folder_ / "disc";
-    ASSERT_EQ(e2e::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
+    ASSERT_EQ(tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode,
+              0);
     fs::remove(copy / "Lumora/HTML/0/0120.html");
     const std::string main = StartOn(copy);
     ASSERT_FALSE(main.empty());

@@ -135,8 +135,9 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
                 if (IsWindowsOwn(dll)) {
                     continue;
                 }
-                throw std::runtime_error(file.filename().string() + " of the Windows program loads " +
-                                         dll + ", found in none of its library folders");
+                throw std::runtime_error(file.filename().string() +
+                                         " of the Windows program loads " + dll +
+                                         ", found in none of its library folders");
             }
             placed[key] = true;
             folder.files.push_back({found->second.filename().string(), found->second, true});
@@ -182,8 +183,7 @@ void WriteWindowsFolder(const fs::path& discRoot, const WindowsFolder& folder) {
             fs::copy_file(fs::canonical(file.source), target, error);
             if (error) {
                 throw std::runtime_error("cannot copy " + file.source.string() +
-                                         " into the Windows program's folder: " +
-                                         error.message());
+                                         " into the Windows program's folder: " + error.message());
             }
         }
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
