@@ -35,18 +35,6 @@ std::string ToSystemCodePage(std::u16string_view text) {
     return out;
 }
 
-void AppendInSystemCodePage(std::string& out, std::u16string_view text) {
-    for (char16_t c : text) {
-        if (c >= 0x80) {
-            out += ToSystemCodePage(text);
-            return;
-        }
-    }
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c));
-    }
-}
-
 std::u16string FromSystemCodePage(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());

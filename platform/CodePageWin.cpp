@@ -45,18 +45,6 @@ std::string ToSystemCodePage(std::u16string_view text) {
         std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()));
 }
 
-void AppendInSystemCodePage(std::string& out, std::u16string_view text) {
-    for (char16_t c : text) {
-        if (c >= 0x80) {
-            out += ToSystemCodePage(text);
-            return;
-        }
-    }
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c));
-    }
-}
-
 std::u16string FromSystemCodePage(std::string_view text) {
     const std::wstring wide = detail::WideFromCodePage(text);
     return std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size());

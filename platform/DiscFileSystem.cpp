@@ -1,4 +1,5 @@
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscComponents.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,36 +43,6 @@ std::optional<fs::path> FindComponentByListing(const fs::path& folder,
         return std::nullopt;
     }
     return folder / *best;
-}
-
-// Splits a disc path into its components; nullopt when it would leave the root.
-std::optional<std::vector<std::string>> DiscComponents(std::string_view discPath) {
-    if (!discPath.empty() && (discPath.front() == '\\' || discPath.front() == '/')) {
-        return std::nullopt;  // absolute
-    }
-    if (discPath.find(':') != std::string_view::npos) {
-        return std::nullopt;  // a drive ("C:", "C:x"); no Windows name holds a colon
-    }
-    if (discPath.find('\0') != std::string_view::npos) {
-        return std::nullopt;  // the system would cut the name there: "..\0x" is ".."
-    }
-    std::vector<std::string> components;
-    size_t start = 0;
-    while (start <= discPath.size()) {
-        size_t end = discPath.find_first_of("\\/", start);
-        if (end == std::string_view::npos) {
-            end = discPath.size();
-        }
-        const std::string_view component = discPath.substr(start, end - start);
-        if (component == "..") {
-            return std::nullopt;
-        }
-        if (!component.empty() && component != ".") {
-            components.emplace_back(component);
-        }
-        start = end + 1;
-    }
-    return components;
 }
 
 bool IsFolder(const fs::path& path) {
@@ -161,7 +132,7 @@ int DiscFileSystem::RootDescriptor() const {
 }
 
 std::optional<fs::path> DiscFileSystem::SpelledRelative(std::string_view discPath) const {
-    const auto components = DiscComponents(discPath);
+    const auto components = detail::DiscComponents(discPath);
     if (!components) {
         return std::nullopt;
     }
@@ -187,7 +158,7 @@ std::optional<fs::path> DiscFileSystem::FindComponent(const fs::path& folder,
 
 // The native path as spelled, when the disc path stays inside the root.
 std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) const {
-    const auto components = DiscComponents(discPath);
+    const auto components = detail::DiscComponents(discPath);
     if (!components) {
         return std::nullopt;
     }
@@ -199,7 +170,7 @@ std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) c
 }
 
 std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const {
-    const auto components = DiscComponents(discPath);
+    const auto components = detail::DiscComponents(discPath);
     if (!components) {
         return std::nullopt;
     }

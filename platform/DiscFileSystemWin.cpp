@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/DiscComponents.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/WideText.h"
 #include "platform/WindowsNames.h"
@@ -12,36 +13,6 @@ namespace fs = std::filesystem;
 class DiscFileSystem::FolderListings {};
 
 namespace {
-
-// Splits a disc path into its components; nullopt when it would leave the root.
-std::optional<std::vector<std::string>> DiscComponents(std::string_view discPath) {
-    if (!discPath.empty() && (discPath.front() == '\\' || discPath.front() == '/')) {
-        return std::nullopt;  // absolute, or a network path
-    }
-    if (discPath.find(':') != std::string_view::npos) {
-        return std::nullopt;  // a drive ("C:", "C:x") or a stream of a file ("x:y")
-    }
-    if (discPath.find('\0') != std::string_view::npos) {
-        return std::nullopt;  // the system would cut the name there
-    }
-    std::vector<std::string> components;
-    size_t start = 0;
-    while (start <= discPath.size()) {
-        size_t end = discPath.find_first_of("\\/", start);
-        if (end == std::string_view::npos) {
-            end = discPath.size();
-        }
-        const std::string_view component = discPath.substr(start, end - start);
-        if (component == "..") {
-            return std::nullopt;
-        }
-        if (!component.empty() && component != ".") {
-            components.emplace_back(component);
-        }
-        start = end + 1;
-    }
-    return components;
-}
 
 bool EntryExists(const fs::path& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -58,7 +29,7 @@ DiscFileSystem::DiscFileSystem(fs::path root)
     : root_(root.empty() ? fs::path(".") : std::move(root)) {}
 
 std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) const {
-    const auto components = DiscComponents(discPath);
+    const auto components = detail::DiscComponents(discPath);
     if (!components) {
         return std::nullopt;
     }
