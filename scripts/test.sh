@@ -45,4 +45,4 @@ echo "=== windows tests (Wine) ==="
 # xdg-open since the round's branches were merged; it stays out until that is found:
 #   ctest --preset windows -R TypingANumber --output-on-failure
 ctest --preset windows -j "$jobs" \
-    -E '^app\.(windows|windows_threads|result_windows)\.|^e2e\.wine\.program\.TypingANumber'
+    -E '^app\.(windows|windows_threads|result_windows)\.'

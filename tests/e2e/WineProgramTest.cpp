@@ -5,6 +5,7 @@
 // sees them. Run by the Windows build's ctest (tests/windows), which passes the session, the
 // prefix and the disc.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +41,11 @@ std::string Environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+std::optional<std::string> SessionTmpDir() {
+    const char* value = std::getenv("TMPDIR");
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
 struct Control {
     int left, top, width, height;
     int X() const { return left + width / 2; }
@@ -62,6 +69,33 @@ std::string AutorunProgram(const fs::path& disc) {
         }
     }
     return "D:\\windows-x86_64\\autorun_hr.exe";
+}
+
+// The wineservers that serve `prefix`: a server works in a folder named for the prefix's device
+// and inode ("server-fe00-1a2b").
+std::vector<int> WineServersOf(const fs::path& prefix) {
+    struct stat status {};
+    if (stat(prefix.c_str(), &status) != 0) {
+        return {};
+    }
+    std::ostringstream folder;
+    folder << "server-" << std::hex << status.st_dev << "-" << status.st_ino;
+    std::vector<int> servers;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code gone;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", gone);
+        const fs::path cwd = fs::read_symlink(entry.path() / "cwd", gone);
+        if (!gone && exe.filename().string().rfind("wineserver", 0) == 0 &&
+            cwd.filename() == folder.str()) {
+            servers.push_back(std::stoi(pid));
+        }
+    }
+    return servers;
 }
 
 // The file a recorded argument names: a path or a file: URL, on the host.
@@ -102,6 +136,11 @@ protected:
                                                   {"LANG", "hr_HR.UTF-8"},
                                                   {"LC_ALL", "hr_HR.UTF-8"},
                                               });
+        // Wine looks for its server under TMPDIR. The program keeps the session's (its server
+        // was started under this test's environment), not the recorder's: under another, Wine
+        // starts a second server on the prefix, which knows only what the first has saved of
+        // the registry, and page associations made since are missing there.
+        environment.emplace_back("TMPDIR", SessionTmpDir());
         program = std::make_unique<tests::ChildProcess>(
             std::vector<std::string>{"wine", AutorunProgram(disc)}, disc, environment,
             folder_ / "program.out");
@@ -114,6 +153,8 @@ protected:
             ADD_FAILURE() << "no main window; the program said:\n" << Output();
             return {};
         }
+        EXPECT_EQ(WineServersOf(prefix_).size(), 1u)
+            << "the program must run on the session's wineserver, not on one of its own";
         return *window;
     }
 

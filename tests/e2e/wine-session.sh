@@ -17,13 +17,16 @@ case "$action" in
     start)
         wineserver -k 2>/dev/null || true
         [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i && wineserver -w; } </dev/null >/dev/null 2>&1
-        wineserver -p </dev/null >/dev/null 2>&1
-        wine wineboot </dev/null >/dev/null 2>&1
         # Pages open as on a machine with a browser: Wine's own set-up has the file type
         # htmlfile (its winebrowser, which hands the file to xdg-open), but no .html that names it.
+        # Written before the lasting server starts, whose registry reaches the disc only now and
+        # then: the prefix's files hold the association from the start.
         for extension in .html .htm; do
             wine reg add "HKCR\\$extension" /ve /d htmlfile /f </dev/null >/dev/null 2>&1
         done
+        wineserver -w
+        wineserver -p </dev/null >/dev/null 2>&1
+        wine wineboot </dev/null >/dev/null 2>&1
         ;;
     stop) exec wineserver -k ;;
 esac
