@@ -34,7 +34,9 @@ struct DiscEntryStatus {
 // another letter case has read (each checked against the folder's modification time).
 class DiscFileSystem {
 public:
-    // An empty root stands for the current directory (Root() is then ".").
+    // An empty root stands for the current directory (Root() is then "."). On Windows the root
+    // is made absolute at construction: the shell moves the current directory for a moment
+    // while it starts a document's program.
     explicit DiscFileSystem(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return root_; }

@@ -25,8 +25,10 @@ bool HasAttribute(const fs::path& path, DWORD attribute) {
 
 }  // namespace
 
+// The root is made absolute once: the shell moves the process's current folder while it starts
+// a document's program, and another thread may be reading the disc meanwhile.
 DiscFileSystem::DiscFileSystem(fs::path root)
-    : root_(root.empty() ? fs::path(".") : std::move(root)) {}
+    : root_(fs::absolute(root.empty() ? fs::path(".") : std::move(root))) {}
 
 std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) const {
     const auto components = detail::DiscComponents(discPath);

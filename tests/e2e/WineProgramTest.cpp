@@ -227,6 +227,12 @@ TEST_F(WineProgramTest, TypingANumberAndEnterOpensItsPageThroughTheHostsXdgOpen)
     }
     x.Screenshot(main, "wine-main-after-lookup");
     x.Screenshot("root", "wine-screen-after-lookup");
+    // The page was opened while the disc was being checked: the check still finds it sound, and
+    // the close command ends the program.
+    EXPECT_TRUE(x.WaitUntilGone(kProgress, 60s)) << "the progress window was not hidden";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(x.FindWindow(kDamaged)) << "a sound disc shows no damaged-disc window";
+    ExpectClickEndsProgram(main, kMainClose);
 }
 
 TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {

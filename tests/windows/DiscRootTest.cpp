@@ -1,0 +1,58 @@
+// The disc's root is the current folder the program started in, and stays so when the current
+// folder moves: the shell moves it for a moment while it starts a document's program, and the
+// verification thread reads the disc meanwhile.
+#include <windows.h>
+#undef DeleteFile
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/TestFiles.h"
+#include "platform/DiscFile.h"
+#include "platform/DiscFileSystem.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadAll(platform::DiscFile file) {
+    std::string text(static_cast<size_t>(file.Size()), '\0');
+    text.resize(static_cast<size_t>(file.Read(text.data(), file.Size())));
+    return text;
+}
+
+class CurrentFolderGuard {
+public:
+    CurrentFolderGuard() : saved_(fs::current_path()) {}
+    ~CurrentFolderGuard() { SetCurrentDirectoryW(saved_.c_str()); }
+
+private:
+    fs::path saved_;
+};
+
+TEST(DiscRoot, StaysTheStartFolderWhenTheCurrentFolderMoves) {
+    const tests::TempFolder temp;
+    const fs::path disc = temp.Path() / "disc";
+    // Where the shell moves to: the page's own folder, which holds the same names.
+    const fs::path elsewhere = disc / "Lumora" / "HTML" / "0";
+    tests::WriteFile(disc / "Lumora" / "HTML" / "0" / "0007.html", "the disc's page");
+    tests::WriteFile(elsewhere / "Lumora" / "HTML" / "0" / "0007.html", "another page");
+    fs::create_directories(disc / "Docs");
+
+    const CurrentFolderGuard guard;
+    ASSERT_TRUE(SetCurrentDirectoryW(disc.c_str()));
+    const platform::DiscFileSystem files{fs::path()};
+    ASSERT_TRUE(SetCurrentDirectoryW(elsewhere.c_str()));
+
+    EXPECT_TRUE(files.FileExists("Lumora\\HTML\\0\\0007.html"));
+    EXPECT_TRUE(files.FolderExists("Docs"));
+    EXPECT_EQ(files.Kind("Docs"), platform::DiscEntryKind::Folder);
+    ASSERT_EQ(files.ListFolder("").size(), 2u);
+    EXPECT_EQ(files.ListFolder("")[0].name, "Docs");
+    EXPECT_EQ(ReadAll(platform::OpenDiscFile(files, "Lumora\\HTML\\0\\0007.html")),
+              "the disc's page");
+    EXPECT_TRUE(platform::FolderInsideDisc(files, "Docs"));
+}
+
+}  // namespace
