@@ -7,16 +7,26 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-# The cache folder of the current recipe, unless named (-DAUTORUN_WINDOWS_PREFIX=...).
+# The cache folder of the current recipe, unless named (-DAUTORUN_WINDOWS_PREFIX=...). A build
+# tree keeps the folder it was configured with (Qt's packages are found there once), so a
+# changed recipe asks for a fresh configuration instead of mixing two folders.
+execute_process(
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-toolchain.sh --prefix
+    OUTPUT_VARIABLE recipe_prefix OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(NOT AUTORUN_WINDOWS_PREFIX)
-    execute_process(
-        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-toolchain.sh --prefix
-        OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    if(NOT EXISTS ${prefix}/.complete)
-        message(FATAL_ERROR "The Windows libraries are missing from ${prefix}: "
+    if(NOT EXISTS ${recipe_prefix}/.complete)
+        message(FATAL_ERROR "The Windows libraries are missing from ${recipe_prefix}: "
                             "run scripts/windows-toolchain.sh first")
     endif()
-    set(AUTORUN_WINDOWS_PREFIX ${prefix} CACHE PATH "The cross-built libraries")
+    set(AUTORUN_WINDOWS_PREFIX ${recipe_prefix} CACHE PATH "The cross-built libraries")
+    set(AUTORUN_WINDOWS_RECIPE_PREFIX ${recipe_prefix} CACHE INTERNAL "The recipe's folder")
+endif()
+if((AUTORUN_WINDOWS_PREFIX STREQUAL AUTORUN_WINDOWS_RECIPE_PREFIX AND
+    NOT recipe_prefix STREQUAL AUTORUN_WINDOWS_PREFIX) OR
+   NOT EXISTS ${AUTORUN_WINDOWS_PREFIX}/share/notices)
+    message(FATAL_ERROR "This build tree's Windows libraries (${AUTORUN_WINDOWS_PREFIX}) are "
+                        "an older recipe's; scripts/windows-toolchain.sh now builds them into "
+                        "${recipe_prefix}. Run it, then cmake --preset windows --fresh")
 endif()
 # The compiler checks' own projects read this file again.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES AUTORUN_WINDOWS_PREFIX)

@@ -62,6 +62,24 @@ step() {
     echo "=== $1 ($((SECONDS - started)) s) ==="
 }
 
+# What a disc's notices name for each library a Windows program folder may carry, in
+# share/notices/<source package>/: `source` (the package and its Debian version), `copyright`
+# (Debian's copyright file of that source, which covers the code it bundles) and `files` (what it
+# installed into bin/ and plugins/, from a listing before and after its build).
+installed_programs() {
+    (cd "$prefix" && find bin plugins -type f 2>/dev/null | sort) || true
+}
+notices_from() {  # notices_from PACKAGE SOURCE_FOLDER, after the build that notices_before began
+    local dir=$prefix/share/notices/$1
+    install -D -m 644 "$2/debian/copyright" "$dir/copyright"
+    printf '%s\t%s\n' "$1" "$(dpkg-parsechangelog -l "$2/debian/changelog" -S Version)" \
+        >"$dir/source"
+    installed_programs | comm -13 "$work/programs-before" - >"$dir/files"
+}
+notices_before() {
+    installed_programs >"$work/programs-before"
+}
+
 # Source packages come from deb-src entries for the suites the binary entries name.
 sources_with_src() {
     grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/
@@ -125,6 +143,7 @@ cmake_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Rel
              -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix")
 
 step "bzip2"
+notices_before
 # Its header declares function pointers for a Windows DLL loaded by hand; MinGW links it as
 # any other library.
 sed -i 's/^#ifdef _WIN32$/#if defined(_WIN32) \&\& !defined(__MINGW32__)/' "$bzip2_src/bzlib.h"
@@ -136,14 +155,17 @@ sed -i 's/^#ifdef _WIN32$/#if defined(_WIN32) \&\& !defined(__MINGW32__)/' "$bzi
     install -D -m 755 libbz2-1.dll "$prefix/bin/libbz2-1.dll" &&
     install -D -m 644 libbz2.dll.a "$prefix/lib/libbz2.dll.a" &&
     install -D -m 644 LICENSE "$prefix/share/licenses/bzip2/LICENSE")
+notices_from bzip2 "$bzip2_src"
 
 step "OpenSSL"
+notices_before
 (cd "$openssl_src" &&
     ./Configure mingw64 --cross-compile-prefix=$cross- --prefix="$prefix" --libdir=lib \
         shared no-tests &&
     make -j "$jobs" build_sw &&
     make install_sw &&
     install -D -m 644 LICENSE.txt "$prefix/share/licenses/openssl/LICENSE.txt")
+notices_from openssl "$openssl_src"
 
 step "ICU (tools for the build machine)"
 mkdir -p "$work/icu-native" "$work/icu-cross"
@@ -151,6 +173,7 @@ mkdir -p "$work/icu-native" "$work/icu-cross"
     "$icu_src/source/configure" --disable-tests --disable-samples --disable-extras &&
     make -j "$jobs")
 step "ICU"
+notices_before
 (cd "$work/icu-cross" &&
     "$icu_src/source/configure" --host=$cross --with-cross-build="$work/icu-native" \
         --prefix="$prefix" --disable-tests --disable-samples --disable-extras \
@@ -158,8 +181,10 @@ step "ICU"
     make -j "$jobs" &&
     make install &&
     install -D -m 644 "$icu_src/LICENSE" "$prefix/share/licenses/icu/LICENSE")
+notices_from icu "$icu_src"
 
 step "libzip"
+notices_before
 cmake -S "$libzip_src" -B "$work/libzip" "${cmake_cross[@]}" -DBUILD_SHARED_LIBS=ON \
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
     -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
@@ -167,6 +192,7 @@ cmake -S "$libzip_src" -B "$work/libzip" "${cmake_cross[@]}" -DBUILD_SHARED_LIBS
 cmake --build "$work/libzip" -j "$jobs"
 cmake --install "$work/libzip"
 install -D -m 644 "$libzip_src/LICENSE" "$prefix/share/licenses/libzip/LICENSE"
+notices_from libzip "$libzip_src"
 
 step "GoogleTest"
 cmake -S /usr/src/googletest -B "$work/googletest" "${cmake_cross[@]}" -DBUILD_GMOCK=ON \
@@ -175,6 +201,7 @@ cmake --build "$work/googletest" -j "$jobs"
 cmake --install "$work/googletest"
 
 step "Qt"
+notices_before
 # The wintab headers are not in Debian's cleaned source (tablet events); DirectWrite 3 does not
 # link with MinGW's import libraries. The program needs no OpenGL, D-Bus, SQL, network or print
 # support of Qt's own; without OpenGL, its run-time choice (dynamicgl) must go too, or the
@@ -194,6 +221,7 @@ for f in LICENSES/LGPL-3.0-only.txt LICENSES/GPL-3.0-only.txt LICENSES/GPL-2.0-o
         install -D -m 644 "$qt_src/$f" "$prefix/share/licenses/qt/$(basename "$f")"
     fi
 done
+notices_from qt6-base "$qt_src"
 
 step "done"
 times

@@ -32,15 +32,31 @@ protected:
     }
 
     // A program that loads a.dll (and Windows' own KERNEL32.dll); a.dll loads b.dll, and c.dll
-    // when first called; all three lie beside the program.
-    fs::path PlaceHandMadeProgram(const std::string& dllOfB = "KERNEL32.dll") {
-        const fs::path bin = place_.Root() / "win/bin";
-        fs::create_directories(bin);
-        WriteFile(bin / "autorun_hr.exe", MakePe({"a.dll", "KERNEL32.dll"}));
-        WriteFile(bin / "a.dll", MakePe({"b.dll", "USER32.dll"}, {"c.dll"}));
-        WriteFile(bin / "b.dll", MakePe({dllOfB}));
-        WriteFile(bin / "c.dll", MakePe({"api-ms-win-crt-runtime-l1-1-0.dll"}));
-        return bin / "autorun_hr.exe";
+    // when first called, b.dll the MinGW package's real zlib1.dll. a, b, c and the platform
+    // plugin lie in a toolchain prefix whose record names them as the library "handmade"; the
+    // build tree's CMakeCache.txt names the prefix, its DLL folders and the source folder.
+    fs::path PlaceHandMadeProgram(const std::string& dllOfB = "zlib1.dll",
+                                  const std::string& recorded =
+                                      "bin/a.dll\nbin/b.dll\n"
+                                      "bin/c.dll\n"
+                                      "plugins/platforms/qwindows.dll\n") {
+        const fs::path win = place_.Root() / "win";
+        const fs::path prefix = win / "prefix";
+        WriteFile(win / "bin/autorun_hr.exe", MakePe({"a.dll", "KERNEL32.dll"}));
+        WriteFile(prefix / "bin/a.dll", MakePe({"b.dll", "USER32.dll"}, {"c.dll"}));
+        WriteFile(prefix / "bin/b.dll", MakePe({dllOfB}));
+        WriteFile(prefix / "bin/c.dll", MakePe({"api-ms-win-crt-runtime-l1-1-0.dll"}));
+        WriteFile(prefix / "plugins/platforms/qwindows.dll", MakePe({"a.dll"}));
+        WriteFile(prefix / "share/notices/handmade/source", "handmade\t1.2-3\n");
+        WriteFile(prefix / "share/notices/handmade/copyright", "Hand-made copyright text.\n");
+        WriteFile(prefix / "share/notices/handmade/files", recorded);
+        WriteFile(win / "source/LICENSE", "The project's licence.\n");
+        WriteFile(win / "CMakeCache.txt",
+                  "AUTORUN_WINDOWS_PREFIX:PATH=" + prefix.string() +
+                      "\nAUTORUN_WINDOWS_DLL_DIRS:INTERNAL=" + (prefix / "bin").string() +
+                      ";/usr/x86_64-w64-mingw32/lib\nCMAKE_HOME_DIRECTORY:INTERNAL=" +
+                      (win / "source").string() + "\n");
+        return win / "bin/autorun_hr.exe";
     }
 
     ContentSource source_;
@@ -55,12 +71,40 @@ TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
     Lines names = FolderNames(Folder());
     names.erase(std::remove(names.begin(), names.end(), "licenses"), names.end());
     // Windows' own DLLs (KERNEL32, USER32, the API sets) are left to Windows.
-    EXPECT_EQ(names, (Lines{"a.dll", "autorun_hr.exe", "b.dll", "c.dll", "qt.conf"}));
+    EXPECT_EQ(names, (Lines{"LICENSE", "THIRD-PARTY-NOTICES.txt", "a.dll", "autorun_hr.exe",
+                            "b.dll", "c.dll", "platforms", "qt.conf", "zlib1.dll"}));
+    EXPECT_EQ(ReadFile(Folder() / "LICENSE"), "The project's licence.\n");
     EXPECT_EQ(ReadFile(Folder() / "qt.conf"), "[Paths]\r\nPrefix = .\r\nPlugins = .\r\n");
     EXPECT_EQ(ReadFile(Out() / "autorun.inf"),
               "[autorun]\r\nopen=windows-x86_64\\autorun_hr.exe\r\n"
               "icon=windows-x86_64\\autorun_hr.exe\r\nlabel=TESTDISC\r\n"
               "action=Start autorun_hr.exe\r\n");
+}
+
+TEST_F(WindowsFolderTest, TheNoticesNameEachLibrarysSourcePackageVersionFilesAndCopyright) {
+    const ProcessResult built = Build(PlaceHandMadeProgram());
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    const std::string notices = ReadFile(Folder() / "THIRD-PARTY-NOTICES.txt");
+    // The toolchain's library by its record, the MinGW package's zlib1.dll through dpkg.
+    for (const char* part :
+         {"handmade 1.2-3 (source package handmade 1.2-3)\n", "  platforms/qwindows.dll\n",
+          "  a.dll\n  b.dll\n  c.dll\n", "Hand-made copyright text.\n", "libz-mingw-w64 ",
+          "  zlib1.dll\n", "autorun_hr.exe itself is under the MIT licence"}) {
+        EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
+    }
+    EXPECT_EQ(notices.find("autorun_hr.exe\n  "), std::string::npos)
+        << "the program is the project's own, not a library's file";
+}
+
+TEST_F(WindowsFolderTest, ALibraryFileThatTheToolchainDidNotRecordRefusesTheBuildByName) {
+    const ProcessResult built = Build(PlaceHandMadeProgram("zlib1.dll",
+                                                           "bin/a.dll\nbin/c.dll\n"
+                                                           "plugins/platforms/"
+                                                           "qwindows.dll\n"));
+    EXPECT_EQ(built.exitCode, 1);
+    EXPECT_NE(built.err.find("b.dll belongs to no installed Debian package"), std::string::npos)
+        << built.err;
+    EXPECT_FALSE(fs::exists(Out()));
 }
 
 TEST_F(WindowsFolderTest, TheLabelIsTheImagesDefaultWithoutOne) {
@@ -115,6 +159,15 @@ TEST_F(WindowsFolderTest, TheRealCrossBuiltProgramCarriesEverythingItLoads) {
     const Lines licences = FolderNames(Folder() / "licenses");
     for (const char* licence : {"qt", "openssl", "icu", "libzip", "bzip2"}) {
         EXPECT_TRUE(Holds(licences, licence)) << licence;
+    }
+    // Every library under its source package or Debian package, each with its files.
+    const std::string notices = ReadFile(Folder() / "THIRD-PARTY-NOTICES.txt");
+    for (const char* part :
+         {"\nqt6-base ", "  Qt6Core.dll\n", "  platforms/qwindows.dll\n", "\nopenssl ",
+          "  libcrypto-3-x64.dll\n", "\nicu ", "  icudt72.dll\n", "\nlibzip ", "\nbzip2 ",
+          "\nlibz-mingw-w64 ", "  zlib1.dll\n", "\ngcc-mingw-w64-x86-64-posix-runtime ",
+          "  libstdc++-6.dll\n", "\nmingw-w64-x86-64-dev ", "  libwinpthread-1.dll\n"}) {
+        EXPECT_NE(notices.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
 }

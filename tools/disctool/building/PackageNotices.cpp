@@ -1,6 +1,7 @@
 #include "tools/disctool/building/PackageNotices.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -90,6 +91,21 @@ std::map<std::string, std::string> OwnersOf(const std::vector<std::string>& path
 }
 
 }  // namespace
+
+PackageQueryFolder::PackageQueryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/disctool-packages-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder for the package queries");
+    }
+    path_ = pattern;
+}
+
+PackageQueryFolder::~PackageQueryFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
 
 std::vector<PackageNotice> NoticesOfFiles(const std::vector<CopiedFile>& files,
                                           const fs::path& work) {
@@ -183,7 +199,14 @@ std::string NoticesText(const std::string& programName, const std::string& loade
          << "library and others below) lets you replace them with versions of your own, built\n"
          << "from the source above or from newer releases: copy the disc's files to a folder\n"
          << "of yours, put your build in lib/ (or plugins/) under the same file name and start\n"
-         << "autorun.sh there.\n";
+         << "autorun.sh there.\n"
+         << PackageSectionsText(notices);
+    return text.str();
+}
+
+std::string PackageSectionsText(const std::vector<PackageNotice>& notices) {
+    std::ostringstream text;
+    const std::string rule(72, '=');
     std::set<std::string> licences;  // the full texts that copyright files refer to
     std::map<std::string, std::string> firstWithCopyright;
     for (const PackageNotice& notice : notices) {

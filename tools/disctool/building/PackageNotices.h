@@ -23,6 +23,19 @@ struct PackageNotice {
     std::string copyright;           // /usr/share/doc/PACKAGE/copyright
 };
 
+// A folder of our own for the package queries, removed with what they wrote.
+class PackageQueryFolder {
+public:
+    PackageQueryFolder();
+    ~PackageQueryFolder();
+    PackageQueryFolder(const PackageQueryFolder&) = delete;
+    PackageQueryFolder& operator=(const PackageQueryFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // The packages that own the files (dpkg-query -S), in the order of their first file. Throws
 // std::runtime_error naming a file that belongs to no installed package, or a package without
 // a copyright file. `work` is a folder for the queries' output.
@@ -33,5 +46,9 @@ std::vector<PackageNotice> NoticesOfFiles(const std::vector<CopiedFile>& files,
 // to replace the libraries, then each package's copyright file.
 std::string NoticesText(const std::string& programName, const std::string& loaderName,
                         const std::vector<PackageNotice>& notices);
+
+// The notices' part after their introduction: each package with its files and its copyright
+// file, then the full texts of the common licences that the copyright files refer to.
+std::string PackageSectionsText(const std::vector<PackageNotice>& notices);
 
 }  // namespace disctool

@@ -70,30 +70,6 @@ std::vector<Companion> CompanionsOf(const fs::path& program) {
     return companions;
 }
 
-// A folder of our own for the package queries, removed with what they wrote.
-class QueryFolder {
-public:
-    QueryFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/disctool-packages-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder for the package queries");
-        }
-        path_ = pattern;
-    }
-    ~QueryFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    QueryFolder(const QueryFolder&) = delete;
-    QueryFolder& operator=(const QueryFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 }  // namespace
 
 ProgramFolder PlanProgramFolder(const fs::path& program) {
@@ -145,7 +121,7 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
             thirdParty.push_back(file);
         }
     }
-    const QueryFolder work;
+    const PackageQueryFolder work;
     folder.notices =
         NoticesText(folder.programName, folder.loaderName, NoticesOfFiles(thirdParty, work.Path()));
     return folder;

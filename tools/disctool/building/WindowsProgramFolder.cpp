@@ -5,10 +5,13 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "tools/disctool/PeImports.h"
+#include "tools/disctool/building/PackageNotices.h"
+#include "tools/disctool/building/ProgramFolder.h"
 #include "tools/disctool/io/ExternalCommand.h"
 #include "tools/disctool/io/ReplaceFile.h"
 
@@ -88,6 +91,129 @@ void CopyLicences(const fs::path& folder, const std::string& prefix,
     }
 }
 
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the toolchain recorded of each library it built: share/notices/<package>/ holds `source`
+// ("PACKAGE<TAB>VERSION"), Debian's `copyright` of that source and the `files` it installed,
+// relative to the prefix.
+struct BuiltLibraries {
+    std::vector<PackageNotice> notices;
+    std::map<fs::path, size_t> noticeOf;  // a file, canonical -> its library's notice
+};
+
+BuiltLibraries ReadBuiltLibraries(const fs::path& prefix) {
+    BuiltLibraries built;
+    std::vector<fs::path> records;
+    std::error_code error;
+    for (fs::directory_iterator it(prefix / "share" / "notices", error), end; !error && it != end;
+         it.increment(error)) {
+        records.push_back(it->path());
+    }
+    std::sort(records.begin(), records.end());
+    for (const fs::path& record : records) {
+        PackageNotice notice;
+        std::istringstream source(FileText(record / "source"));
+        std::getline(source, notice.package, '\t');
+        std::getline(source, notice.version);
+        notice.copyright = FileText(record / "copyright");
+        if (notice.package.empty() || notice.version.empty() || notice.copyright.empty()) {
+            throw std::runtime_error("the toolchain's record " + record.string() +
+                                     " lacks its source package, version or copyright file");
+        }
+        notice.sourcePackage = notice.package;
+        notice.sourceVersion = notice.version;
+        std::istringstream files(FileText(record / "files"));
+        for (std::string file; std::getline(files, file);) {
+            if (!file.empty()) {
+                built.noticeOf.emplace(fs::weakly_canonical(prefix / file), built.notices.size());
+            }
+        }
+        built.notices.push_back(std::move(notice));
+    }
+    return built;
+}
+
+// The notice of every PE file but the program: a library the toolchain built, by its record,
+// or a file of an installed Debian package (the MinGW runtime, zlib), by dpkg.
+std::vector<PackageNotice> NoticesOfWindowsFiles(const WindowsFolder& folder,
+                                                 const fs::path& prefix) {
+    const BuiltLibraries built = prefix.empty() ? BuiltLibraries{} : ReadBuiltLibraries(prefix);
+    std::vector<PackageNotice> notices;
+    std::map<size_t, size_t> placed;  // built.notices index -> notices index
+    std::vector<CopiedFile> packaged;
+    for (const WindowsFolder::File& file : folder.files) {
+        if (!file.strip || file.name == folder.programName) {
+            continue;
+        }
+        const auto record = built.noticeOf.find(fs::weakly_canonical(file.source));
+        if (record == built.noticeOf.end()) {
+            packaged.push_back({file.name, file.source});
+            continue;
+        }
+        const auto [at, added] = placed.emplace(record->second, notices.size());
+        if (added) {
+            notices.push_back(built.notices[record->second]);
+        }
+        notices[at->second].files.push_back(file.name);
+    }
+    if (!packaged.empty()) {
+        const PackageQueryFolder work;
+        for (PackageNotice& notice : NoticesOfFiles(packaged, work.Path())) {
+            notices.push_back(std::move(notice));
+        }
+    }
+    return notices;
+}
+
+std::string WindowsNoticesText(const std::string& programName,
+                               const std::vector<PackageNotice>& notices) {
+    std::ostringstream text;
+    text << programName << ": the program of this folder and the software it runs on\n"
+         << std::string(72, '=') << "\n\n"
+         << programName << " itself is under the MIT licence: see LICENSE in this folder.\n\n"
+         << "Everything else in this folder comes from the Debian packages listed below, each\n"
+         << "with its files and, as Debian ships it, its copyright file (the copyright holders\n"
+         << "and licence of every part). A library listed under its source package alone was\n"
+         << "built for Windows with MinGW-w64 from that source package, Debian's patches applied,\n"
+         << "by the recipe scripts/windows-toolchain.sh of the program's source; the others were\n"
+         << "copied unchanged from the Debian packages named. licenses/ holds the libraries' own\n"
+         << "licence texts. These notices, LICENSE and licenses/ must stay with the folder\n"
+         << "whenever it is passed on.\n\n"
+         << "Source. The source of each library is the Debian source package named with it, at\n"
+         << "the version named: on a Debian system, `apt-get source NAME=VERSION`; the Debian\n"
+         << "archive keeps every released version.\n\n"
+         << "Replacing the libraries. The libraries are separate DLL files beside " << programName
+         << ",\nand Qt's platform plugin is platforms/qwindows.dll; Windows loads them from this\n"
+         << "folder at every start. The LGPL (Qt and others below) lets you replace them with\n"
+         << "versions of your own, built from the source above or from newer releases: copy the\n"
+         << "disc's files to a folder of yours, put your build beside " << programName
+         << " under the\nsame file name and start it there with the copy's root as the current "
+            "folder.\n"
+         << PackageSectionsText(notices);
+    return text.str();
+}
+
+// The project's LICENSE: from the source tree of the program's build, else from that of the
+// running disctool.
+fs::path ProjectLicence(const fs::path& cache) {
+    std::error_code error;
+    const std::string source = CacheValue(cache, "CMAKE_HOME_DIRECTORY");
+    if (!source.empty() && fs::is_regular_file(fs::path(source) / "LICENSE", error)) {
+        return fs::path(source) / "LICENSE";
+    }
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    const fs::path own = self.parent_path().parent_path().parent_path().parent_path() / "LICENSE";
+    if (!error && fs::is_regular_file(own, error)) {
+        return own;
+    }
+    throw std::runtime_error(
+        "no LICENSE of the project for the Windows program's folder: its "
+        "build tree names no source folder that holds one");
+}
+
 }  // namespace
 
 WindowsFolder PlanWindowsFolder(const fs::path& given) {
@@ -145,15 +271,10 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
         }
     }
 
+    folder.notices = WindowsNoticesText(folder.programName, NoticesOfWindowsFiles(folder, prefix));
+    folder.files.push_back({"LICENSE", ProjectLicence(cache), false});
     if (!prefix.empty()) {
         CopyLicences(fs::path(prefix) / "share" / "licenses", "licenses/", folder.files);
-    }
-    for (const char* package : {"gcc-mingw-w64-base", "mingw-w64-common", "libz-mingw-w64"}) {
-        const fs::path copyright = fs::path("/usr/share/doc") / package / "copyright";
-        if (fs::is_regular_file(copyright, error)) {
-            folder.files.push_back(
-                {std::string("licenses/") + package + ".copyright", copyright, false});
-        }
     }
     return folder;
 }
@@ -192,6 +313,7 @@ void WriteWindowsFolder(const fs::path& discRoot, const WindowsFolder& folder) {
     fs::remove(log, error);
     // Qt looks for its plugins (platforms/) beside the program.
     WriteFileReplacing(root / "qt.conf", "[Paths]\r\nPrefix = .\r\nPlugins = .\r\n");
+    WriteFileReplacing(root / kNoticesName, folder.notices);
 }
 
 fs::path DefaultWindowsProgram() {
