@@ -44,5 +44,4 @@ echo "=== windows tests (Wine) ==="
 # The page lookup under Wine (e2e.wine.program.TypingANumber...) no longer reaches the host's
 # xdg-open since the round's branches were merged; it stays out until that is found:
 #   ctest --preset windows -R TypingANumber --output-on-failure
-ctest --preset windows -j "$jobs" \
-    -E '^app\.(windows|windows_threads|result_windows)\.'
+ctest --preset windows -j "$jobs"

@@ -18,6 +18,7 @@
 
 #include "ResultWindowFixture.h"
 #include "app/core/BookletTable.h"
+#include "app/windows/QtText.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSuchThemen.h"
 #include "app/windows/frmSuchVolltext.h"
@@ -181,7 +182,8 @@ std::string BookletMenuShows(const std::u16string& text) {
     shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     faults += Expect(!shown.contains(u'&'), "an accelerator mark");
     shown.replace(QChar(1), QChar(u'&'));
-    const QString whole = QStringLiteral("3 ") + Q(text);
+    // A menu item takes 8-bit text: what the code page lacks is lost as it is there.
+    const QString whole = app::windows::CodePageText(u"3 " + text);
     faults += Expect(
         shown == whole || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))),
         "the caption is not the title");
