@@ -180,8 +180,8 @@ TEST_F(WineProgramTest, MainWindowIsCentredAt579x433) {
     const Geometry g = x.GeometryOf(main);
     EXPECT_EQ(g.width, 579);
     EXPECT_EQ(g.height, 433);
-    EXPECT_NEAR(g.x, (kScreenWidth - 579) / 2, 1) << g;
-    EXPECT_NEAR(g.y, (kScreenHeight - 433) / 2, 1) << g;
+    EXPECT_NEAR(g.x, (kScreenWidth - 579) / 2.0, 1) << g;
+    EXPECT_NEAR(g.y, (kScreenHeight - 433) / 2.0, 1) << g;
     x.Screenshot(main, "wine-main");
     x.Screenshot("root", "wine-screen-main");
     ExpectClickEndsProgram(main, kMainClose);

@@ -205,7 +205,7 @@ fs::path ProjectLicence(const fs::path& cache) {
         return fs::path(source) / "LICENSE";
     }
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    const fs::path own = self.parent_path().parent_path().parent_path().parent_path() / "LICENSE";
+    fs::path own = self.parent_path().parent_path().parent_path().parent_path() / "LICENSE";
     if (!error && fs::is_regular_file(own, error)) {
         return own;
     }
