@@ -37,6 +37,7 @@
 #include "BenchDisc.h"
 #include "BenchEditionRoot.h"
 #include "BundledBaseline.h"
+#include "ProcessEnd.h"
 #include "XCaptions.h"
 
 extern char** environ;
@@ -94,11 +95,7 @@ Sample Measure(Display* display, const Candidate& c, std::chrono::milliseconds s
     std::this_thread::sleep_for(settle);
     Sample sample;
     sample.peakKiB = PeakKiBOf(pid);
-    kill(pid, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    sample.peakKiB = std::max(sample.peakKiB, usage.ru_maxrss);
+    sample.peakKiB = std::max(sample.peakKiB, bench::EndAndWait(pid).ru_maxrss);
     if (!mapped) {
         throw std::runtime_error(c.label + ": no window '" + c.caption + "' within 60 s (see " +
                                  log.string() + ")");

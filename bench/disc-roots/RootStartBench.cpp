@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessEnd.h"
 #include "platform/ChildProcess.h"
 
 namespace {
@@ -106,9 +107,7 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& workDir, const
 }
 
 void End(Display* display, pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    bench::EndAndWait(pid);
     const auto end = Clock::now() + 10s;
     while (MainWindowMapped(display) && Clock::now() < end) {
         std::this_thread::sleep_for(10ms);

@@ -43,6 +43,7 @@
 #include "BundledBaseline.h"
 #include "Medium.h"
 #include "OpenWatch.h"
+#include "ProcessEnd.h"
 #include "XCaptions.h"
 #include "verify/ImportantFiles.h"
 
@@ -127,11 +128,7 @@ public:
             throw std::runtime_error("cannot start " + program.string());
         }
     }
-    ~Started() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    ~Started() { bench::EndAndWait(pid_); }
     Started(const Started&) = delete;
     Started& operator=(const Started&) = delete;
     Clock::time_point Start() const { return start_; }
