@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "ProcessEnd.h"
 #include "platform/ChildProcess.h"
 
@@ -44,6 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::Option;
 
 int IgnoreXErrors(Display*, XErrorEvent*) {
     return 0;
@@ -176,16 +178,6 @@ double Measure(Display* display, const std::vector<std::string>& args, const fs:
     std::this_thread::sleep_for(300ms);
     End(display, pid);
     return ms;
-}
-
-std::optional<std::string> Option(int argc, char** argv, const std::string& name) {
-    const std::string prefix = "--" + name + "=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            return std::string(argv[i] + prefix.size());
-        }
-    }
-    return std::nullopt;
 }
 
 double Median(std::vector<double> values) {
