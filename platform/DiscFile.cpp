@@ -118,8 +118,8 @@ std::string WhyNotOpened(int error) {
 
 }  // namespace
 
-DiscFile DiscFile::Adopt(int fd, const fs::path& native) {
-    Descriptor owned(fd);
+DiscFile DiscFile::Adopt(int descriptor, const fs::path& native) {
+    Descriptor owned(descriptor);
     struct stat info {};
     if (fstat(owned.Get(), &info) != 0) {
         ThrowOpenError(native, std::strerror(errno));

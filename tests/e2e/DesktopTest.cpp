@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tests::kDamaged;
-using tests::kMain;
 using tests::kProgress;
 using tests::kScreenHeight;
 using tests::kScreenWidth;

@@ -13,12 +13,9 @@
 namespace search {
 namespace {
 
-using tests::CountingHandler;
-
 using Kind = SearchOutcome::Kind;
 using Event = platform::DiagnosticEvent;
 using Lines = std::vector<std::u16string>;
-using tests::DiscBuilder;
 
 struct ThemeFields {
     std::string key;
