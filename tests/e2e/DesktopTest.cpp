@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "ProgramSession.h"
+#include "E2eTestSupport.h"
 #include "common/Process.h"
 #include "common/TestFiles.h"
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "ProgramSession.h"
+#include "E2eTestSupport.h"
 #include "RecorderAssociation.h"
 #include "XSession.h"
 #include "common/Process.h"

@@ -1,4 +1,4 @@
-#include "ProgramSession.h"
+#include "E2eTestSupport.h"
 
 #include <chrono>
 #include <cstdlib>
