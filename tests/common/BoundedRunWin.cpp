@@ -2,7 +2,6 @@
 #include <exception>
 #include <future>
 #include <new>
-#include <ostream>
 #include <thread>
 
 #include "common/BoundedRun.h"
@@ -36,21 +35,6 @@ BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
-}
-
-std::ostream& operator<<(std::ostream& out, const BoundedResult& result) {
-    switch (result.ending) {
-        case BoundedResult::Ending::Returned:
-            out << (result.failure.empty() ? "passed" : "failed: " + result.failure);
-            break;
-        case BoundedResult::Ending::OutOfTime:
-            out << "out of time";
-            break;
-        case BoundedResult::Ending::Signalled:
-            out << "ended abnormally";
-            break;
-    }
-    return out << " after " << result.seconds << " s";
 }
 
 }  // namespace tests
