@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include "WindowTestSupport.h"
@@ -192,6 +193,12 @@ TEST_F(MainWindowTest, BookletMenuHasOneSubMenuOfElevenItemsAndOpensTheBooklet) 
         Child<app::windows::PictureButton>(program.Main(), "btnThemeBooklets")->pos();
     EXPECT_EQ(Main().ThemeBookletPopup().pos(),
               Main().pos() + QPoint(button.x() + 8, button.y() + 25 - 2));
+    // The menus as the user sees them: their face and size come from the menus' own font.
+    SaveScreenshot(Main().ThemeBookletPopup(), "ThemeBookletPopup");
+    Main().mnuBoekjes1().popup(Main().pos());
+    ASSERT_TRUE(WaitUntil([&] { return Main().mnuBoekjes1().isVisible(); }));
+    SaveScreenshot(Main().mnuBoekjes1(), "mnuBoekjes1");
+    Main().mnuBoekjes1().hide();
     Main().ThemeBookletPopup().hide();
 
     items[2]->trigger();
