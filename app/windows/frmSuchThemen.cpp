@@ -1,6 +1,5 @@
 #include "app/windows/frmSuchThemen.h"
 
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 
@@ -21,7 +20,7 @@
 namespace app::windows {
 
 TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& context)
-    : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchThemen>()), context_(context) {
+    : ResultDialog(owner), ui_(std::make_unique<Ui::TfrmSuchThemen>()), context_(context) {
     ui_->setupUi(this);
     // The notice carries the query as typed: plain text, like every label.
     ShowLabelsAsPlainText(this);
@@ -140,16 +139,8 @@ void TfrmSuchThemen::cmdPrintExecute() {
 }
 
 void TfrmSuchThemen::cmdCloseExecute() {
+    // The command ends the modal loop with OK; the system menu's close ends it too.
     done(QDialog::Accepted);
-}
-
-void TfrmSuchThemen::keyPressEvent(QKeyEvent* event) {
-    // The window has no cancel button: Escape does not close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace app::windows

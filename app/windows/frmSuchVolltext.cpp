@@ -1,7 +1,5 @@
 #include "app/windows/frmSuchVolltext.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QShowEvent>
 
 #include "app/windows/Accessibility.h"
@@ -18,7 +16,7 @@
 namespace app::windows {
 
 TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& context)
-    : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchVolltext>()), context_(context) {
+    : ResultDialog(owner), ui_(std::make_unique<Ui::TfrmSuchVolltext>()), context_(context) {
     ui_->setupUi(this);
     // The notice carries the query as typed: plain text, like every label.
     ShowLabelsAsPlainText(this);
@@ -96,27 +94,12 @@ void TfrmSuchVolltext::cmdPrintRevelationExecute() {
 }
 
 void TfrmSuchVolltext::cmdCloseExecute() {
+    // As the system menu's close: the modal loop ends, and FormClose frees the window.
     close();
 }
 
 void TfrmSuchVolltext::FormClose(CloseAction& action) {
     action = CloseAction::Free;
-}
-
-void TfrmSuchVolltext::keyPressEvent(QKeyEvent* event) {
-    // The window has no cancel button: Escape does not close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmSuchVolltext::closeEvent(QCloseEvent* event) {
-    CloseAction action = CloseAction::Hide;
-    FormClose(action);
-    closeAction_ = action;
-    QDialog::closeEvent(event);
 }
 
 }  // namespace app::windows
