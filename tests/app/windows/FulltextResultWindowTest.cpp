@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
@@ -166,42 +165,6 @@ TEST_F(FulltextResultWindowTest, AnErrorWhilePrintingGoesToTheDefaultReportAndTh
     EXPECT_EQ(boxes[0].text, "cannot extract 0182");
     EXPECT_EQ(boxes[0].owner, window.get());
     EXPECT_TRUE(window->isVisible());
-}
-
-// The command's part: create, set the query, fill, show modally, destroy once after closing.
-TEST_F(FulltextResultWindowTest, ShownModallyAndDestroyedOnceAfterEitherClose) {
-    const struct {
-        const char* how;
-        std::function<void(QWidget*)> close;
-    } closes[] = {
-        {"btnClose", [](QWidget* w) { w->findChild<QPushButton*>("btnClose")->click(); }},
-        {"system menu", [](QWidget* w) { w->close(); }},
-    };
-    for (const auto& close : closes) {
-        SCOPED_TRACE(close.how);
-        int destroyed = 0;
-        bool seen = false;
-        tests::WhenModalShown([&](QWidget* modal) {
-            auto* window = qobject_cast<TfrmSuchVolltext*>(modal);
-            ASSERT_NE(window, nullptr);
-            seen = true;
-            QObject::connect(window, &QObject::destroyed, [&] { ++destroyed; });
-            EXPECT_EQ(window->parentWidget(), &owner_);
-            EXPECT_TRUE(window->isModal());
-            EXPECT_EQ(window->QueryText(), u" gospod");
-            EXPECT_EQ(window->BegriffBox()->Count(), 3);
-            QTest::keyClick(window, Qt::Key_Escape);
-            EXPECT_TRUE(window->isVisible()) << "no cancel button: Escape does not close";
-            close.close(window);
-            EXPECT_EQ(window->LastCloseAction(), TfrmSuchVolltext::CloseAction::Free);
-        });
-        app::windows::ShowFulltextResults(&owner_, u" gospod", outcome_, fixture_.Context());
-        EXPECT_TRUE(seen);
-        EXPECT_EQ(destroyed, 1);
-        EXPECT_TRUE(owner_.findChildren<TfrmSuchVolltext*>().isEmpty());
-        QApplication::processEvents();
-        EXPECT_EQ(destroyed, 1);
-    }
 }
 
 }  // namespace

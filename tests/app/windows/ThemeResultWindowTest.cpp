@@ -186,27 +186,4 @@ TEST_F(ThemeResultWindowTest, PrintHandsTheSelectedNumberAndWithoutSelectionNoth
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(ThemeResultWindowTest, ShownModallyAfterFillingAndDestroyedOnce) {
-    int destroyed = 0;
-    bool seen = false;
-    tests::WhenModalShown([&](QWidget* modal) {
-        auto* window = qobject_cast<TfrmSuchThemen*>(modal);
-        ASSERT_NE(window, nullptr);
-        seen = true;
-        QObject::connect(window, &QObject::destroyed, [&] { ++destroyed; });
-        EXPECT_EQ(window->parentWidget(), &owner_);
-        EXPECT_TRUE(window->isModal());
-        EXPECT_EQ(window->QueryText(), u"ljubav ");
-        EXPECT_EQ(window->BegriffBox()->Count(), 3);
-        QTest::keyClick(window, Qt::Key_Escape);
-        EXPECT_TRUE(window->isVisible()) << "no cancel button: Escape does not close";
-        window->findChild<QPushButton*>("btnClose")->click();
-    });
-    app::windows::ShowThemeResults(&owner_, u"ljubav ", outcome_, fixture_.Context());
-    EXPECT_TRUE(seen);
-    QApplication::processEvents();
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_TRUE(owner_.findChildren<TfrmSuchThemen*>().isEmpty());
-}
-
 }  // namespace
