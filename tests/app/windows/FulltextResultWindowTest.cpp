@@ -16,6 +16,7 @@
 namespace {
 
 using app::windows::TfrmSuchVolltext;
+using tests::Child;
 using tests::CloseMessageBoxesDuring;
 using texts::Texts;
 
@@ -31,19 +32,10 @@ protected:
 
     // The window as the command leaves it just before its modal loop, shown.
     std::unique_ptr<TfrmSuchVolltext> OpenWindow(const std::u16string& query = u"gospod") {
-        auto window = std::make_unique<TfrmSuchVolltext>(&owner_, fixture_.Context());
-        window->SetQueryText(query);
-        window->FillResults(outcome_.lines);
+        auto window = tests::FulltextWindow(fixture_, &owner_, query, outcome_);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
-    }
-
-    template <class T>
-    static T* Child(QWidget* window, const char* name) {
-        T* child = window->findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
     }
 
     tests::WindowFixture fixture_;
@@ -73,21 +65,12 @@ TEST_F(FulltextResultWindowTest, ShowsTheTextsOfTheTableInItsForm) {
     EXPECT_EQ(list->font().pixelSize(), 11);
     EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), 14);
 
-    const struct {
-        const char* name;
-        const std::u16string& text;
-        QRect geometry;
-    } buttons[] = {
-        {"btnDisplay", texts::Texts().txtOpen, {8, 416, 97, 25}},
-        {"btnPrint", texts::Texts().txtPrint, {120, 416, 97, 25}},
-        {"btnClose", texts::Texts().txtClose, {232, 416, 99, 25}},
-    };
-    for (const auto& button : buttons) {
-        auto* widget = Child<QPushButton>(window.get(), button.name);
-        EXPECT_EQ(widget->text(), Q(button.text)) << button.name;
-        EXPECT_EQ(widget->geometry(), button.geometry) << button.name;
-        EXPECT_FALSE(widget->icon().pixmap(16, 16).isNull()) << button.name << " shows its picture";
-    }
+    tests::ExpectButtonsAsInForm(window.get(),
+                                 {
+                                     {"btnDisplay", texts::Texts().txtOpen, {8, 416, 97, 25}},
+                                     {"btnPrint", texts::Texts().txtPrint, {120, 416, 97, 25}},
+                                     {"btnClose", texts::Texts().txtClose, {232, 416, 99, 25}},
+                                 });
     // The fonts the faces stand for are there (metric-compatible stand-ins).
     EXPECT_TRUE(QFontInfo(window->font()).exactMatch() ||
                 QFontInfo(window->font()).family().contains("Serif"))

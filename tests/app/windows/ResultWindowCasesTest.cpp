@@ -34,9 +34,7 @@ using tests::OpenCall;
 using tests::Q;
 
 QPushButton* Button(QWidget* window, const char* name) {
-    QPushButton* button = window->findChild<QPushButton*>(name);
-    EXPECT_NE(button, nullptr) << name;
-    return button;
+    return tests::Child<QPushButton>(window, name);
 }
 
 void ClickOpen(QWidget* window) {
@@ -66,9 +64,7 @@ struct ResultWindowCase {
 std::unique_ptr<QWidget> OpenFulltextWindow(tests::WindowFixture& fixture, QWidget* owner) {
     const search::SearchOutcome outcome = search::RunFulltextSearch(fixture.Data(), u"gospod");
     EXPECT_EQ(outcome.kind, search::SearchOutcome::Kind::Results);
-    auto window = std::make_unique<TfrmSuchVolltext>(owner, fixture.Context());
-    window->SetQueryText(u"gospod");
-    window->FillResults(outcome.lines);
+    auto window = tests::FulltextWindow(fixture, owner, u"gospod", outcome);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
@@ -77,9 +73,7 @@ std::unique_ptr<QWidget> OpenFulltextWindow(tests::WindowFixture& fixture, QWidg
 std::unique_ptr<QWidget> OpenThemeWindow(tests::WindowFixture& fixture, QWidget* owner) {
     const search::SearchOutcome outcome = search::RunThemeSearch(fixture.Data(), u"ljubav");
     EXPECT_EQ(outcome.kind, search::SearchOutcome::Kind::Results);
-    auto window = std::make_unique<TfrmSuchThemen>(owner, fixture.Context());
-    window->FillResults(outcome.themes);
-    window->SetQueryText(u"ljubav");
+    auto window = tests::ThemeWindow(fixture, owner, u"ljubav", outcome);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
