@@ -106,14 +106,9 @@ QString BookletItemCaption(const app::singleBook& booklet, const QFont& menuFont
 }
 
 void TfrmMain::SetUpCommands() {
-    // The form gives each command its caption and the number of its image in the command
-    // images; here they get their handlers and buttons.
-    for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
-        const QVariant image = action->property("imageIndex");
-        if (image.isValid()) {
-            action->setIcon(CommandImage(image.toInt()));
-        }
-    }
+    // The form gives each command its caption and image; here they get their handlers and
+    // buttons.
+    SetCommandImages(this);
     using Handler = void (TfrmMain::*)();
     struct Command {
         QAction* action;

@@ -33,11 +33,9 @@ TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& contex
     ui_->BegriffBox->SetItemHeight(14);
     ui_->X->SetItemHeight(14);
 
-    // The commands take their images from the main window's list; each button shows its
-    // command and runs it.
-    ui_->cmdOpen->setIcon(CommandImage(2));
-    ui_->cmdPrint->setIcon(CommandImage(6));
-    ui_->cmdClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
+    // The commands take their images from the main window's list, as the form names them;
+    // each button shows its command and runs it.
+    SetCommandImages(this);
     ui_->btnClose->setDefaultAction(ui_->cmdClose);
     ui_->btnDisplay->setDefaultAction(ui_->cmdOpen);
     ui_->btnPrint->setDefaultAction(ui_->cmdPrint);

@@ -29,11 +29,9 @@ TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& co
     ui_->BegriffBox->setFont(WindowFont(QStringLiteral("Times New Roman"), 11));
     ui_->BegriffBox->SetItemHeight(14);
 
-    // The commands take their images from the main window's list; each button shows its
-    // command and runs it.
-    ui_->cmdOpenRevelation->setIcon(CommandImage(2));
-    ui_->cmdPrintRevelation->setIcon(CommandImage(6));
-    ui_->cmdClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
+    // The commands take their images from the main window's list, as the form names them;
+    // each button shows its command and runs it.
+    SetCommandImages(this);
     ui_->btnDisplay->setDefaultAction(ui_->cmdOpenRevelation);
     ui_->btnPrint->setDefaultAction(ui_->cmdPrintRevelation);
     ui_->btnClose->setDefaultAction(ui_->cmdClose);
