@@ -147,7 +147,7 @@ QIcon BothSizes(const QString& name) {
 
 QPixmap Picture(const QString& name) {
     if (WantsDoubleSize()) {
-        const QPixmap doubled = BakedPixmap(name + QStringLiteral("@2x"), 2.0);
+        QPixmap doubled = BakedPixmap(name + QStringLiteral("@2x"), 2.0);
         if (!doubled.isNull()) {
             return doubled;
         }

@@ -18,7 +18,6 @@ namespace {
 using app::windows::TfrmSuchVolltext;
 using tests::Child;
 using tests::CloseMessageBoxesDuring;
-using texts::Texts;
 
 using tests::LinesOf;
 using tests::Q;

@@ -18,7 +18,6 @@ namespace {
 using app::windows::TfrmSuchThemen;
 using tests::Child;
 using tests::CloseMessageBoxesDuring;
-using texts::Texts;
 using Lines = std::vector<std::u16string>;
 
 using tests::LinesOf;
