@@ -118,8 +118,8 @@ std::string WhyNotOpened(int error) {
 
 }  // namespace
 
-DiscFile DiscFile::Adopt(int fd, const fs::path& native) {
-    Descriptor owned(fd);
+DiscFile DiscFile::Adopt(int descriptor, const fs::path& native) {
+    Descriptor owned(descriptor);
     struct stat info {};
     if (fstat(owned.Get(), &info) != 0) {
         ThrowOpenError(native, std::strerror(errno));
@@ -147,30 +147,8 @@ int64_t DiscFile::Read(void* buffer, int64_t size) {
     }
 }
 
-DiscFile::DiscFile(int descriptor, int64_t size, fs::path native)
-    : descriptor_(descriptor), size_(size), native_(std::move(native)) {}
-
-DiscFile::DiscFile(DiscFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      size_(other.size_),
-      native_(std::move(other.native_)) {}
-
-DiscFile& DiscFile::operator=(DiscFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        size_ = other.size_;
-        native_ = std::move(other.native_);
-    }
-    return *this;
-}
-
-DiscFile::~DiscFile() {
-    if (descriptor_ >= 0) {
-        close(descriptor_);
-    }
+void DiscFile::CloseDescriptor(int descriptor) {
+    close(descriptor);
 }
 
 std::FILE* DiscFile::NewStream() const {

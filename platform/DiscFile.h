@@ -39,6 +39,8 @@ private:
     DiscFile(int descriptor, int64_t size, std::filesystem::path native);
     // Takes an opened descriptor: a regular file only, then in blocking mode again.
     static DiscFile Adopt(int descriptor, const std::filesystem::path& native);
+    // The system's own close of a descriptor this class owns.
+    static void CloseDescriptor(int descriptor);
 
     int descriptor_ = -1;
     int64_t size_ = 0;

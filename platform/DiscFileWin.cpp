@@ -130,30 +130,8 @@ DiscFile DiscFile::Adopt(int descriptor, const fs::path& native) {
     return DiscFile(descriptor, size, native);
 }
 
-DiscFile::DiscFile(int descriptor, int64_t size, fs::path native)
-    : descriptor_(descriptor), size_(size), native_(std::move(native)) {}
-
-DiscFile::DiscFile(DiscFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      size_(other.size_),
-      native_(std::move(other.native_)) {}
-
-DiscFile& DiscFile::operator=(DiscFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) {
-            _close(descriptor_);
-        }
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        size_ = other.size_;
-        native_ = std::move(other.native_);
-    }
-    return *this;
-}
-
-DiscFile::~DiscFile() {
-    if (descriptor_ >= 0) {
-        _close(descriptor_);
-    }
+void DiscFile::CloseDescriptor(int descriptor) {
+    _close(descriptor);
 }
 
 int64_t DiscFile::Read(void* buffer, int64_t size) {

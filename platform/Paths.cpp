@@ -28,18 +28,6 @@ fs::path NativePath(std::string_view programPath) {
     return fs::path(text);
 }
 
-std::string WithBackslash(std::string_view path) {
-    std::string result(path);
-    if (!result.empty() && result.back() != '\\') {
-        result.push_back('\\');
-    }
-    return result;
-}
-
-std::string CurrentDirPathOf(const fs::path& directory) {
-    return WithBackslash(ProgramPath(directory));
-}
-
 std::string CurrentDirPath() {
     std::error_code error;
     const fs::path directory = fs::current_path(error);

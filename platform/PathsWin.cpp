@@ -42,18 +42,6 @@ fs::path NativePath(std::string_view programPath) {
     return fs::path(detail::WideFromCodePage(programPath));
 }
 
-std::string WithBackslash(std::string_view path) {
-    std::string result(path);
-    if (!result.empty() && result.back() != '\\') {
-        result.push_back('\\');
-    }
-    return result;
-}
-
-std::string CurrentDirPathOf(const fs::path& directory) {
-    return WithBackslash(ProgramPath(directory));
-}
-
 std::string CurrentDirPath() {
     const DWORD length = GetCurrentDirectoryW(0, nullptr);
     std::wstring directory(length, L'\0');

@@ -4,10 +4,12 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QVariant>
 #include <QWidget>
 #include <cstring>
 
@@ -145,7 +147,7 @@ QIcon BothSizes(const QString& name) {
 
 QPixmap Picture(const QString& name) {
     if (WantsDoubleSize()) {
-        const QPixmap doubled = BakedPixmap(name + QStringLiteral("@2x"), 2.0);
+        QPixmap doubled = BakedPixmap(name + QStringLiteral("@2x"), 2.0);
         if (!doubled.isNull()) {
             return doubled;
         }
@@ -171,6 +173,18 @@ QIcon CommandImage(int index) {
             return BothSizes(QStringLiteral("Command") + QString::number(index));
         default:
             return QIcon();
+    }
+}
+
+void SetCommandImages(QWidget* form) {
+    for (QAction* action : form->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant image = action->property("imageIndex");
+        const QVariant picture = action->property("picture");
+        if (image.isValid()) {
+            action->setIcon(CommandImage(image.toInt()));
+        } else if (picture.isValid()) {
+            action->setIcon(PictureIcon(picture.toString()));
+        }
     }
 }
 

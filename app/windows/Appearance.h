@@ -36,5 +36,8 @@ QIcon PictureIcon(const QString& name);
 QIcon ApplicationIcon();
 // The command images 0 to 11; images that no command uses are empty.
 QIcon CommandImage(int index);
+// Gives the form's commands (its actions) the images its form names: a number of the command
+// images ("imageIndex") or a picture of the windows ("picture").
+void SetCommandImages(QWidget* form);
 
 }  // namespace app::windows

@@ -26,7 +26,6 @@
 namespace app::windows {
 namespace {
 
-constexpr int kNoImage = -1;
 // A booklet entry wider than this is cut: the menu stays on the screen whatever the title.
 constexpr int kWidestMenuEntry = 560;
 
@@ -43,8 +42,7 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(new Ui::TfrmMain),
       run_(run),
-      status_(status),
-      themeBookletPopup_(this) {
+      status_(status) {
     // The window's font first: its fields lay out their text as they are made.
     SetWindowFont(this, QStringLiteral("Arial"), 11);
     ui_->setupUi(this);
@@ -83,6 +81,8 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     connect(ui_->OvcURL1, &LinkLabel::clicked, this,
             [this] { ReportErrors(this, [this] { OvcURL1Click(); }); });
 
+    timer1_.setParent(this);
+    timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(50);
     connect(&timer1_, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     timer1_.start();
@@ -106,61 +106,31 @@ QString BookletItemCaption(const app::singleBook& booklet, const QFont& menuFont
 }
 
 void TfrmMain::SetUpCommands() {
-    // The commands are the window's children under their own names, where tests find them.
-    const std::pair<QAction*, QString> named[] = {
-        {&cmdInstallAcrobat, QStringLiteral("cmdInstallAcrobat")},
-        {&cmdInstallSoftware, QStringLiteral("cmdInstallSoftware")},
-        {&cmdContent, QStringLiteral("cmdContent")},
-        {&cmdIntroduction, QStringLiteral("cmdIntroduction")},
-        {&cmdOrderForm, QStringLiteral("cmdOrderForm")},
-        {&cmdThemeBookletsMenu, QStringLiteral("cmdThemeBookletsMenu")},
-        {&cmdThemesOverview, QStringLiteral("cmdThemesOverview")},
-        {&cmdClose, QStringLiteral("cmdClose")},
-        {&cmdSearchThemes, QStringLiteral("cmdSearchThemes")},
-        {&cmdSearchFulltext, QStringLiteral("cmdSearchFulltext")},
-        {&cmdSearchRevelation, QStringLiteral("cmdSearchRevelation")},
-        {&cmdPrintRevelation, QStringLiteral("cmdPrintRevelation")},
-        {&cmdAllProclamations, QStringLiteral("cmdAllProclamations")},
-    };
-    for (const auto& [action, name] : named) {
-        action->setParent(this);
-        action->setObjectName(name);
-    }
+    // The form gives each command its caption and image; here they get their handlers and
+    // buttons.
+    SetCommandImages(this);
     using Handler = void (TfrmMain::*)();
     struct Command {
         QAction* action;
-        const char16_t* caption;
-        int image;
         Handler handler;  // null: none, so the command is disabled
         PictureButton* button;
     };
     const Command commands[] = {
-        {&cmdInstallAcrobat, u"Instaliraj Adobe Reader", 0, &TfrmMain::cmdInstallAcrobatExecute,
-         ui_->btnInstallAcrobat},
-        {&cmdInstallSoftware, u"Instaliraj CD na HD-u", 0, nullptr, ui_->btnInstallSoftware},
-        {&cmdContent, u"Sadržaj", 2, &TfrmMain::cmdContentExecute, ui_->btnContent},
-        {&cmdIntroduction, u"Einführung", 2, &TfrmMain::cmdIntroductionExecute, nullptr},
-        {&cmdOrderForm, u"Formular za narudžbe", 2, &TfrmMain::cmdOrderFormExecute,
-         ui_->btnOrderForm},
-        {&cmdThemeBookletsMenu, u"Tematske knjižice", 2, &TfrmMain::cmdThemeBookletsMenuExecute,
-         ui_->btnThemeBooklets},
-        {&cmdThemesOverview, u"Pregled tema", 4, &TfrmMain::cmdThemesOverviewExecute,
-         ui_->TntBitBtn5},
-        {&cmdClose, u"Zatvoriti", kNoImage, &TfrmMain::cmdCloseExecute, ui_->btnClose},
-        {&cmdSearchThemes, u"Traženje", 7, &TfrmMain::cmdSearchThemesExecute, ui_->TntBitBtn1},
-        {&cmdSearchFulltext, u"Traženje", 7, &TfrmMain::cmdSearchFulltextExecute, ui_->TntBitBtn2},
-        {&cmdSearchRevelation, u"Traženje", 7, &TfrmMain::cmdSearchRevelationExecute,
-         ui_->TntBitBtn3},
-        {&cmdPrintRevelation, u"Printati", 6, &TfrmMain::cmdPrintRevelationExecute,
-         ui_->TntBitBtn4},
-        {&cmdAllProclamations, u"Objave", kNoImage, &TfrmMain::cmdAllProclamationsExecute,
-         ui_->TntBitBtn6},
+        {ui_->cmdInstallAcrobat, &TfrmMain::cmdInstallAcrobatExecute, ui_->btnInstallAcrobat},
+        {ui_->cmdInstallSoftware, nullptr, ui_->btnInstallSoftware},
+        {ui_->cmdContent, &TfrmMain::cmdContentExecute, ui_->btnContent},
+        {ui_->cmdIntroduction, &TfrmMain::cmdIntroductionExecute, nullptr},
+        {ui_->cmdOrderForm, &TfrmMain::cmdOrderFormExecute, ui_->btnOrderForm},
+        {ui_->cmdThemeBookletsMenu, &TfrmMain::cmdThemeBookletsMenuExecute, ui_->btnThemeBooklets},
+        {ui_->cmdThemesOverview, &TfrmMain::cmdThemesOverviewExecute, ui_->TntBitBtn5},
+        {ui_->cmdClose, &TfrmMain::cmdCloseExecute, ui_->btnClose},
+        {ui_->cmdSearchThemes, &TfrmMain::cmdSearchThemesExecute, ui_->TntBitBtn1},
+        {ui_->cmdSearchFulltext, &TfrmMain::cmdSearchFulltextExecute, ui_->TntBitBtn2},
+        {ui_->cmdSearchRevelation, &TfrmMain::cmdSearchRevelationExecute, ui_->TntBitBtn3},
+        {ui_->cmdPrintRevelation, &TfrmMain::cmdPrintRevelationExecute, ui_->TntBitBtn4},
+        {ui_->cmdAllProclamations, &TfrmMain::cmdAllProclamationsExecute, ui_->TntBitBtn6},
     };
     for (const Command& command : commands) {
-        command.action->setText(ToQString(command.caption));
-        if (command.image != kNoImage) {
-            command.action->setIcon(CommandImage(command.image));
-        }
         if (command.handler != nullptr) {
             connect(command.action, &QAction::triggered, this, [this, handler = command.handler] {
                 ReportErrors(this, [this, handler] { (this->*handler)(); });
@@ -202,12 +172,8 @@ void TfrmMain::SetUpAccessibility() {
 }
 
 void TfrmMain::SetUpBookletMenu() {
-    mnuBoekjes1_ = themeBookletPopup_.addMenu(QStringLiteral("Tematske knjižice 1-25"));
-    mnuBoekjes1_->setObjectName(QStringLiteral("mnuBoekjes1"));
-    mnuBoekjes2_ = themeBookletPopup_.addMenu(QStringLiteral("Tematske knjižice 26-50"));
-    mnuBoekjes2_->setObjectName(QStringLiteral("mnuBoekjes2"));
-    mnuBoekjes2_->menuAction()->setVisible(false);
-    themeBookletPopup_.setObjectName(QStringLiteral("ThemeBookletPopup"));
+    // Its second sub-menu stays hidden in this edition.
+    ui_->mnuBoekjes2->menuAction()->setVisible(false);
 }
 
 void TfrmMain::FormCreate() {
@@ -255,7 +221,7 @@ void TfrmMain::FormActivate() {
     if (!BookletMenuFilled) {
         int i = 1;
         for (const app::singleBook& booklet : run_.Booklets()) {
-            QMenu* parentItem = i <= 25 ? mnuBoekjes1_ : mnuBoekjes2_;
+            QMenu* parentItem = i <= 25 ? ui_->mnuBoekjes1 : ui_->mnuBoekjes2;
             QAction* item = parentItem->addAction(BookletItemCaption(booklet, parentItem->font()));
             item->setData(i);
             connect(item, &QAction::triggered, this,
@@ -336,15 +302,15 @@ void TfrmMain::OnSuchfeldExit(QLineEdit*) {
 }
 
 void TfrmMain::SucheThemenKeyPress(char16_t key) {
-    SearchFieldKeyPress(ui_->SucheThemen, cmdSearchThemes, key);
+    SearchFieldKeyPress(ui_->SucheThemen, *ui_->cmdSearchThemes, key);
 }
 
 void TfrmMain::SucheVolltextKeyPress(char16_t key) {
-    SearchFieldKeyPress(ui_->SucheVolltext, cmdSearchFulltext, key);
+    SearchFieldKeyPress(ui_->SucheVolltext, *ui_->cmdSearchFulltext, key);
 }
 
 void TfrmMain::SucheKundgabeKeyPress(char16_t key) {
-    SearchFieldKeyPress(ui_->SucheKundgabe, cmdSearchRevelation, key);
+    SearchFieldKeyPress(ui_->SucheKundgabe, *ui_->cmdSearchRevelation, key);
 }
 
 void TfrmMain::SearchFieldKeyPress(QLineEdit* field, QAction& command, char16_t key) {
@@ -374,7 +340,7 @@ void TfrmMain::cmdThemeBookletsMenuExecute() {
     // Near the button's lower left corner; the button's place is Panel1's, which starts at the
     // window's top-left corner.
     const QWidget* button = ui_->btnThemeBooklets;
-    themeBookletPopup_.popup(
+    ui_->ThemeBookletPopup->popup(
         QPoint(x() + button->x() + 8, y() + button->y() + button->height() - 2));
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QAction>
-#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -20,6 +18,7 @@ class ProgramRun;
 struct singleBook;
 }  // namespace app
 
+class QAction;
 class QLineEdit;
 
 namespace app::windows {
@@ -45,14 +44,16 @@ public:
     // The damaged-disc window that the poll shows, made when first asked for.
     void SetErrorWindow(std::function<TfrmError&()> window) { frmError_ = std::move(window); }
 
-    QTimer& Timer1() { return timer1_; }
-    QMenu& ThemeBookletPopup() { return themeBookletPopup_; }
-    QMenu& mnuBoekjes1() { return *mnuBoekjes1_; }
-    QMenu& mnuBoekjes2() { return *mnuBoekjes2_; }
-
-    bool BookletMenuFilled = false;
-    bool SearchFieldSelected = false;
-    bool SelectOnNextClick = false;
+    // The window's flags as its handlers left them. (Its timer, menus and commands are its
+    // children under their own names.)
+    struct Flags {
+        bool BookletMenuFilled;
+        bool SearchFieldSelected;
+        bool SelectOnNextClick;
+    };
+    Flags CurrentFlags() const {
+        return {BookletMenuFilled, SearchFieldSelected, SelectOnNextClick};
+    }
 
 public slots:
     void cmdInstallAcrobatExecute();
@@ -113,17 +114,14 @@ private:
     ResultWindowContext ResultContext();
 
     std::unique_ptr<Ui::TfrmMain> ui_;
-    // The commands, children of the window under their own names.
-    QAction cmdInstallAcrobat, cmdInstallSoftware, cmdContent, cmdIntroduction, cmdOrderForm,
-        cmdThemeBookletsMenu, cmdThemesOverview, cmdClose, cmdSearchThemes, cmdSearchFulltext,
-        cmdSearchRevelation, cmdPrintRevelation, cmdAllProclamations;
     app::ProgramRun& run_;
     StatusHandOver& status_;
     std::function<TfrmError&()> frmError_;
     QTimer timer1_;
-    QMenu themeBookletPopup_;
-    QMenu* mnuBoekjes1_ = nullptr;
-    QMenu* mnuBoekjes2_ = nullptr;
+
+    bool BookletMenuFilled = false;
+    bool SearchFieldSelected = false;
+    bool SelectOnNextClick = false;
 };
 
 }  // namespace app::windows

@@ -1,6 +1,5 @@
 #include "app/windows/frmSuchThemen.h"
 
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 
@@ -21,7 +20,7 @@
 namespace app::windows {
 
 TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& context)
-    : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchThemen>()), context_(context) {
+    : ResultDialog(owner), ui_(std::make_unique<Ui::TfrmSuchThemen>()), context_(context) {
     ui_->setupUi(this);
     // The notice carries the query as typed: plain text, like every label.
     ShowLabelsAsPlainText(this);
@@ -34,11 +33,9 @@ TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& contex
     ui_->BegriffBox->SetItemHeight(14);
     ui_->X->SetItemHeight(14);
 
-    // The commands take their images from the main window's list; each button shows its
-    // command and runs it.
-    ui_->cmdOpen->setIcon(CommandImage(2));
-    ui_->cmdPrint->setIcon(CommandImage(6));
-    ui_->cmdClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
+    // The commands take their images from the main window's list, as the form names them;
+    // each button shows its command and runs it.
+    SetCommandImages(this);
     ui_->btnClose->setDefaultAction(ui_->cmdClose);
     ui_->btnDisplay->setDefaultAction(ui_->cmdOpen);
     ui_->btnPrint->setDefaultAction(ui_->cmdPrint);
@@ -140,16 +137,8 @@ void TfrmSuchThemen::cmdPrintExecute() {
 }
 
 void TfrmSuchThemen::cmdCloseExecute() {
+    // The command ends the modal loop with OK; the system menu's close ends it too.
     done(QDialog::Accepted);
-}
-
-void TfrmSuchThemen::keyPressEvent(QKeyEvent* event) {
-    // The window has no cancel button: Escape does not close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace app::windows

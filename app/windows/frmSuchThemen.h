@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/windows/ResultDialog.h"
 #include "app/windows/ResultWindowContext.h"
 
 namespace Ui {
@@ -22,7 +22,7 @@ class ResultList;
 
 // The result window of the theme search: the found themes by title; a click on one shows its
 // description and its revelations, which can be opened or printed.
-class TfrmSuchThemen : public QDialog {
+class TfrmSuchThemen : public ResultDialog {
     Q_OBJECT
 
 public:
@@ -48,9 +48,6 @@ public slots:
     void cmdOpenExecute();
     void cmdPrintExecute();
     void cmdCloseExecute();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

@@ -1,7 +1,5 @@
 #include "app/windows/frmSuchVolltext.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QShowEvent>
 
 #include "app/windows/Accessibility.h"
@@ -18,7 +16,7 @@
 namespace app::windows {
 
 TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& context)
-    : QDialog(owner), ui_(std::make_unique<Ui::TfrmSuchVolltext>()), context_(context) {
+    : ResultDialog(owner), ui_(std::make_unique<Ui::TfrmSuchVolltext>()), context_(context) {
     ui_->setupUi(this);
     // The notice carries the query as typed: plain text, like every label.
     ShowLabelsAsPlainText(this);
@@ -31,11 +29,9 @@ TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& co
     ui_->BegriffBox->setFont(WindowFont(QStringLiteral("Times New Roman"), 11));
     ui_->BegriffBox->SetItemHeight(14);
 
-    // The commands take their images from the main window's list; each button shows its
-    // command and runs it.
-    ui_->cmdOpenRevelation->setIcon(CommandImage(2));
-    ui_->cmdPrintRevelation->setIcon(CommandImage(6));
-    ui_->cmdClose->setIcon(PictureIcon(QStringLiteral("CloseWindow")));
+    // The commands take their images from the main window's list, as the form names them;
+    // each button shows its command and runs it.
+    SetCommandImages(this);
     ui_->btnDisplay->setDefaultAction(ui_->cmdOpenRevelation);
     ui_->btnPrint->setDefaultAction(ui_->cmdPrintRevelation);
     ui_->btnClose->setDefaultAction(ui_->cmdClose);
@@ -96,27 +92,12 @@ void TfrmSuchVolltext::cmdPrintRevelationExecute() {
 }
 
 void TfrmSuchVolltext::cmdCloseExecute() {
+    // As the system menu's close: the modal loop ends, and FormClose frees the window.
     close();
 }
 
 void TfrmSuchVolltext::FormClose(CloseAction& action) {
     action = CloseAction::Free;
-}
-
-void TfrmSuchVolltext::keyPressEvent(QKeyEvent* event) {
-    // The window has no cancel button: Escape does not close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmSuchVolltext::closeEvent(QCloseEvent* event) {
-    CloseAction action = CloseAction::Hide;
-    FormClose(action);
-    closeAction_ = action;
-    QDialog::closeEvent(event);
 }
 
 }  // namespace app::windows

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/windows/ResultDialog.h"
 #include "app/windows/ResultWindowContext.h"
 
 namespace Ui {
@@ -17,12 +17,10 @@ class ResultList;
 
 // The result window of the full-text search: the notice with the query, one line per found
 // revelation ("number title"), and the commands to open or print the selected one.
-class TfrmSuchVolltext : public QDialog {
+class TfrmSuchVolltext : public ResultDialog {
     Q_OBJECT
 
 public:
-    enum class CloseAction { Hide, Free };
-
     // Creates the window with owner as owner; this runs FormCreate.
     TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& context);
     ~TfrmSuchVolltext() override;
@@ -33,8 +31,6 @@ public:
 
     const std::u16string& QueryText() const { return queryText_; }
     ResultList* BegriffBox() const;
-    // What the last close asked for; the window is freed once its modal loop has ended.
-    CloseAction LastCloseAction() const { return closeAction_; }
 
 public slots:
     void cmdOpenRevelationExecute();
@@ -42,17 +38,14 @@ public slots:
     void cmdCloseExecute();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void FormClose(CloseAction& action) override;
 
 private:
     void FormCreate();
-    void FormClose(CloseAction& action);
 
     std::unique_ptr<Ui::TfrmSuchVolltext> ui_;
     const ResultWindowContext& context_;
     std::u16string queryText_;
-    CloseAction closeAction_ = CloseAction::Hide;
 };
 
 }  // namespace app::windows

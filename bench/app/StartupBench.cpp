@@ -36,7 +36,9 @@
 
 #include "BenchDisc.h"
 #include "BenchEditionRoot.h"
+#include "BenchOptions.h"
 #include "BundledBaseline.h"
+#include "ProcessEnd.h"
 #include "XCaptions.h"
 
 extern char** environ;
@@ -46,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::Option;
 
 struct Candidate {
     std::string label;
@@ -94,11 +97,7 @@ Sample Measure(Display* display, const Candidate& c, std::chrono::milliseconds s
     std::this_thread::sleep_for(settle);
     Sample sample;
     sample.peakKiB = PeakKiBOf(pid);
-    kill(pid, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    sample.peakKiB = std::max(sample.peakKiB, usage.ru_maxrss);
+    sample.peakKiB = std::max(sample.peakKiB, bench::EndAndWait(pid).ru_maxrss);
     if (!mapped) {
         throw std::runtime_error(c.label + ": no window '" + c.caption + "' within 60 s (see " +
                                  log.string() + ")");
@@ -112,16 +111,6 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::optional<std::string> Option(int argc, char** argv, const std::string& name) {
-    const std::string prefix = "--" + name + "=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            return std::string(argv[i] + prefix.size());
-        }
-    }
-    return std::nullopt;
 }
 
 bool AsDisc(int argc, char** argv) {

@@ -36,6 +36,8 @@
 #include <thread>
 #include <vector>
 
+#include "BenchOptions.h"
+#include "ProcessEnd.h"
 #include "platform/ChildProcess.h"
 
 namespace {
@@ -43,6 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::Option;
 
 int IgnoreXErrors(Display*, XErrorEvent*) {
     return 0;
@@ -106,9 +109,7 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& workDir, const
 }
 
 void End(Display* display, pid_t pid) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    bench::EndAndWait(pid);
     const auto end = Clock::now() + 10s;
     while (MainWindowMapped(display) && Clock::now() < end) {
         std::this_thread::sleep_for(10ms);
@@ -177,16 +178,6 @@ double Measure(Display* display, const std::vector<std::string>& args, const fs:
     std::this_thread::sleep_for(300ms);
     End(display, pid);
     return ms;
-}
-
-std::optional<std::string> Option(int argc, char** argv, const std::string& name) {
-    const std::string prefix = "--" + name + "=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            return std::string(argv[i] + prefix.size());
-        }
-    }
-    return std::nullopt;
 }
 
 double Median(std::vector<double> values) {

@@ -40,9 +40,11 @@
 
 #include "BenchDisc.h"
 #include "BenchEditionRoot.h"
+#include "BenchOptions.h"
 #include "BundledBaseline.h"
 #include "Medium.h"
 #include "OpenWatch.h"
+#include "ProcessEnd.h"
 #include "XCaptions.h"
 #include "verify/ImportantFiles.h"
 
@@ -51,6 +53,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::Option;
 
 constexpr const char* kMainCaption = "Lumora";
 constexpr const char* kStatusCaption = "Provjeri CD";
@@ -74,16 +77,6 @@ void ThrowIfInterrupted() {
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-std::optional<std::string> Option(int argc, char** argv, const std::string& name) {
-    const std::string prefix = "--" + name + "=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
-            return std::string(argv[i] + prefix.size());
-        }
-    }
-    return std::nullopt;
 }
 
 // A program started in the throttled group from the medium's root; ended when this goes.
@@ -127,11 +120,7 @@ public:
             throw std::runtime_error("cannot start " + program.string());
         }
     }
-    ~Started() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    ~Started() { bench::EndAndWait(pid_); }
     Started(const Started&) = delete;
     Started& operator=(const Started&) = delete;
     Clock::time_point Start() const { return start_; }

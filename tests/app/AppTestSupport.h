@@ -9,6 +9,7 @@
 #include "app/core/ApplicationControl.h"
 #include "app/core/MessageSink.h"
 #include "app/core/Shell.h"
+#include "app/core/SystemMessageBox.h"
 #include "common/DiscBuilder.h"
 #include "common/TestFiles.h"
 
@@ -37,6 +38,12 @@ public:
 class RecordingMessages : public app::MessageSink {
 public:
     void ShowErrorText(const std::u16string& text) override { shown.push_back(text); }
+    std::vector<std::u16string> shown;
+};
+
+class RecordingBox : public app::SystemMessageBox {
+public:
+    void ShowError(const std::u16string& text) override { shown.push_back(text); }
     std::vector<std::u16string> shown;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "CoreRun.h"
 #include "ProgramDisc.h"
 #include "app/core/ProgramRun.h"
 #include "common/BoundedRun.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using tests::Bounds;
+using tests::CoreRun;
 using tests::FaultMount;
 using tests::FaultRules;
 using tests::ProgramDisc;
@@ -36,35 +38,12 @@ using tests::RunBounded;
 
 constexpr int64_t kMiB = 1024 * 1024;
 
-class RecordingBox : public app::SystemMessageBox {
-public:
-    void ShowError(const std::u16string& text) override { shown.push_back(text); }
-    std::vector<std::u16string> shown;
-};
-
 // The progress window's calls, counted from the verification thread.
 class CountingWindow : public verify::StatusWindow {
 public:
     void ShowStatus(const std::u16string&, int) override { ++calls; }
     void HideStatusWindow() override { ++calls; }
     std::atomic<int> calls{0};
-};
-
-// A run of the program on the mounted disc, with recorders for what it shows.
-struct FaultRun {
-    FaultRun(const fs::path& root, std::function<void(int)> endWithoutRelease = {})
-        : env("XDG_RUNTIME_DIR", temp.Path().string()),
-          run(app::ProgramParts{shell, messages, box, application,
-                                std::make_shared<platform::MemorySink>(), root, &invalid,
-                                std::move(endWithoutRelease)}) {}
-    tests::TempFolder temp;
-    tests::ScopedEnv env;
-    tests::RecordingShell shell;
-    tests::RecordingMessages messages;
-    RecordingBox box;
-    tests::RecordingApplication application;
-    std::atomic<bool> invalid{false};
-    app::ProgramRun run;
 };
 
 // The middle byte of a disc file, where a scratch makes its read fail.
@@ -102,7 +81,7 @@ TEST(DiscFaults, AReadErrorWhileASearchFileLoadsGivesTheLoadError) {
         const std::string failure = RunOnMount(
             disc, {.readErrors = {{test.file, Middle(disc, test.file)}}},
             [&](const FaultMount& mount) -> std::string {
-                FaultRun core(mount.Root());
+                CoreRun core(mount.Root());
                 if (test.loads(core.run.Search())) {
                     return "loaded";
                 }
@@ -130,7 +109,7 @@ TEST(DiscFaults, AReadErrorInTheThemeFileReachesTheCommandAndTheProgramGoesOn) {
         disc,
         {.readErrors = {{"Lumora/HTML/themen.tab", Middle(disc, "Lumora\\HTML\\themen.tab")}}},
         [&](const FaultMount& mount) -> std::string {
-            FaultRun core(mount.Root());
+            CoreRun core(mount.Root());
             try {
                 core.run.Search().GetThemeTable();
                 return "the table was read whole";
@@ -162,7 +141,7 @@ TEST(DiscFaults, AReadErrorWhileThePdfIsExtractedGivesAMessageAndTheProgramGoesO
     const std::string failure = RunOnMount(
         disc, {.readErrors = {{"Lumora/data.zip", 200000}}},
         [&](const FaultMount& mount) -> std::string {
-            FaultRun core(mount.Root());
+            CoreRun core(mount.Root());
             core.run.SetArchiveBaseDirectory();
             core.run.OpenArchive();
             for (int attempt = 0; attempt < 2; ++attempt) {
@@ -205,8 +184,8 @@ TEST(DiscFaults, ShutdownWhileAVerificationReadBlocksEndsAtOnceReleasingNothing)
         [&](const FaultMount& mount) -> std::string {
             std::string ended;
             Clock::time_point shutdownAt;
-            FaultRun* running = nullptr;
-            FaultRun core(mount.Root(), [&](int exitCode) {
+            CoreRun* running = nullptr;
+            CoreRun core(mount.Root(), [&](int exitCode) {
                 const auto after = Clock::now() - shutdownAt;
                 ended = "after " + std::to_string(after / 1ms) + " ms, exit code " +
                         std::to_string(exitCode);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "CoreRun.h"
 #include "ProgramDisc.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -19,13 +20,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tests::CoreRun;
 using tests::ProgramDisc;
-
-class RecordingBox : public app::SystemMessageBox {
-public:
-    void ShowError(const std::u16string& text) override { shown.push_back(text); }
-    std::vector<std::u16string> shown;
-};
 
 // A progress window whose calls wait until the test lets them go (or forever).
 class HoldingWindow : public verify::StatusWindow {
@@ -53,24 +49,9 @@ private:
     std::vector<int> calls_;
 };
 
-struct CoreRun {
-    explicit CoreRun(const ProgramDisc& disc)
-        : env("XDG_RUNTIME_DIR", temp.Path().string()),
-          run(app::ProgramParts{shell, messages, box, application,
-                                std::make_shared<platform::MemorySink>(), disc.Root(), &invalid}) {}
-    tests::TempFolder temp;
-    tests::ScopedEnv env;
-    tests::RecordingShell shell;
-    tests::RecordingMessages messages;
-    RecordingBox box;
-    tests::RecordingApplication application;
-    std::atomic<bool> invalid{false};
-    app::ProgramRun run;
-};
-
 TEST(ProgramRun, SetsUpTheServicesAndRunsTheCreationSteps) {
     ProgramDisc disc;
-    CoreRun core(disc);
+    CoreRun core(disc.Root());
     ASSERT_EQ(core.run.Booklets().size(), 11u);
     EXPECT_EQ(app::BookletPath(core.run.Booklets()[2]), "Lumora\\Theme Booklets\\3.pdf");
     EXPECT_EQ(core.run.DiscRoot(), platform::WithBackslash(platform::ProgramPath(disc.Root())));
@@ -103,7 +84,7 @@ TEST(ProgramRun, SetsUpTheServicesAndRunsTheCreationSteps) {
 
 TEST(ProgramRun, PrintingWithoutATemporaryDirectoryThrowsAndTheRunGoesOn) {
     ProgramDisc disc;
-    CoreRun core(disc);
+    CoreRun core(disc.Root());
     tests::WriteFile(core.temp / "file", "x");
     tests::ScopedEnv broken("XDG_RUNTIME_DIR", (core.temp / "file").string());
     EXPECT_THROW(core.run.SetArchiveBaseDirectory(), platform::Error);
@@ -114,7 +95,7 @@ TEST(ProgramRun, PrintingWithoutATemporaryDirectoryThrowsAndTheRunGoesOn) {
 
 TEST(ProgramRun, ShutdownStopsAVerificationWhoseWindowCallWaits) {
     ProgramDisc disc;
-    CoreRun core(disc);
+    CoreRun core(disc.Root());
     HoldingWindow window;
     window.hold = true;
     core.run.MainWindowShown();  // before the verification exists: it reads at once
@@ -139,7 +120,7 @@ TEST(ProgramRun, ShutdownStopsAVerificationWhoseWindowCallWaits) {
 
 TEST(ProgramRun, LoadFailureShowsTheMessageBoxThenEndsTheProgram) {
     ProgramDisc disc(tests::DiscOptions{.searchData = false});
-    CoreRun core(disc);
+    CoreRun core(disc.Root());
     EXPECT_EQ(core.run.Search().GetWordIndex(), nullptr);
     EXPECT_EQ(core.box.shown, std::vector<std::u16string>{texts::Texts().txtLoadError});
     EXPECT_EQ(core.application.terminations, 1);

@@ -74,22 +74,6 @@ int gReportFd = -1;
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const BoundedResult& result) {
-    switch (result.ending) {
-        case BoundedResult::Ending::Returned:
-            out << (result.failure.empty() ? "passed" : "failed: " + result.failure);
-            break;
-        case BoundedResult::Ending::OutOfTime:
-            out << "out of time";
-            break;
-        case BoundedResult::Ending::Signalled:
-            out << "killed by a signal (out of memory or CPU time?)";
-            break;
-    }
-    return out << " after " << result.seconds << " s, peak growth " << result.peakGrowthKiB
-               << " KiB";
-}
-
 BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()>& work) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
@@ -107,6 +91,7 @@ BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()
     close(pipeEnds[1]);
 
     BoundedResult result;
+    result.peakGrowthKiB = 0;  // measured here: 0 when the child reports nothing
     int status = 0;
     const auto deadline = start + bounds.time;
     for (;;) {

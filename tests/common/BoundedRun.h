@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,7 +21,9 @@ struct BoundedResult {
     Ending ending = Ending::Returned;
     std::string failure;  // what the work reported (empty: it passed)
     double seconds = 0;
-    int64_t peakGrowthKiB = 0;  // resident memory of the child beyond what it started with
+    // Resident memory of the child beyond what it started with; none where it is not measured
+    // (the Windows side, whose child holds the whole test program).
+    std::optional<int64_t> peakGrowthKiB;
 
     bool Passed() const { return ending == Ending::Returned && failure.empty(); }
 };

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <ostream>
 #include <string>
 
 #include "common/BoundedRun.h"
@@ -150,32 +149,11 @@ BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()
             result.failure.assign(std::istreambuf_iterator<char>(in), {});
         }
     }
-    // The child's peak commit: Windows tells no figure of what it held when the work began.
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION used{};
-    if (QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &used, sizeof used,
-                                  nullptr)) {
-        result.peakGrowthKiB = static_cast<int64_t>(used.PeakProcessMemoryUsed / 1024);
-    }
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     CloseHandle(job);
     DeleteFileW(resultFile);
     return result;
-}
-
-std::ostream& operator<<(std::ostream& out, const BoundedResult& result) {
-    switch (result.ending) {
-        case BoundedResult::Ending::Returned:
-            out << (result.failure.empty() ? "passed" : "failed: " + result.failure);
-            break;
-        case BoundedResult::Ending::OutOfTime:
-            out << "out of time";
-            break;
-        case BoundedResult::Ending::Signalled:
-            out << "ended abnormally";
-            break;
-    }
-    return out << " after " << result.seconds << " s";
 }
 
 }  // namespace tests

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "common/DiscBuilder.h"
 #include "platform/CodePage.h"
+#include "tests/disctool/ContentSource.h"
 #include "tests/disctool/DisctoolRuns.h"
 #include "texts/UiTexts.h"
 
@@ -16,29 +19,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The 20 distinct files the verification examines, as written below the fixture root.
-const char* const kImportantFiles[] = {
-    "Docs/untranslated",
-    "Docs/Introduction.pdf",
-    "Docs/OrderForm.HR.pdf",
-    "Lumora/HTML/themes_overview.html",
-    "Lumora/All Proclamations.pdf",
-    "Lumora/HTML/IMAGES/bottomleft.gif",
-    "Lumora/HTML/IMAGES/bottommiddle.gif",
-    "Lumora/HTML/IMAGES/bottomright.gif",
-    "Lumora/HTML/IMAGES/spacer.gif",
-    "Lumora/HTML/IMAGES/topleft.gif",
-    "Lumora/HTML/IMAGES/topmiddle.gif",
-    "Lumora/HTML/IMAGES/topright.gif",
-    "Lumora/HTML/default.css",
-    "rv.od",
-    "rvt.od",
-    "rvs.od",
-    "rvut.od",
-    "Docs/index.html",
-    "Docs/Images/rv_top01.gif",
-    "Docs/Images/rv_top02.gif",
-};
+// The 20 distinct files the verification examines, as written below the fixture root: the
+// content folder's and the search data that a build writes.
+std::vector<std::string> ImportantFiles() {
+    std::vector<std::string> files = ContentImportantFiles();
+    files.insert(files.end(), {"rv.od", "rvt.od", "rvs.od", "rvut.od"});
+    return files;
+}
 
 std::string Text(const std::u16string& text) {
     return platform::ToSystemCodePage(text);
@@ -79,8 +66,8 @@ Lines FailingImportantFiles(const std::string& message) {
 class SealVerifyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* path : kImportantFiles) {
-            disc_.Write(path, std::string("content of ") + path);
+        for (const std::string& path : ImportantFiles()) {
+            disc_.Write(path, "content of " + path);
         }
         disc_.Page("0001", "Prva", "<p>tekst</p>");
         disc_.Write("Lumora/data.zip", "not really a zip");

@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "RecorderAssociation.h"
-#include "XSession.h"
+#include "E2eTestSupport.h"
 #include "common/Process.h"
 #include "common/TestFiles.h"
 
@@ -24,18 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tests::kDamaged;
+using tests::kProgress;
+using tests::kScreenHeight;
+using tests::kScreenWidth;
+using tests::kSearchResult;
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-const std::string kMain = "Lumora";
-const std::string kProgress = "Provjeri CD";
-const std::string kDamaged = "Ovaj CD je oštećen!";
-const std::string kSearchResult = "Rezultat potrage";
 const std::string kErrorCaption = "Došlo je do greške.";
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 // The motif hints a window gives: which functions it asks for (bits of _MOTIF_WM_HINTS).
 struct MotifHints {
@@ -59,34 +53,8 @@ bool Offers(const std::string& actions, const std::string& action) {
     return actions.find("_NET_WM_ACTION_" + action) != std::string::npos;
 }
 
-class DesktopTest : public testing::Test {
+class DesktopTest : public tests::ProgramSessionTest {
 protected:
-    void SetUp() override {
-        program_ = Environment("AUTORUN_HR");
-        if (program_.empty()) {
-            GTEST_SKIP() << "the build has no autorun_hr yet";
-        }
-        disc_ = fs::canonical(Environment("E2E_DISC"));
-        recorder_.emplace(folder_.Path());
-    }
-
-    void Start(const std::vector<std::string>& args, const fs::path& workDir) {
-        program = std::make_unique<tests::ChildProcess>(args, workDir, recorder_->Environment(),
-                                                        folder_ / "program.out");
-    }
-    std::string StartOn(const fs::path& disc) {
-        Start({program_}, disc);
-        const auto window = x.WaitForWindow(kMain, 30s);
-        if (!window) {
-            ADD_FAILURE() << "no main window; the program said:\n" << Output();
-            return {};
-        }
-        return *window;
-    }
-    std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
-    std::string RecordOf(const fs::path& file) const {
-        return (disc_ / file).parent_path().string() + "\t" + (disc_ / file).string();
-    }
     std::string ActiveWindow() const {
         std::string active = tests::Run({"xdotool", "getactivewindow"}).out;
         while (!active.empty() && (active.back() == '\n' || active.back() == ' ')) {
@@ -135,13 +103,6 @@ protected:
         EXPECT_NEAR(outer.x, (kScreenWidth - outer.width) / 2, 1) << outer;
         EXPECT_NEAR(outer.y, (kScreenHeight - outer.height) / 2, 1) << outer;
     }
-
-    tests::XSession x = tests::XSession::FromEnvironment();
-    tests::TempFolder folder_;
-    std::string program_;
-    fs::path disc_;
-    std::optional<tests::RecorderAssociation> recorder_;
-    std::unique_ptr<tests::ChildProcess> program;
 };
 
 // The whole walk with keys only: the close button has the focus at the start; Tab reaches the

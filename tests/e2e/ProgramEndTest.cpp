@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "E2eTestSupport.h"
 #include "RecorderAssociation.h"
 #include "XSession.h"
 #include "common/Process.h"
@@ -31,23 +32,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string kMain = "Lumora";
-const std::string kProgress = "Provjeri CD";
-const std::string kSearchResult = "Rezultat potrage";
-
-struct Control {
-    int left, top, width, height;
-    int X() const { return left + width / 2; }
-    int Y() const { return top + height / 2; }
-};
-constexpr Control kMainClose{424, 376, 97, 25};
-constexpr Control kFulltextField{156, 347, 111, 22};
-constexpr Control kResultClose{232, 416, 99, 25};
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
+using tests::EnvironmentValue;
+using tests::kFulltextField;
+using tests::kMain;
+using tests::kMainClose;
+using tests::kProgress;
+using tests::kResultClose;
+using tests::kSearchResult;
 
 // Processes of the program that still run from `folder` (their working directory).
 std::vector<pid_t> ProgramProcessesIn(const fs::path& program, const fs::path& folder) {
@@ -83,12 +74,12 @@ std::vector<std::string> Tree(const fs::path& folder) {
 class ProgramEndTest : public testing::Test {
 protected:
     void SetUp() override {
-        program_ = Environment("AUTORUN_HR");
+        program_ = EnvironmentValue("AUTORUN_HR");
         if (program_.empty()) {
             GTEST_SKIP() << "the build has no autorun_hr yet";
         }
         program_ = fs::canonical(program_);
-        disc_ = fs::canonical(Environment("E2E_DISC"));
+        disc_ = fs::canonical(EnvironmentValue("E2E_DISC"));
         recorder_.emplace(folder_.Path());
     }
 
@@ -135,8 +126,8 @@ struct SoakRun {
 };
 
 TEST_F(ProgramEndTest, SoakStartAndEndOnADiscUnderVerification) {
-    const int runs = std::max(1, std::atoi(Environment("E2E_SOAK_RUNS").c_str()) > 0
-                                     ? std::atoi(Environment("E2E_SOAK_RUNS").c_str())
+    const int runs = std::max(1, std::atoi(EnvironmentValue("E2E_SOAK_RUNS").c_str()) > 0
+                                     ? std::atoi(EnvironmentValue("E2E_SOAK_RUNS").c_str())
                                      : 12);
     const fs::path tmp = folder_ / "tmp";
     const fs::path run = folder_ / "run";

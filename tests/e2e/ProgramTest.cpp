@@ -6,17 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "RecorderAssociation.h"
-#include "XSession.h"
+#include "E2eTestSupport.h"
 #include "common/Process.h"
 #include "common/TestFiles.h"
 
@@ -24,67 +21,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tests::Control;
 using tests::Geometry;
+using tests::kDamaged;
+using tests::kDamagedClose;
+using tests::kFulltextField;
+using tests::kMain;
+using tests::kMainClose;
+using tests::kNumberField;
+using tests::kProgress;
+using tests::kResultClose;
+using tests::kScreenHeight;
+using tests::kScreenWidth;
+using tests::kSearchResult;
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768, kWorkAreaBottom = 738;
-const std::string kMain = "Lumora";
-const std::string kProgress = "Provjeri CD";
-const std::string kDamaged = "Ovaj CD je oštećen!";
-const std::string kSearchResult = "Rezultat potrage";
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// The centre of a control, from its place and size in the window.
-struct Control {
-    int left, top, width, height;
-    int X() const { return left + width / 2; }
-    int Y() const { return top + height / 2; }
-};
-constexpr Control kMainClose{424, 376, 97, 25};       // btnClose, "Zatvoriti"
-constexpr Control kNumberField{156, 371, 43, 22};     // SucheKundgabe
-constexpr Control kFulltextField{156, 347, 111, 22};  // SucheVolltext
+constexpr int kWorkAreaBottom = 738;
 // The full-text result window: the third line of BegriffBox (8, 128; lines of 14 pixels inside
-// the list's border) and btnClose.
+// the list's border).
 constexpr Control kThirdResultLine{8, 128 + 2 + 2 * 14, 321, 14};
-constexpr Control kResultClose{232, 416, 99, 25};
-constexpr Control kDamagedClose{608, 400, 153, 28};  // btnClose, "Zatvoriti prozor"
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public tests::ProgramSessionTest {
 protected:
-    void SetUp() override {
-        program_ = Environment("AUTORUN_HR");
-        if (program_.empty()) {
-            GTEST_SKIP() << "the build has no autorun_hr yet";
-        }
-        disc_ = fs::canonical(Environment("E2E_DISC"));
-        recorder_.emplace(folder_.Path());
-    }
-
-    // Starts the program from the disc root and waits for its main window.
-    std::string StartOn(const fs::path& disc) {
-        program = std::make_unique<tests::ChildProcess>(std::vector<std::string>{program_}, disc,
-                                                        recorder_->Environment(),
-                                                        folder_ / "program.out");
-        const auto window = x.WaitForWindow(kMain, 30s);
-        if (!window) {
-            ADD_FAILURE() << "no main window; the program said:\n" << Output();
-            return {};
-        }
-        return *window;
-    }
-
-    std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
-
     // The recorder's lines, waiting (bounded) until `count` have arrived.
     std::vector<std::string> Recorded(size_t count) const { return recorder_->Lines(count); }
-
-    // What the recorder writes for a disc file: its folder and its full path.
-    std::string RecordOf(const fs::path& file) const {
-        return (disc_ / file).parent_path().string() + "\t" + (disc_ / file).string();
-    }
 
     // Clicks the control and expects the program to end within `limit`, with exit code 0.
     void ExpectClickEndsProgram(const std::string& window, Control control,
@@ -100,13 +59,6 @@ protected:
                          .count()
                   << " ms after the click\n";
     }
-
-    tests::XSession x = tests::XSession::FromEnvironment();
-    tests::TempFolder folder_;
-    std::string program_;
-    fs::path disc_;
-    std::optional<tests::RecorderAssociation> recorder_;
-    std::unique_ptr<tests::ChildProcess> program;
 };
 
 TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsTheProgram) {
@@ -130,9 +82,7 @@ TEST_F(ProgramTest, MainWindowIsFramelessCentredAt579x433AndItsCloseCommandEndsT
 }
 
 TEST_F(ProgramTest, ProgressWindowStandsAtLeft16AboveTheTaskBarOnTopThenHides) {
-    program =
-        std::make_unique<tests::ChildProcess>(std::vector<std::string>{program_}, disc_,
-                                              recorder_->Environment(), folder_ / "program.out");
+    Start({program_}, disc_);
     const auto progress = x.WaitForWindow(kProgress, 30s);
     ASSERT_TRUE(progress) << Output();
     const Geometry g = x.GeometryOf(*progress);

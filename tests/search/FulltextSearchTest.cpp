@@ -7,6 +7,7 @@
 #include "platform/DiscFileSystem.h"
 #include "search/FulltextSearch.h"
 #include "support/LiteralSearch.h"
+#include "support/SearchDataFixture.h"
 #include "support/SearchTestSupport.h"
 #include "texts/UiTexts.h"
 
@@ -38,13 +39,9 @@ std::u16string NotTranslated(const std::u16string& number) {
     return number + u" " + texts::Texts().txtNotTranslated;
 }
 
-class FulltextSearchTest : public ::testing::Test {
+class FulltextSearchTest : public tests::SearchDataFixture {
 protected:
-    FulltextSearchTest()
-        : disc_(tests::SearchDisc(kIndex, kTitles, kStopWords)),
-          fileSystem_(disc_.Root()),
-          channel_(sink_),
-          data_(fileSystem_, channel_, handler_) {}
+    FulltextSearchTest() : SearchDataFixture(kIndex, kTitles, kStopWords) {}
 
     // The events after the stop words of the first load.
     std::vector<Event> SearchEvents() const {
@@ -52,13 +49,6 @@ protected:
         events.erase(events.begin(), events.begin() + static_cast<long>(kStopWords.size()));
         return events;
     }
-
-    DiscBuilder disc_;
-    platform::DiscFileSystem fileSystem_;
-    std::shared_ptr<platform::MemorySink> sink_ = std::make_shared<platform::MemorySink>();
-    platform::DiagnosticChannel channel_;
-    CountingHandler handler_;
-    SearchData data_;
 };
 
 TEST_F(FulltextSearchTest, FindsAndListsRevelations) {

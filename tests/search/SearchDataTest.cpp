@@ -4,6 +4,7 @@
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "search/SearchData.h"
+#include "support/SearchDataFixture.h"
 #include "support/SearchTestSupport.h"
 
 namespace search {
@@ -14,22 +15,12 @@ using tests::CountingHandler;
 using tests::DiscBuilder;
 using tests::MapStreamBytes;
 
-class SearchDataTest : public ::testing::Test {
+class SearchDataTest : public tests::SearchDataFixture {
 protected:
     SearchDataTest()
-        : disc_(tests::SearchDisc({{u"ABC", u"0001"}}, {{u"0001", u"Naslov"}}, {u"UND", u"DIE"})),
-          fileSystem_(disc_.Root()),
-          channel_(sink_),
-          data_(fileSystem_, channel_, handler_) {}
+        : SearchDataFixture({{u"ABC", u"0001"}}, {{u"0001", u"Naslov"}}, {u"UND", u"DIE"}) {}
 
     std::filesystem::path File(const char* name) const { return disc_.Root() / name; }
-
-    DiscBuilder disc_;
-    platform::DiscFileSystem fileSystem_;
-    std::shared_ptr<platform::MemorySink> sink_ = std::make_shared<platform::MemorySink>();
-    platform::DiagnosticChannel channel_;
-    CountingHandler handler_;
-    SearchData data_;
 };
 
 TEST_F(SearchDataTest, LoadsEachFileOnceAndKeepsIt) {

@@ -6,18 +6,16 @@
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
 #include "search/ThemeSearch.h"
+#include "support/SearchDataFixture.h"
 #include "support/SearchTestSupport.h"
 #include "texts/UiTexts.h"
 
 namespace search {
 namespace {
 
-using tests::CountingHandler;
-
 using Kind = SearchOutcome::Kind;
 using Event = platform::DiagnosticEvent;
 using Lines = std::vector<std::u16string>;
-using tests::DiscBuilder;
 
 struct ThemeFields {
     std::string key;
@@ -40,20 +38,9 @@ std::vector<ThemeFields> FieldsOf(const ThemeTable& table) {
     return fields;
 }
 
-class ThemeTest : public ::testing::Test {
+class ThemeTest : public tests::SearchDataFixture {
 protected:
-    ThemeTest()
-        : disc_(tests::SearchDisc({}, {{u"0001a", u"Prva"}, {u"0002", u"Druga"}}, {u"UND"})),
-          fileSystem_(disc_.Root()),
-          channel_(sink_),
-          data_(fileSystem_, channel_, handler_) {}
-
-    DiscBuilder disc_;
-    platform::DiscFileSystem fileSystem_;
-    std::shared_ptr<platform::MemorySink> sink_ = std::make_shared<platform::MemorySink>();
-    platform::DiagnosticChannel channel_;
-    CountingHandler handler_;
-    SearchData data_;
+    ThemeTest() : SearchDataFixture({}, {{u"0001a", u"Prva"}, {u"0002", u"Druga"}}, {u"UND"}) {}
 };
 
 TEST_F(ThemeTest, TableReadsFieldsByTheLineRules) {

@@ -156,6 +156,19 @@ struct ImportantFileFault {
     std::string line;
 };
 
+// Damages a small disc as the case says, seals it as damaged and verifies it into `run`: the
+// disc is invalid, and the checks end in the important files with the case's line.
+void ExpectImportantFault(const ImportantFileFault& test, DiscRun& run) {
+    DiscBuilder disc = SmallDisc();
+    auto state = disc.RecordedState();
+    test.damage(disc, state);
+    disc.Seal(*state, kTestPassword);
+    EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
+    const std::vector<std::string> lines = {"enter CheckCompleteFiles", "leave CheckCompleteFiles",
+                                            "enter CheckImportantFiles", test.line};
+    EXPECT_EQ(run.Lines(), lines);
+}
+
 const ImportantFileFault kImportantFaults[] = {
     {"not recorded",
      [](DiscBuilder&, std::unique_ptr<persist::DMap>& state) {
@@ -185,18 +198,10 @@ const ImportantFileFault kImportantFaults[] = {
 TEST(CheckInstallation, ImportantFileFaultsFailWithTheirMessageAndSkipTheRandomCheck) {
     for (const ImportantFileFault& test : kImportantFaults) {
         SCOPED_TRACE(test.name);
-        DiscBuilder disc = SmallDisc();
-        auto state = disc.RecordedState();
-        test.damage(disc, state);
-        disc.Seal(*state, kTestPassword);
         DiscRun run;
-        EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
-        EXPECT_TRUE(run.invalid);
         // The failed step is not left: only the random check leaves its section on a failure.
-        const std::vector<std::string> lines = {"enter CheckCompleteFiles",
-                                                "leave CheckCompleteFiles",
-                                                "enter CheckImportantFiles", test.line};
-        EXPECT_EQ(run.Lines(), lines);
+        ExpectImportantFault(test, run);
+        EXPECT_TRUE(run.invalid);
         EXPECT_EQ(run.window.Calls(), WindowCalls(0));
     }
 }
@@ -231,16 +236,8 @@ TEST(CheckInstallation, OfTwoImportantFileFaultsTheFirstListedIsReported) {
     };
     for (const ImportantFileFault& test : cases) {
         SCOPED_TRACE(test.name);
-        DiscBuilder disc = SmallDisc();
-        auto state = disc.RecordedState();
-        test.damage(disc, state);
-        disc.Seal(*state, kTestPassword);
         DiscRun run;
-        EXPECT_EQ(run.Execute(disc.Root()), VerificationOutcome::Invalid);
-        const std::vector<std::string> lines = {"enter CheckCompleteFiles",
-                                                "leave CheckCompleteFiles",
-                                                "enter CheckImportantFiles", test.line};
-        EXPECT_EQ(run.Lines(), lines);
+        ExpectImportantFault(test, run);
     }
 }
 

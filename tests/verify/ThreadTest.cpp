@@ -8,9 +8,11 @@
 #include <condition_variable>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "VerifyTestSupport.h"
@@ -38,18 +40,39 @@ bool WaitFor(Condition done, std::chrono::milliseconds limit) {
     return true;
 }
 
-TEST(CheckInstallationThread, RunsInTheBackgroundAndReportsItsOutcome) {
+// A small disc (sealed where a test says so), a run's recorders, and a check over them.
+class CheckInstallationThread : public testing::Test {
+protected:
+    // A check of the disc that reports to `window` and the run's channel.
+    std::unique_ptr<verify::TCheckInstallation> NewCheck(verify::StatusWindow& window,
+                                                         verify::CheckSettings settings) {
+        return std::make_unique<verify::TCheckInstallation>(
+            platform::DiscFileSystem(disc.Root()), window, run.channel, std::move(settings));
+    }
+    std::unique_ptr<verify::TCheckInstallation> NewCheck(verify::StatusWindow& window) {
+        return NewCheck(window, run.Settings());
+    }
+    std::unique_ptr<verify::TCheckInstallation> NewCheck() { return NewCheck(run.window); }
+    // A check whose first disc read waits for the release, or for `hold` at the most.
+    std::unique_ptr<verify::TCheckInstallation> NewHeldCheck(std::chrono::milliseconds hold) {
+        verify::CheckSettings settings = run.Settings();
+        settings.firstReadHold = hold;
+        return NewCheck(run.window, std::move(settings));
+    }
+
     DiscBuilder disc = SmallDisc();
-    disc.Seal(kTestPassword);
     tests::DiscRun run;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
-                                     run.Settings());
-    check.Start();
-    check.Join();
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
-    EXPECT_EQ(check.Progress(), 105);
+};
+
+TEST_F(CheckInstallationThread, RunsInTheBackgroundAndReportsItsOutcome) {
+    disc.Seal(kTestPassword);
+    const auto check = NewCheck();
+    check->Start();
+    check->Join();
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Valid);
+    EXPECT_EQ(check->Progress(), 105);
     EXPECT_EQ(run.window.HiddenCount(), 1);
-    EXPECT_FALSE(check.DiscTreeListing().empty());
+    EXPECT_FALSE(check->DiscTreeListing().empty());
 }
 
 int CurrentThreadNice() {
@@ -65,31 +88,25 @@ public:
     std::vector<int> hiddenNice;
 };
 
-TEST(CheckInstallationThread, WithoutAControlFileItHidesTheWindowAtTheUsualPriority) {
-    DiscBuilder disc = SmallDisc();
-    tests::DiscRun run;
+TEST_F(CheckInstallationThread, WithoutAControlFileItHidesTheWindowAtTheUsualPriority) {
     const int callerNice = CurrentThreadNice();
     PriorityWindow window;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
-                                     run.Settings());
-    check.Start();
-    check.Join();
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Invalid);
+    const auto check = NewCheck(window);
+    check->Start();
+    check->Join();
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Invalid);
     EXPECT_TRUE(window.nice.empty());
     EXPECT_EQ(window.hiddenNice, std::vector<int>{callerNice});
 }
 
-TEST(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
     const int callerNice = CurrentThreadNice();
     PriorityWindow window;
     {
-        verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
-                                         run.Settings());
-        check.Start();
-        check.Join();
+        const auto check = NewCheck(window);
+        check->Start();
+        check->Join();
     }
     ASSERT_FALSE(window.nice.empty());
     EXPECT_EQ(window.nice.front(), std::min(callerNice + 1, 19));
@@ -101,17 +118,14 @@ TEST(CheckInstallationThread, OnlyItsOwnThreadRunsOneStepBelowNormal) {
     EXPECT_EQ(CurrentThreadNice(), callerNice);
 }
 
-TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) {
     auto state = disc.RecordedState();
     disc.Seal(*state, kTestPassword);
     // The first important file becomes 2 GiB of holes: reading it whole takes seconds.
     { std::ofstream grow(disc.Native("Docs\\untranslated"), std::ios::binary | std::ios::app); }
     ASSERT_EQ(truncate(disc.Native("Docs\\untranslated").c_str(), int64_t{2} << 30), 0);
 
-    tests::DiscRun run;
-    auto check = std::make_unique<verify::TCheckInstallation>(
-        platform::DiscFileSystem(disc.Root()), run.window, run.channel, run.Settings());
+    auto check = NewCheck();
     check->Start();
     // 55 % is shown just before the checks; the important files follow the tree walk.
     ASSERT_TRUE(WaitFor([&] { return run.window.Progress().size() >= 3; }, 10s));
@@ -133,29 +147,23 @@ TEST(CheckInstallationThread, StopInTheMiddleOfALargeFileEndsQuicklyAndQuietly) 
     EXPECT_FALSE(run.invalid);
 }
 
-TEST(CheckInstallationThread, StopBeforeAnyWorkTouchesNothing) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, StopBeforeAnyWorkTouchesNothing) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
-                                     run.Settings());
+    const auto check = NewCheck();
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(check.Execute(stop.get_token()), VerificationOutcome::Stopped);
+    EXPECT_EQ(check->Execute(stop.get_token()), VerificationOutcome::Stopped);
     EXPECT_EQ(run.window.callCount, 0);
     EXPECT_TRUE(run.Lines().empty());
 }
 
-TEST(CheckInstallationThread, StopRequestedBeforeStartTouchesNothing) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, StopRequestedBeforeStartTouchesNothing) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
-                                     run.Settings());
-    check.RequestStop();
-    check.Start();
-    check.Join();
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Stopped);
+    const auto check = NewCheck();
+    check->RequestStop();
+    check->Start();
+    check->Join();
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Stopped);
     EXPECT_EQ(run.window.callCount, 0);
     EXPECT_TRUE(run.Lines().empty());
 }
@@ -200,33 +208,27 @@ private:
     bool gaveUpOnStop_ = false;
 };
 
-TEST(CheckInstallationThread, AWindowWatchingTheStopTokenFromBeforeStartLetsTheOwnerEnd) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, AWindowWatchingTheStopTokenFromBeforeStartLetsTheOwnerEnd) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
     HandOverWindow window;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
-                                     run.Settings());
-    window.Watch(check.StopToken());
-    check.Start();
+    const auto check = NewCheck(window);
+    window.Watch(check->StopToken());
+    check->Start();
     ASSERT_TRUE(window.WaitUntilPending(5s));
 
     const auto asked = std::chrono::steady_clock::now();
-    check.RequestStop();
-    check.Join();
+    check->RequestStop();
+    check->Join();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     EXPECT_TRUE(window.GaveUpOnStop());
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Stopped);
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Stopped);
 }
 
-TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
     HandOverWindow window;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), window, run.channel,
-                                     run.Settings());
-    check.Start();
+    const auto check = NewCheck(window);
+    check->Start();
     ASSERT_TRUE(window.WaitUntilPending(5s));
 
     std::atomic<int> joined{0};
@@ -235,7 +237,7 @@ TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
     for (int i = 0; i < 3; ++i) {
         joiners.emplace_back([&] {
             try {
-                check.Join();
+                check->Join();
                 ++joined;
             } catch (...) {
                 ++failed;
@@ -249,75 +251,56 @@ TEST(CheckInstallationThread, SeveralThreadsMayJoinAtOnce) {
     }
     EXPECT_EQ(joined, 3);
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Valid);
 }
 
 // The first disc read held back: nothing reaches the window or the channel until the release
 // (or the bound); a stop ends the wait at once.
-TEST(CheckInstallationThread, AHeldFirstReadWaitsForTheRelease) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, AHeldFirstReadWaitsForTheRelease) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
-    verify::CheckSettings settings = run.Settings();
-    settings.firstReadHold = 60s;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
-                                     std::move(settings));
-    check.Start();
+    const auto check = NewHeldCheck(60s);
+    check->Start();
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(run.window.callCount.load(), 0);
     EXPECT_TRUE(run.Lines().empty());
-    check.ReleaseFirstRead();
-    check.Join();
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
-    EXPECT_EQ(check.Progress(), 105);
+    check->ReleaseFirstRead();
+    check->Join();
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Valid);
+    EXPECT_EQ(check->Progress(), 105);
     EXPECT_EQ(run.window.HiddenCount(), 1);
 }
 
-TEST(CheckInstallationThread, AHeldFirstReadGoesAheadAfterItsBound) {
-    DiscBuilder disc = SmallDisc();  // no control file: fails at its first read
-    tests::DiscRun run;
-    verify::CheckSettings settings = run.Settings();
-    settings.firstReadHold = 150ms;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
-                                     std::move(settings));
+TEST_F(CheckInstallationThread, AHeldFirstReadGoesAheadAfterItsBound) {
+    // No control file: the check fails at its first read.
+    const auto check = NewHeldCheck(150ms);
     const auto start = std::chrono::steady_clock::now();
-    check.Start();
-    check.Join();
+    check->Start();
+    check->Join();
     EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Invalid);
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Invalid);
     EXPECT_TRUE(run.invalid.load());
     EXPECT_EQ(run.window.HiddenCount(), 1);
 }
 
-TEST(CheckInstallationThread, ReleasedBeforeStartItReadsAtOnce) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, ReleasedBeforeStartItReadsAtOnce) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
-    verify::CheckSettings settings = run.Settings();
-    settings.firstReadHold = 60s;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
-                                     std::move(settings));
-    check.ReleaseFirstRead();
-    check.Start();
-    check.Join();
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Valid);
+    const auto check = NewHeldCheck(60s);
+    check->ReleaseFirstRead();
+    check->Start();
+    check->Join();
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Valid);
 }
 
-TEST(CheckInstallationThread, AStopEndsAHeldFirstReadAtOnce) {
-    DiscBuilder disc = SmallDisc();
+TEST_F(CheckInstallationThread, AStopEndsAHeldFirstReadAtOnce) {
     disc.Seal(kTestPassword);
-    tests::DiscRun run;
-    verify::CheckSettings settings = run.Settings();
-    settings.firstReadHold = 60s;
-    verify::TCheckInstallation check(platform::DiscFileSystem(disc.Root()), run.window, run.channel,
-                                     std::move(settings));
-    check.Start();
+    const auto check = NewHeldCheck(60s);
+    check->Start();
     std::this_thread::sleep_for(100ms);
     const auto start = std::chrono::steady_clock::now();
-    check.RequestStop();
-    check.Join();
+    check->RequestStop();
+    check->Join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
-    EXPECT_EQ(check.Outcome(), VerificationOutcome::Stopped);
+    EXPECT_EQ(check->Outcome(), VerificationOutcome::Stopped);
     EXPECT_EQ(run.window.callCount.load(), 0);
     EXPECT_TRUE(run.Lines().empty());
     EXPECT_FALSE(run.invalid.load());

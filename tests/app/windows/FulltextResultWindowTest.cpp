@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
@@ -17,8 +16,8 @@
 namespace {
 
 using app::windows::TfrmSuchVolltext;
+using tests::Child;
 using tests::CloseMessageBoxesDuring;
-using texts::Texts;
 
 using tests::LinesOf;
 using tests::Q;
@@ -32,19 +31,10 @@ protected:
 
     // The window as the command leaves it just before its modal loop, shown.
     std::unique_ptr<TfrmSuchVolltext> OpenWindow(const std::u16string& query = u"gospod") {
-        auto window = std::make_unique<TfrmSuchVolltext>(&owner_, fixture_.Context());
-        window->SetQueryText(query);
-        window->FillResults(outcome_.lines);
+        auto window = tests::FulltextWindow(fixture_, &owner_, query, outcome_);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
-    }
-
-    template <class T>
-    static T* Child(QWidget* window, const char* name) {
-        T* child = window->findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
     }
 
     tests::WindowFixture fixture_;
@@ -74,21 +64,12 @@ TEST_F(FulltextResultWindowTest, ShowsTheTextsOfTheTableInItsForm) {
     EXPECT_EQ(list->font().pixelSize(), 11);
     EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), 14);
 
-    const struct {
-        const char* name;
-        const std::u16string& text;
-        QRect geometry;
-    } buttons[] = {
-        {"btnDisplay", texts::Texts().txtOpen, {8, 416, 97, 25}},
-        {"btnPrint", texts::Texts().txtPrint, {120, 416, 97, 25}},
-        {"btnClose", texts::Texts().txtClose, {232, 416, 99, 25}},
-    };
-    for (const auto& button : buttons) {
-        auto* widget = Child<QPushButton>(window.get(), button.name);
-        EXPECT_EQ(widget->text(), Q(button.text)) << button.name;
-        EXPECT_EQ(widget->geometry(), button.geometry) << button.name;
-        EXPECT_FALSE(widget->icon().pixmap(16, 16).isNull()) << button.name << " shows its picture";
-    }
+    tests::ExpectButtonsAsInForm(window.get(),
+                                 {
+                                     {"btnDisplay", texts::Texts().txtOpen, {8, 416, 97, 25}},
+                                     {"btnPrint", texts::Texts().txtPrint, {120, 416, 97, 25}},
+                                     {"btnClose", texts::Texts().txtClose, {232, 416, 99, 25}},
+                                 });
     // The fonts the faces stand for are there (metric-compatible stand-ins).
     EXPECT_TRUE(QFontInfo(window->font()).exactMatch() ||
                 QFontInfo(window->font()).family().contains("Serif"))
@@ -166,42 +147,6 @@ TEST_F(FulltextResultWindowTest, AnErrorWhilePrintingGoesToTheDefaultReportAndTh
     EXPECT_EQ(boxes[0].text, "cannot extract 0182");
     EXPECT_EQ(boxes[0].owner, window.get());
     EXPECT_TRUE(window->isVisible());
-}
-
-// The command's part: create, set the query, fill, show modally, destroy once after closing.
-TEST_F(FulltextResultWindowTest, ShownModallyAndDestroyedOnceAfterEitherClose) {
-    const struct {
-        const char* how;
-        std::function<void(QWidget*)> close;
-    } closes[] = {
-        {"btnClose", [](QWidget* w) { w->findChild<QPushButton*>("btnClose")->click(); }},
-        {"system menu", [](QWidget* w) { w->close(); }},
-    };
-    for (const auto& close : closes) {
-        SCOPED_TRACE(close.how);
-        int destroyed = 0;
-        bool seen = false;
-        tests::WhenModalShown([&](QWidget* modal) {
-            auto* window = qobject_cast<TfrmSuchVolltext*>(modal);
-            ASSERT_NE(window, nullptr);
-            seen = true;
-            QObject::connect(window, &QObject::destroyed, [&] { ++destroyed; });
-            EXPECT_EQ(window->parentWidget(), &owner_);
-            EXPECT_TRUE(window->isModal());
-            EXPECT_EQ(window->QueryText(), u" gospod");
-            EXPECT_EQ(window->BegriffBox()->Count(), 3);
-            QTest::keyClick(window, Qt::Key_Escape);
-            EXPECT_TRUE(window->isVisible()) << "no cancel button: Escape does not close";
-            close.close(window);
-            EXPECT_EQ(window->LastCloseAction(), TfrmSuchVolltext::CloseAction::Free);
-        });
-        app::windows::ShowFulltextResults(&owner_, u" gospod", outcome_, fixture_.Context());
-        EXPECT_TRUE(seen);
-        EXPECT_EQ(destroyed, 1);
-        EXPECT_TRUE(owner_.findChildren<TfrmSuchVolltext*>().isEmpty());
-        QApplication::processEvents();
-        EXPECT_EQ(destroyed, 1);
-    }
 }
 
 }  // namespace

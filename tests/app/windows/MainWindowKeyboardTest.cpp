@@ -104,21 +104,21 @@ TEST_F(MainWindowKeyboardTest, AnotherWindowsActivationIsNoEnteringOfTheField) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_TRUE(program.Main().SearchFieldSelected) << "not left";
+    EXPECT_TRUE(program.Main().CurrentFlags().SearchFieldSelected) << "not left";
     other.hide();
     program.ShowMain();
     ASSERT_TRUE(field->hasFocus());
     EXPECT_FALSE(field->hasSelectedText()) << "not entered";
-    EXPECT_FALSE(program.Main().SelectOnNextClick);
+    EXPECT_FALSE(program.Main().CurrentFlags().SelectOnNextClick);
     QTest::mouseClick(field, Qt::LeftButton, {}, inside);
     EXPECT_FALSE(field->hasSelectedText()) << "the click places the caret";
 
     // Entering with Tab still selects, and the first click after it selects again.
     Child<app::windows::PictureButton>(program.Main(), "btnClose")->setFocus();
-    EXPECT_FALSE(program.Main().SearchFieldSelected);
+    EXPECT_FALSE(program.Main().CurrentFlags().SearchFieldSelected);
     Press(Qt::Key_Tab);
     EXPECT_EQ(field->selectedText(), QStringLiteral("Tražene riječi"));
-    EXPECT_TRUE(program.Main().SelectOnNextClick);
+    EXPECT_TRUE(program.Main().CurrentFlags().SelectOnNextClick);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <stdexcept>
+#include <string>
 
 #include "WindowTestSupport.h"
 #include "app/core/BookletTable.h"
@@ -47,6 +50,17 @@ protected:
         return {"open", file, disc.ProgramFolder(folder)};
     }
     TfrmMain& Main() { return program.Main(); }
+    // The booklet menu and its two sub-menus, by the names the form gives them.
+    QMenu& ThemeBookletPopup() { return Menu("ThemeBookletPopup"); }
+    QMenu& mnuBoekjes1() { return Menu("mnuBoekjes1"); }
+    QMenu& mnuBoekjes2() { return Menu("mnuBoekjes2"); }
+    QMenu& Menu(const char* name) {
+        QMenu* menu = Child<QMenu>(Main(), name);
+        if (menu == nullptr) {
+            throw std::runtime_error(std::string("no menu ") + name);
+        }
+        return *menu;
+    }
 
     ProgramDisc disc;
     TestProgram program;
@@ -62,11 +76,11 @@ TEST_F(MainWindowTest, ClickSelectsTheWholeTextOnce_TabThenClickSelectsAgain) {
     EXPECT_FALSE(field->hasSelectedText()) << "the second click places the caret";
 
     Child<app::windows::PictureButton>(program.Main(), "btnClose")->setFocus();
-    EXPECT_FALSE(Main().SearchFieldSelected) << "leaving the field";
+    EXPECT_FALSE(Main().CurrentFlags().SearchFieldSelected) << "leaving the field";
     QTest::keyClick(Child<app::windows::PictureButton>(program.Main(), "btnClose"), Qt::Key_Tab);
     ASSERT_TRUE(field->hasFocus());
-    EXPECT_TRUE(Main().SearchFieldSelected);
-    EXPECT_TRUE(Main().SelectOnNextClick);
+    EXPECT_TRUE(Main().CurrentFlags().SearchFieldSelected);
+    EXPECT_TRUE(Main().CurrentFlags().SelectOnNextClick);
     QTest::mouseClick(field, Qt::LeftButton, {}, inside);
     EXPECT_EQ(field->selectedText(), QStringLiteral("Tražene riječi")) << "first click after Tab";
     QTest::mouseClick(field, Qt::LeftButton, {}, inside);
@@ -162,8 +176,8 @@ TEST_F(MainWindowTest, LookUpOpensThePageOfTheNormalisedNumber) {
 }
 
 TEST_F(MainWindowTest, BookletMenuHasOneSubMenuOfElevenItemsAndOpensTheBooklet) {
-    ASSERT_TRUE(Main().BookletMenuFilled) << "filled on the first activation";
-    const QList<QAction*> items = Main().mnuBoekjes1().actions();
+    ASSERT_TRUE(Main().CurrentFlags().BookletMenuFilled) << "filled on the first activation";
+    const QList<QAction*> items = mnuBoekjes1().actions();
     ASSERT_EQ(items.size(), 11);
     for (int k = 1; k <= 11; ++k) {
         const QString number = QString::number(k);
@@ -172,9 +186,9 @@ TEST_F(MainWindowTest, BookletMenuHasOneSubMenuOfElevenItemsAndOpensTheBooklet) 
             number + ' ' + QString::fromStdU16String(std::u16string(app::BookletTitles()[k - 1])));
         EXPECT_EQ(items[k - 1]->data().toInt(), k);
     }
-    EXPECT_EQ(Main().mnuBoekjes1().title(), QStringLiteral("Tematske knjižice 1-25"));
-    EXPECT_FALSE(Main().mnuBoekjes2().menuAction()->isVisible());
-    EXPECT_TRUE(Main().mnuBoekjes2().actions().isEmpty());
+    EXPECT_EQ(mnuBoekjes1().title(), QStringLiteral("Tematske knjižice 1-25"));
+    EXPECT_FALSE(mnuBoekjes2().menuAction()->isVisible());
+    EXPECT_TRUE(mnuBoekjes2().actions().isEmpty());
 
     // Another activation adds nothing.
     program.Error().show();
@@ -183,16 +197,22 @@ TEST_F(MainWindowTest, BookletMenuHasOneSubMenuOfElevenItemsAndOpensTheBooklet) 
     program.Error().hide();
     program.ShowMain();
     Main().FormActivate();
-    EXPECT_EQ(Main().mnuBoekjes1().actions().size(), 11);
+    EXPECT_EQ(mnuBoekjes1().actions().size(), 11);
 
     QTest::mouseClick(Child<app::windows::PictureButton>(program.Main(), "btnThemeBooklets"),
                       Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return Main().ThemeBookletPopup().isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return ThemeBookletPopup().isVisible(); }));
     const QPoint button =
         Child<app::windows::PictureButton>(program.Main(), "btnThemeBooklets")->pos();
-    EXPECT_EQ(Main().ThemeBookletPopup().pos(),
+    EXPECT_EQ(ThemeBookletPopup().pos(),
               Main().pos() + QPoint(button.x() + 8, button.y() + 25 - 2));
-    Main().ThemeBookletPopup().hide();
+    // The menus as the user sees them: their face and size come from the menus' own font.
+    SaveScreenshot(ThemeBookletPopup(), "ThemeBookletPopup");
+    mnuBoekjes1().popup(Main().pos());
+    ASSERT_TRUE(WaitUntil([&] { return mnuBoekjes1().isVisible(); }));
+    SaveScreenshot(mnuBoekjes1(), "mnuBoekjes1");
+    mnuBoekjes1().hide();
+    ThemeBookletPopup().hide();
 
     items[2]->trigger();
     EXPECT_EQ(program.shell.calls,
@@ -295,7 +315,7 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
          0,
          none,
          {NotFound(u"12")}},
-        {"booklet", [&] { Main().mnuBoekjes1().actions()[0]->trigger(); }, 1, none, quiet},
+        {"booklet", [&] { mnuBoekjes1().actions()[0]->trigger(); }, 1, none, quiet},
         {"unnamed lookup",
          [&] {
              Child<QLineEdit>(program.Main(), "SucheKundgabe")->setText("182");
@@ -333,8 +353,8 @@ TEST_F(MainWindowTest, OnAnInvalidDiscDocumentsEndTheProgramAndTheRestGoesOn) {
 
     // The booklet menu still pops up.
     Child<QAction>(Main(), "cmdThemeBookletsMenu")->trigger();
-    EXPECT_TRUE(WaitUntil([&] { return Main().ThemeBookletPopup().isVisible(); }));
-    Main().ThemeBookletPopup().hide();
+    EXPECT_TRUE(WaitUntil([&] { return ThemeBookletPopup().isVisible(); }));
+    ThemeBookletPopup().hide();
 }
 
 TEST_F(MainWindowTest, CloseCommandDeletesThePrintFiles) {

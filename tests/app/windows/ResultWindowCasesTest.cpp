@@ -1,8 +1,11 @@
-// What both result windows do alike, as one table of cases: a page opens by double click and by
-// Open, a missing page shows the system's message box, and the window comes up centred. Each
-// case says how its window is opened and how a line is chosen in it.
+// What both result windows do alike, as one table of cases: the command shows the window
+// modally and destroys it once, a page opens by double click and by Open, a missing page shows
+// the system's message box, and the window comes up centred. Each case says how its window is
+// opened and how a line is chosen in it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "ResultWindowFixture.h"
+#include "app/windows/ResultDialog.h"
 #include "app/windows/frmSuchThemen.h"
 #include "app/windows/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
@@ -21,6 +25,7 @@
 
 namespace {
 
+using app::windows::ResultDialog;
 using app::windows::ResultList;
 using app::windows::TfrmSuchThemen;
 using app::windows::TfrmSuchVolltext;
@@ -29,9 +34,7 @@ using tests::OpenCall;
 using tests::Q;
 
 QPushButton* Button(QWidget* window, const char* name) {
-    QPushButton* button = window->findChild<QPushButton*>(name);
-    EXPECT_NE(button, nullptr) << name;
-    return button;
+    return tests::Child<QPushButton>(window, name);
 }
 
 void ClickOpen(QWidget* window) {
@@ -40,6 +43,12 @@ void ClickOpen(QWidget* window) {
 
 struct ResultWindowCase {
     const char* name;
+    // The command's part: runs the window's search for the query as typed and shows the result
+    // window (create, fill, show modally, destroy).
+    std::function<void(tests::WindowFixture&, QWidget* owner)> showResults;
+    const char16_t* queryAsTyped;
+    // What the form's close handler asks of each close.
+    ResultDialog::CloseAction closeAction;
     // Runs the window's search on the fixture's data and opens its window, filled and shown.
     std::function<std::unique_ptr<QWidget>(tests::WindowFixture&, QWidget* owner)> open;
     // Opens one page twice, by double click and by Open; `page` is the file it opens.
@@ -55,9 +64,7 @@ struct ResultWindowCase {
 std::unique_ptr<QWidget> OpenFulltextWindow(tests::WindowFixture& fixture, QWidget* owner) {
     const search::SearchOutcome outcome = search::RunFulltextSearch(fixture.Data(), u"gospod");
     EXPECT_EQ(outcome.kind, search::SearchOutcome::Kind::Results);
-    auto window = std::make_unique<TfrmSuchVolltext>(owner, fixture.Context());
-    window->SetQueryText(u"gospod");
-    window->FillResults(outcome.lines);
+    auto window = tests::FulltextWindow(fixture, owner, u"gospod", outcome);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
@@ -66,12 +73,28 @@ std::unique_ptr<QWidget> OpenFulltextWindow(tests::WindowFixture& fixture, QWidg
 std::unique_ptr<QWidget> OpenThemeWindow(tests::WindowFixture& fixture, QWidget* owner) {
     const search::SearchOutcome outcome = search::RunThemeSearch(fixture.Data(), u"ljubav");
     EXPECT_EQ(outcome.kind, search::SearchOutcome::Kind::Results);
-    auto window = std::make_unique<TfrmSuchThemen>(owner, fixture.Context());
-    window->FillResults(outcome.themes);
-    window->SetQueryText(u"ljubav");
+    auto window = tests::ThemeWindow(fixture, owner, u"ljubav", outcome);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
+}
+
+void ShowFulltext(tests::WindowFixture& fixture, QWidget* owner) {
+    app::windows::ShowFulltextResults(owner, u" gospod",
+                                      search::RunFulltextSearch(fixture.Data(), u" gospod"),
+                                      fixture.Context());
+}
+
+void ShowThemes(tests::WindowFixture& fixture, QWidget* owner) {
+    app::windows::ShowThemeResults(
+        owner, u"ljubav ", search::RunThemeSearch(fixture.Data(), u"ljubav "), fixture.Context());
+}
+
+std::u16string QueryText(QWidget* window) {
+    if (auto* fulltext = qobject_cast<TfrmSuchVolltext*>(window)) {
+        return fulltext->QueryText();
+    }
+    return qobject_cast<TfrmSuchThemen*>(window)->QueryText();
 }
 
 ResultList* Lines(QWidget* window) {
@@ -88,6 +111,9 @@ ResultList* Revelations(QWidget* window) {
 const ResultWindowCase kCases[] = {
     {
         "fulltext",
+        ShowFulltext,
+        u" gospod",
+        ResultDialog::CloseAction::Free,
         OpenFulltextWindow,
         [](QWidget* window) {
             ResultList* list = Lines(window);
@@ -103,6 +129,9 @@ const ResultWindowCase kCases[] = {
     },
     {
         "themes",
+        ShowThemes,
+        u"ljubav ",
+        ResultDialog::CloseAction::Hide,
         OpenThemeWindow,
         [](QWidget* window) {
             tests::ClickLine(Lines(window), 0);
@@ -125,6 +154,41 @@ protected:
     tests::WindowFixture fixture_;
     QWidget owner_;
 };
+
+TEST_P(ResultWindowTest, ShownModallyAndDestroyedOnceAfterEitherClose) {
+    const struct {
+        const char* how;
+        std::function<void(QWidget*)> close;
+    } closes[] = {
+        {"btnClose", [](QWidget* w) { Button(w, "btnClose")->click(); }},
+        {"system menu", [](QWidget* w) { w->close(); }},
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.how);
+        bool seen = false;
+        int destroyed = 0;
+        tests::WhenModalShown([&](QWidget* modal) {
+            QPointer<ResultDialog> shown = qobject_cast<ResultDialog*>(modal);
+            ASSERT_NE(shown, nullptr);
+            seen = true;
+            QObject::connect(modal, &QObject::destroyed, [&] { ++destroyed; });
+            EXPECT_EQ(modal->parentWidget(), &owner_);
+            EXPECT_TRUE(modal->isModal());
+            EXPECT_EQ(QueryText(modal), GetParam().queryAsTyped) << "filled before it is shown";
+            EXPECT_EQ(Lines(modal)->Count(), 3);
+            QTest::keyClick(modal, Qt::Key_Escape);
+            EXPECT_TRUE(modal->isVisible()) << "no cancel button: Escape does not close";
+            close.close(modal);
+            EXPECT_EQ(shown->LastCloseAction(), GetParam().closeAction);
+        });
+        GetParam().showResults(fixture_, &owner_);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(destroyed, 1) << "destroyed when its modal loop has ended";
+        EXPECT_TRUE(owner_.findChildren<ResultDialog*>().isEmpty());
+        QApplication::processEvents();
+        EXPECT_EQ(destroyed, 1) << "and only once";
+    }
+}
 
 TEST_P(ResultWindowTest, DoubleClickAndOpenOpenTheSamePage) {
     const auto window = OpenWindow();

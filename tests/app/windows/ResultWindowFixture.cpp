@@ -3,9 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "app/windows/frmSuchThemen.h"
+#include "app/windows/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "platform/Paths.h"
 
@@ -122,6 +125,34 @@ QPoint LineInWindow(QListView* list, int row) {
 }
 
 }  // namespace
+
+std::unique_ptr<app::windows::TfrmSuchVolltext> FulltextWindow(
+    WindowFixture& fixture, QWidget* owner, const std::u16string& query,
+    const search::SearchOutcome& outcome) {
+    auto window = std::make_unique<app::windows::TfrmSuchVolltext>(owner, fixture.Context());
+    window->SetQueryText(query);
+    window->FillResults(outcome.lines);
+    return window;
+}
+
+std::unique_ptr<app::windows::TfrmSuchThemen> ThemeWindow(WindowFixture& fixture, QWidget* owner,
+                                                          const std::u16string& query,
+                                                          const search::SearchOutcome& outcome) {
+    auto window = std::make_unique<app::windows::TfrmSuchThemen>(owner, fixture.Context());
+    window->FillResults(outcome.themes);
+    window->SetQueryText(query);
+    return window;
+}
+
+void ExpectButtonsAsInForm(QWidget* window, const std::vector<FormButton>& buttons) {
+    for (const FormButton& button : buttons) {
+        auto* widget = Child<QPushButton>(window, button.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->text(), QString::fromStdU16String(button.text)) << button.name;
+        EXPECT_EQ(widget->geometry(), button.geometry) << button.name;
+        EXPECT_FALSE(widget->icon().pixmap(16, 16).isNull()) << button.name << " shows its picture";
+    }
+}
 
 void ClickLine(QListView* list, int row) {
     QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {}, LineInWindow(list, row));

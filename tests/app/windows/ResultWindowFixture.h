@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "search/SearchData.h"
+#include "search/SearchOutcome.h"
 #include "support/SearchTestSupport.h"
 
 class QListView;
@@ -22,7 +26,9 @@ class QWidget;
 
 namespace app::windows {
 class ResultList;
-}
+class TfrmSuchThemen;
+class TfrmSuchVolltext;
+}  // namespace app::windows
 
 namespace tests {
 
@@ -84,6 +90,32 @@ std::vector<ShownBox> CloseMessageBoxesDuring(const std::function<void()>& act);
 // Runs `inside` with the modal window once one is up, from within its modal loop; gives up
 // after about ten seconds.
 void WhenModalShown(const std::function<void(QWidget*)>& inside);
+
+// The result windows as their commands leave them just before the modal loop: made with `owner`
+// as owner, given the query as typed and filled with the search's outcome, each in its own order.
+std::unique_ptr<app::windows::TfrmSuchVolltext> FulltextWindow(
+    WindowFixture& fixture, QWidget* owner, const std::u16string& query,
+    const search::SearchOutcome& outcome);
+std::unique_ptr<app::windows::TfrmSuchThemen> ThemeWindow(WindowFixture& fixture, QWidget* owner,
+                                                          const std::u16string& query,
+                                                          const search::SearchOutcome& outcome);
+
+// A window's child by its object name, as its form names it; fails the test without one.
+template <class T>
+T* Child(QWidget* window, const char* name) {
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// A button of a result window's form: its caption and place. Each shows its caption and its
+// command's picture there.
+struct FormButton {
+    const char* name;
+    const std::u16string& text;
+    QRect geometry;
+};
+void ExpectButtonsAsInForm(QWidget* window, const std::vector<FormButton>& buttons);
 
 // Sends a real double click of the left button to the given line of a list.
 void DoubleClickLine(QListView* list, int row);

@@ -27,18 +27,14 @@ class ResultWindowKeyboardTest : public ::testing::Test {
 protected:
     std::unique_ptr<TfrmSuchVolltext> OpenFulltext() {
         const search::SearchOutcome outcome = search::RunFulltextSearch(fixture_.Data(), u"gospod");
-        auto window = std::make_unique<TfrmSuchVolltext>(&owner_, fixture_.Context());
-        window->SetQueryText(u"gospod");
-        window->FillResults(outcome.lines);
+        auto window = tests::FulltextWindow(fixture_, &owner_, u"gospod", outcome);
         Show(*window);
         return window;
     }
 
     std::unique_ptr<TfrmSuchThemen> OpenThemes() {
         themes_ = search::RunThemeSearch(fixture_.Data(), u"ljubav");
-        auto window = std::make_unique<TfrmSuchThemen>(&owner_, fixture_.Context());
-        window->FillResults(themes_.themes);
-        window->SetQueryText(u"ljubav");
+        auto window = tests::ThemeWindow(fixture_, &owner_, u"ljubav", themes_);
         Show(*window);
         return window;
     }

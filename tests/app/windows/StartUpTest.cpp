@@ -56,8 +56,10 @@ TEST(DamagedDiscPoll, ShowsTheWindowOnceWhenTheFlagWasSetBeforeTheLoop) {
     program.Start();
     EXPECT_FALSE(program.Error().isVisible()) << "the poll ticks only in a loop";
     ASSERT_TRUE(WaitUntil([&] { return program.Error().isVisible(); }));
-    EXPECT_FALSE(program.Main().Timer1().isActive());
-    EXPECT_EQ(program.Main().Timer1().interval(), 50);
+    const QTimer* timer1 = Child<QTimer>(program.Main(), "Timer1");
+    ASSERT_NE(timer1, nullptr);
+    EXPECT_FALSE(timer1->isActive());
+    EXPECT_EQ(timer1->interval(), 50);
 
     // Its close box hides it for good; the main window stays usable.
     program.Error().close();

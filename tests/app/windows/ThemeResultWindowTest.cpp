@@ -16,8 +16,8 @@
 namespace {
 
 using app::windows::TfrmSuchThemen;
+using tests::Child;
 using tests::CloseMessageBoxesDuring;
-using texts::Texts;
 using Lines = std::vector<std::u16string>;
 
 using tests::LinesOf;
@@ -31,19 +31,10 @@ protected:
     }
 
     std::unique_ptr<TfrmSuchThemen> OpenWindow(const std::u16string& query = u"ljubav") {
-        auto window = std::make_unique<TfrmSuchThemen>(&owner_, fixture_.Context());
-        window->FillResults(outcome_.themes);
-        window->SetQueryText(query);
+        auto window = tests::ThemeWindow(fixture_, &owner_, query, outcome_);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
-    }
-
-    template <class T>
-    static T* Child(QWidget* window, const char* name) {
-        T* child = window->findChild<T*>(name);
-        EXPECT_NE(child, nullptr) << name;
-        return child;
     }
 
     static QString Description(QWidget* window) {
@@ -83,21 +74,12 @@ TEST_F(ThemeResultWindowTest, ShowsTheTextsOfTheTableInItsForm) {
     }
     EXPECT_EQ(Child<QLabel>(window.get(), "txtTitle")->font().pixelSize(), 21);
 
-    const struct {
-        const char* name;
-        const std::u16string& text;
-        QRect geometry;
-    } buttons[] = {
-        {"btnClose", texts::Texts().txtClose, {120, 340, 121, 25}},
-        {"btnDisplay", texts::Texts().txtOpen, {360, 340, 153, 25}},
-        {"btnPrint", texts::Texts().txtPrint, {520, 340, 153, 25}},
-    };
-    for (const auto& button : buttons) {
-        auto* widget = Child<QPushButton>(window.get(), button.name);
-        EXPECT_EQ(widget->text(), Q(button.text)) << button.name;
-        EXPECT_EQ(widget->geometry(), button.geometry) << button.name;
-        EXPECT_FALSE(widget->icon().pixmap(16, 16).isNull()) << button.name << " shows its picture";
-    }
+    tests::ExpectButtonsAsInForm(window.get(),
+                                 {
+                                     {"btnClose", texts::Texts().txtClose, {120, 340, 121, 25}},
+                                     {"btnDisplay", texts::Texts().txtOpen, {360, 340, 153, 25}},
+                                     {"btnPrint", texts::Texts().txtPrint, {520, 340, 153, 25}},
+                                 });
     EXPECT_EQ(window->BegriffBox()->geometry(), QRect(8, 144, 329, 185));
     EXPECT_EQ(window->X()->geometry(), QRect(352, 160, 321, 169));
     EXPECT_TRUE(Child<QPlainTextEdit>(window.get(), "Subtitle")->isReadOnly());
@@ -184,29 +166,6 @@ TEST_F(ThemeResultWindowTest, PrintHandsTheSelectedNumberAndWithoutSelectionNoth
     print();
     EXPECT_EQ(fixture_.printed, Lines{u"0182"});
     EXPECT_TRUE(window->isVisible());
-}
-
-TEST_F(ThemeResultWindowTest, ShownModallyAfterFillingAndDestroyedOnce) {
-    int destroyed = 0;
-    bool seen = false;
-    tests::WhenModalShown([&](QWidget* modal) {
-        auto* window = qobject_cast<TfrmSuchThemen*>(modal);
-        ASSERT_NE(window, nullptr);
-        seen = true;
-        QObject::connect(window, &QObject::destroyed, [&] { ++destroyed; });
-        EXPECT_EQ(window->parentWidget(), &owner_);
-        EXPECT_TRUE(window->isModal());
-        EXPECT_EQ(window->QueryText(), u"ljubav ");
-        EXPECT_EQ(window->BegriffBox()->Count(), 3);
-        QTest::keyClick(window, Qt::Key_Escape);
-        EXPECT_TRUE(window->isVisible()) << "no cancel button: Escape does not close";
-        window->findChild<QPushButton*>("btnClose")->click();
-    });
-    app::windows::ShowThemeResults(&owner_, u"ljubav ", outcome_, fixture_.Context());
-    EXPECT_TRUE(seen);
-    QApplication::processEvents();
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_TRUE(owner_.findChildren<TfrmSuchThemen*>().isEmpty());
 }
 
 }  // namespace

@@ -22,6 +22,26 @@ struct Shown {
     int meter;
 };
 
+// Shuts the run down and returns how long the stop took; the verification has been stopped.
+qint64 TimedShutdown(TestProgram& program) {
+    QElapsedTimer clock;
+    clock.start();
+    program.run->Shutdown();
+    const qint64 took = clock.elapsed();
+    std::cout << "the stop took " << took << " ms\n";
+    EXPECT_EQ(program.run->Verification()->Outcome(), verify::VerificationOutcome::Stopped);
+    return took;
+}
+
+// Shows the main window; the verification finds the disc damaged: the damaged-disc window
+// comes up and the progress window goes.
+void ExpectTheDamagedDiscWindow(TestProgram& program) {
+    program.ShowMain();
+    ASSERT_TRUE(WaitUntil([&] { return program.Error().isVisible(); }));
+    EXPECT_TRUE(program.invalid.load());
+    EXPECT_TRUE(WaitUntil([&] { return !program.Status().isVisible(); }));
+}
+
 TEST(VerificationWindows, ProgressIsShownThenTheWindowHidden) {
     ProgramDisc disc;
     TestProgram program(disc);
@@ -61,10 +81,7 @@ TEST(VerificationWindows, AnAlteredDiscShowsTheDamagedDiscWindow) {
     disc.Write("Docs\\OrderForm.HR.pdf", "altered\n");
     TestProgram program(disc);
     program.Start();
-    program.ShowMain();
-    ASSERT_TRUE(WaitUntil([&] { return program.Error().isVisible(); }));
-    EXPECT_TRUE(program.invalid.load());
-    EXPECT_TRUE(WaitUntil([&] { return !program.Status().isVisible(); }));
+    ExpectTheDamagedDiscWindow(program);
 }
 
 TEST(VerificationWindows, StopAtShutdownDropsAPendingHandOver) {
@@ -73,13 +90,7 @@ TEST(VerificationWindows, StopAtShutdownDropsAPendingHandOver) {
     program.Start();
     // No loop runs: the thread's first hand-over waits for one.
     std::this_thread::sleep_for(300ms);
-    QElapsedTimer clock;
-    clock.start();
-    program.run->Shutdown();
-    const qint64 took = clock.elapsed();
-    std::cout << "the stop took " << took << " ms\n";
-    EXPECT_LT(took, 500);
-    EXPECT_EQ(program.run->Verification()->Outcome(), verify::VerificationOutcome::Stopped);
+    EXPECT_LT(TimedShutdown(program), 500);
     QTest::qWait(50);
     EXPECT_TRUE(program.Status().Hinweis().isEmpty()) << "the dropped call never ran";
 }
@@ -93,13 +104,7 @@ TEST(VerificationWindows, StopAtShutdownEndsInTheMiddleOfALargeFile) {
     program.ShowMain();
     ASSERT_TRUE(WaitUntil([&] { return program.Status().Fortschritt() == 55; }));
     QTest::qWait(300);
-    QElapsedTimer clock;
-    clock.start();
-    program.run->Shutdown();
-    const qint64 took = clock.elapsed();
-    std::cout << "the stop took " << took << " ms\n";
-    EXPECT_LT(took, 500);
-    EXPECT_EQ(program.run->Verification()->Outcome(), verify::VerificationOutcome::Stopped);
+    EXPECT_LT(TimedShutdown(program), 500);
     EXPECT_FALSE(program.invalid.load());
 }
 
@@ -130,10 +135,7 @@ TEST(VerificationWindows, ADiscWithoutItsControlFileStillShowsTheDamagedDiscWind
     program.Start();
     QTest::qWait(200);
     EXPECT_FALSE(program.invalid.load()) << "not read before the main window shows";
-    program.ShowMain();
-    ASSERT_TRUE(WaitUntil([&] { return program.Error().isVisible(); }));
-    EXPECT_TRUE(program.invalid.load());
-    EXPECT_TRUE(WaitUntil([&] { return !program.Status().isVisible(); }));
+    ExpectTheDamagedDiscWindow(program);
 }
 
 TEST(VerificationWindows, ShutdownBeforeTheMainWindowIsShownEndsAtOnce) {
@@ -141,11 +143,7 @@ TEST(VerificationWindows, ShutdownBeforeTheMainWindowIsShownEndsAtOnce) {
     TestProgram program(disc);
     program.Start();
     QTest::qWait(300);  // the loop runs; the thread waits for its first read
-    QElapsedTimer clock;
-    clock.start();
-    program.run->Shutdown();
-    EXPECT_LT(clock.elapsed(), 500);
-    EXPECT_EQ(program.run->Verification()->Outcome(), verify::VerificationOutcome::Stopped);
+    EXPECT_LT(TimedShutdown(program), 500);
     EXPECT_TRUE(program.diagnostics->Events().empty());
     EXPECT_FALSE(program.invalid.load());
 }

@@ -96,7 +96,7 @@ std::filesystem::path SaveScreenshot(QWidget& window, const std::string& name) {
     std::filesystem::create_directories(folder);
     // A run at a higher device-pixel ratio keeps its pictures beside the 1x ones.
     const std::string ratio = window.devicePixelRatio() > 1.0 ? "@2x" : "";
-    const std::filesystem::path file = folder / (name + ratio + ".png");
+    std::filesystem::path file = folder / (name + ratio + ".png");
     EXPECT_TRUE(window.grab().save(QString::fromStdString(file.string()))) << file;
     return file;
 }
