@@ -31,17 +31,13 @@ echo "=== tsan tests ==="
 setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 
 # The Windows build (MinGW-w64) and its tests under Wine. The toolchain's libraries come from a
-# cache outside the clone, built on the first run (about half an hour on 2 cores).
+# cache outside the clone, built on the first run
+# (35 min on 2 cores; there the whole test command from empty caches took 68 min).
 echo "=== windows toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/windows-toolchain.sh >/dev/null
 echo "=== windows build ==="
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 echo "=== windows tests (Wine) ==="
-# The core's and the Windows side's tests. The windows' offscreen tests are built too, but stay
-# out of this step for now: under Wine about one run in four hangs inside one of them (a
-# different one each time); run them with ctest --preset windows -R '^app\.'.
-# The page lookup under Wine (e2e.wine.program.TypingANumber...) no longer reaches the host's
-# xdg-open since the round's branches were merged; it stays out until that is found:
-#   ctest --preset windows -R TypingANumber --output-on-failure
+# The core's, the windows' and the Windows side's tests, and the program end to end under Wine.
 ctest --preset windows -j "$jobs"
