@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     try {
         app::ProgramRun run({shell, messages, messageBox, application});
         app::windows::AutorunApplication qtApplication(argc, argv);
+        run.FinishStartUp();
         int exitCode = 0;
         {
             app::windows::ProgramWindows windows(run);

@@ -46,27 +46,19 @@ ProgramRun::ProgramRun(const ProgramParts& parts)
     texts::Texts();
     persist::RegisterContainerClasses();
     searchData_ = std::make_unique<search::SearchData>(disc_, *channel_, loadFailure_);
+    // The slow entropy poll need not hold up the first window: it runs beside the booklet table
+    // and the application object.
+    try {
+        cryptStarted_ = std::async(std::launch::async, [this] { crypt_.emplace(); });
+    } catch (const std::system_error&) {
+        crypt_.emplace();  // no thread to spare
+    }
     booklets_ = BuildBookletTable();
 }
 
-void ProgramRun::StartCryptoLibrary(verify::TCheckInstallation* verification) {
-    // Its start reads half of the library from the disc (on a slow drive, a tenth of a second)
-    // and nothing of it shows: it runs once the main window is on the screen, on a thread of its
-    // own, and the verification reads once it has run. A start that fails leaves the library
-    // to start itself at its first use, where the verification meets and reports the failure.
-    auto start = [this, verification] {
-        try {
-            crypt_.emplace();
-        } catch (const std::exception&) {
-        }
-        if (verification != nullptr) {
-            verification->ReleaseFirstRead();
-        }
-    };
-    try {
-        cryptStarted_ = std::async(std::launch::async, start);
-    } catch (const std::system_error&) {
-        start();  // no thread to spare
+void ProgramRun::FinishStartUp() {
+    if (cryptStarted_.valid()) {
+        cryptStarted_.get();
     }
 }
 
@@ -85,6 +77,7 @@ void ProgramRun::OpenArchive() {
 }
 
 std::stop_token ProgramRun::CreateVerification(verify::StatusWindow& window) {
+    FinishStartUp();
     verify::CheckSettings settings{*discInvalid_};
     if (!mainWindowShown_) {
         settings.firstReadHold = kFirstReadHoldLimit;
@@ -101,11 +94,10 @@ void ProgramRun::StartVerification() {
 }
 
 void ProgramRun::MainWindowShown() {
-    if (mainWindowShown_) {
-        return;
-    }
     mainWindowShown_ = true;
-    StartCryptoLibrary(verification_.get());
+    if (verification_) {
+        verification_->ReleaseFirstRead();
+    }
 }
 
 void ProgramRun::Shutdown(int exitCode) {
@@ -124,11 +116,10 @@ void ProgramRun::Shutdown(int exitCode) {
         }
         verification_->Join();
     }
-    // The library's start reads from the disc too, and may be held there the same way.
-    if (cryptStarted_.valid() &&
-        cryptStarted_.wait_for(kVerificationStopGrace) != std::future_status::ready) {
-        endWithoutRelease_(exitCode);
-        return;
+    try {
+        FinishStartUp();
+    } catch (const std::exception&) {
+        // Reported where the start-up waited for it; at the end there is nothing to release.
     }
     crypt_.reset();
     searchData_.reset();

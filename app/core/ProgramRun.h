@@ -69,6 +69,11 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    // Waits for the services that start beside the application object (the crypto library's
+    // entropy poll) and rethrows what their start raised. The verification, their user, waits
+    // for them itself; the program calls it once its application object exists.
+    void FinishStartUp();
+
     // The main window's creation steps, each on its own so that a failing one does not keep
     // the others from running.
     // Extracted files go to TempDirPath(); throws platform::Error when there is none.
@@ -81,9 +86,8 @@ public:
     // program's own start-up reads come first.
     std::stop_token CreateVerification(verify::StatusWindow& window);
     void StartVerification();
-    // The main window is on the screen: the crypto library starts (with its entropy poll), then
-    // the verification may read. Any time, also before the verification exists (it then reads
-    // at once).
+    // The main window is on the screen: the verification may read. Any time, also before the
+    // verification exists (it then reads at once).
     void MainWindowShown();
     static constexpr std::chrono::milliseconds kFirstReadHoldLimit{5000};
 
@@ -131,7 +135,6 @@ private:
     std::unique_ptr<search::SearchData> searchData_;
     std::optional<verify::CryptModuleScope> crypt_;  // set by cryptStarted_'s thread
     std::future<void> cryptStarted_;
-    void StartCryptoLibrary(verify::TCheckInstallation* verification);
     BookletTable booklets_;
 
     platform::ZipArchive archive_;

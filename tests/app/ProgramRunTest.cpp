@@ -109,7 +109,7 @@ TEST(ProgramRun, OnceTheMainWindowIsShownTheVerificationReadsWithoutWaitingForIt
     core.run.StartVerification();
     std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(window.Calls().empty()) << "the first read waits for the main window";
-    // The crypto library starts now, then lets the verification go: well before the bound.
+    // The main window lets the verification go: well before the bound.
     const auto shown = std::chrono::steady_clock::now();
     core.run.MainWindowShown();
     while (window.Calls().empty() &&
