@@ -11,6 +11,7 @@
 #include "app/windows/QtMessageSink.h"
 #include "app/windows/QtSystemMessageBox.h"
 #include "app/windows/StartUpFailure.h"
+#include "platform/TimeZone.h"
 
 #ifndef AUTORUN_VERSION
 #define AUTORUN_VERSION "unknown"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
         std::cout << "autorun_hr " << AUTORUN_VERSION << std::endl;
         return 0;
     }
+    // Before any thread exists. Opening the disc's archive converts the time of every entry.
+    platform::NameTheSystemTimeZone();
 
     // What the run is connected to; none of these needs the application object yet.
     app::SystemShell shell;
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     try {
         app::ProgramRun run({shell, messages, messageBox, application});
         app::windows::AutorunApplication qtApplication(argc, argv);
+        run.FinishStartUp();
         int exitCode = 0;
         {
             app::windows::ProgramWindows windows(run);

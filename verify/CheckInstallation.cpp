@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <tuple>
 #include <unordered_set>
 
@@ -118,6 +119,17 @@ VerificationOutcome TCheckInstallation::Run() {
     if (onOwnThread_) {
         platform::LowerCurrentThreadPriority();
     }
+    // The tree walk and the important files need nothing of the control file: they are read
+    // while its key is derived. Ended (stopped and waited for) when the run ends, however.
+    struct EndReadAhead {
+        std::unique_ptr<ReadAhead>& readAhead;
+        ~EndReadAhead() { readAhead.reset(); }
+    } const endReadAhead{readAhead_};
+    try {
+        readAhead_ = std::make_unique<ReadAhead>(disc_, stop_, onOwnThread_);
+    } catch (const std::system_error&) {
+        // No thread to spare: the checks read for themselves.
+    }
 
     ShowStatus(texts.txtStatusDecrypt, 5);
     ReadRecordedState();
@@ -164,7 +176,7 @@ bool TCheckInstallation::CheckCompleteFiles() {
     // What the walk has just found as a folder or a regular file exists: no need to ask the
     // system again for each of them (on a disc, each question may cost a read).
     std::unordered_set<std::string> found;
-    for (DiscTreeEntry& entry : WalkDiscTree(disc_, stop_)) {
+    for (DiscTreeEntry& entry : DiscTree()) {
         discTreeListing_.push_back(entry.ListingText());
         if (entry.isFolder || entry.isRegularFile) {
             found.insert(std::move(entry.path));
@@ -243,7 +255,7 @@ bool TCheckInstallation::CheckImportantFiles() {
     });
     for (Planned* file : byLayout) {
         ThrowIfStopped();
-        file->matches = LumoraCrypt::DigestOfPath(disc_, *file->path, stop_) == file->recorded;
+        file->matches = ImportantFileDigest(*file->path) == file->recorded;
     }
     for (const Planned& file : planned) {
         if (!file.matches) {
@@ -372,6 +384,24 @@ void TCheckInstallation::LeaveSection(std::string_view text) {
 
 void TCheckInstallation::ThrowIfStopped() const {
     ThrowIfStopRequested(stop_);
+}
+
+std::vector<DiscTreeEntry> TCheckInstallation::DiscTree() {
+    if (readAhead_) {
+        if (auto entries = readAhead_->TakeWalk()) {
+            return std::move(*entries);
+        }
+    }
+    return WalkDiscTree(disc_, stop_);
+}
+
+std::string TCheckInstallation::ImportantFileDigest(const std::string& path) {
+    if (readAhead_) {
+        if (auto digest = readAhead_->Digest(path)) {
+            return std::move(*digest);
+        }
+    }
+    return LumoraCrypt::DigestOfPath(disc_, path, stop_);
 }
 
 VerificationOutcome VerifyDisc(const std::filesystem::path& root, StatusWindow& window,

@@ -20,6 +20,7 @@
 #include "verify/FirstReadGate.h"
 #include "verify/Password.h"
 #include "verify/RandomSource.h"
+#include "verify/ReadAhead.h"
 #include "verify/StatusWindow.h"
 
 namespace verify {
@@ -110,6 +111,8 @@ private:
     void EnterSection(std::string_view text);
     void LeaveSection(std::string_view text);
     void ThrowIfStopped() const;
+    std::vector<DiscTreeEntry> DiscTree();
+    std::string ImportantFileDigest(const std::string& path);
 
     platform::DiscFileSystem disc_;
     StatusWindow& window_;
@@ -124,6 +127,8 @@ private:
     std::u16string statusText_;
     int32_t progress_ = 0;
     std::vector<std::string> discTreeListing_;
+    // During Execute: the first two checks' reads, begun while the control file is read.
+    std::unique_ptr<ReadAhead> readAhead_;
     std::atomic<VerificationOutcome> outcome_{VerificationOutcome::Stopped};
     // Never reassigned, so that RequestStop and StopToken need no lock.
     std::stop_source stopSource_;

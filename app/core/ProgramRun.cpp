@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "app/core/PrintFileCleanUp.h"
 #include "app/core/RevelationLookup.h"
@@ -45,8 +46,20 @@ ProgramRun::ProgramRun(const ProgramParts& parts)
     texts::Texts();
     persist::RegisterContainerClasses();
     searchData_ = std::make_unique<search::SearchData>(disc_, *channel_, loadFailure_);
-    crypt_.emplace();
+    // The slow entropy poll need not hold up the first window: it runs beside the booklet table
+    // and the application object.
+    try {
+        cryptStarted_ = std::async(std::launch::async, [this] { crypt_.emplace(); });
+    } catch (const std::system_error&) {
+        crypt_.emplace();  // no thread to spare
+    }
     booklets_ = BuildBookletTable();
+}
+
+void ProgramRun::FinishStartUp() {
+    if (cryptStarted_.valid()) {
+        cryptStarted_.get();
+    }
 }
 
 ProgramRun::~ProgramRun() {
@@ -64,6 +77,7 @@ void ProgramRun::OpenArchive() {
 }
 
 std::stop_token ProgramRun::CreateVerification(verify::StatusWindow& window) {
+    FinishStartUp();
     verify::CheckSettings settings{*discInvalid_};
     if (!mainWindowShown_) {
         settings.firstReadHold = kFirstReadHoldLimit;
@@ -101,6 +115,11 @@ void ProgramRun::Shutdown(int exitCode) {
             return;
         }
         verification_->Join();
+    }
+    try {
+        FinishStartUp();
+    } catch (const std::exception&) {
+        // Reported where the start-up waited for it; at the end there is nothing to release.
     }
     crypt_.reset();
     searchData_.reset();

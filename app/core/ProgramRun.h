@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -68,6 +69,11 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    // Waits for the services that start beside the application object (the crypto library's
+    // entropy poll) and rethrows what their start raised. The verification, their user, waits
+    // for them itself; the program calls it once its application object exists.
+    void FinishStartUp();
+
     // The main window's creation steps, each on its own so that a failing one does not keep
     // the others from running.
     // Extracted files go to TempDirPath(); throws platform::Error when there is none.
@@ -127,7 +133,8 @@ private:
 
     std::unique_ptr<platform::DiagnosticChannel> channel_;
     std::unique_ptr<search::SearchData> searchData_;
-    std::optional<verify::CryptModuleScope> crypt_;
+    std::optional<verify::CryptModuleScope> crypt_;  // set by cryptStarted_'s thread
+    std::future<void> cryptStarted_;
     BookletTable booklets_;
 
     platform::ZipArchive archive_;

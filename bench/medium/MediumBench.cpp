@@ -18,6 +18,8 @@
 //
 //   medium_bench [--edition=DIR] [--runs=N] [--rate=BYTES_PER_S] [--reads=N] [--search-after=S]
 //                [--word=WORD] [--read-ahead-kb=KIB] [--program=FILE] [--work=DIR]
+//
+// The word defaults to the edition's "stem_most_postings" of bench/queries.txt.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -389,6 +391,19 @@ void Report(const bench::Throttle& throttle, const std::vector<double>& baseline
                 static_cast<double>(floorBytes) / 1e6);
 }
 
+// The edition's own common word (bench/queries.txt, "stem_most_postings"): a word fixed here may
+// be a stop word of another edition, and its search then ends in a message, not a result window.
+std::string CommonWord(const fs::path& edition) {
+    std::ifstream queries(edition / "bench" / "queries.txt");
+    const std::string key = "stem_most_postings\t";
+    for (std::string line; std::getline(queries, line);) {
+        if (line.rfind(key, 0) == 0 && line.size() > key.size()) {
+            return line.substr(key.size());
+        }
+    }
+    return "IMA";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -404,7 +419,7 @@ int main(int argc, char** argv) {
     const int64_t reads = std::stoll(Option(argc, argv, "reads").value_or("200"));
     Setup setup;
     setup.program = Option(argc, argv, "program").value_or(AUTORUN_HR_PROGRAM);
-    setup.word = Option(argc, argv, "word").value_or("IMA");
+    setup.word = Option(argc, argv, "word").value_or(CommonWord(edition));
     setup.readAheadKiB = std::stoi(Option(argc, argv, "read-ahead-kb").value_or("128"));
     setup.searchAfter = std::chrono::milliseconds(
         std::stoi(Option(argc, argv, "search-after").value_or("10")) * 1000);

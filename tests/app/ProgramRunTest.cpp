@@ -82,6 +82,29 @@ TEST(ProgramRun, SetsUpTheServicesAndRunsTheCreationSteps) {
     EXPECT_TRUE(tests::FolderNames(core.temp.Path() / "autorun_hr").empty());
 }
 
+TEST(ProgramRun, OnceTheMainWindowIsShownTheVerificationReadsWithoutWaitingForItsBound) {
+    ProgramDisc disc;
+    CoreRun core(disc);
+    HoldingWindow window;
+    core.run.CreateVerification(window);
+    core.run.StartVerification();
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(window.Calls().empty()) << "the first read waits for the main window";
+    // The main window lets the verification go: well before the bound.
+    const auto shown = std::chrono::steady_clock::now();
+    core.run.MainWindowShown();
+    while (window.Calls().empty() &&
+           std::chrono::steady_clock::now() - shown < app::ProgramRun::kFirstReadHoldLimit) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto took = std::chrono::steady_clock::now() - shown;
+    std::cout << "the first call came " << std::chrono::duration<double, std::milli>(took).count()
+              << " ms after the main window\n";
+    EXPECT_LT(took, app::ProgramRun::kFirstReadHoldLimit / 2);
+    core.run.Verification()->Join();
+    EXPECT_EQ(core.run.Verification()->Outcome(), verify::VerificationOutcome::Valid);
+}
+
 TEST(ProgramRun, PrintingWithoutATemporaryDirectoryThrowsAndTheRunGoesOn) {
     ProgramDisc disc;
     CoreRun core(disc.Root());
