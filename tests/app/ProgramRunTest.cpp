@@ -84,7 +84,7 @@ TEST(ProgramRun, SetsUpTheServicesAndRunsTheCreationSteps) {
 
 TEST(ProgramRun, OnceTheMainWindowIsShownTheVerificationReadsWithoutWaitingForItsBound) {
     ProgramDisc disc;
-    CoreRun core(disc);
+    CoreRun core(disc.Root());
     HoldingWindow window;
     core.run.CreateVerification(window);
     core.run.StartVerification();
