@@ -40,4 +40,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 echo "=== windows tests (Wine) ==="
 # The core's, the windows' and the Windows side's tests, and the program end to end under Wine.
-ctest --preset windows -j "$jobs"
+# Under a loaded machine Wine has twice failed a sound test once: ended before the program's
+# main ran (0.01 s, no output), and a window test whose poll timer did not tick for 20 s while a
+# message box was open. A test that fails runs once more; ctest prints both results, and a test
+# that fails twice fails the step. The Linux builds above run every test once.
+ctest --preset windows -j "$jobs" --repeat until-pass:2
