@@ -247,6 +247,25 @@ TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {
     std::cout << "result window " << g << "\n";
     EXPECT_EQ(g.width, 339);
     EXPECT_EQ(g.height, 453);
+    // A dialog border with the system menu only: what Wine tells the window manager of the
+    // window's styles (the Motif functions and the size hints) leaves nothing to minimise,
+    // maximise or resize, so openbox offers none of it.
+    const std::string motif = x.Property(*results, "_MOTIF_WM_HINTS");
+    const std::string offered = x.Property(*results, "_NET_WM_ALLOWED_ACTIONS");
+    std::cout << "result window: _MOTIF_WM_HINTS " << motif << "; openbox offers " << offered
+              << "\n";
+    unsigned flags = 0, functions = 0;
+    char comma = 0;
+    std::istringstream(motif) >> std::hex >> flags >> comma >> functions;
+    constexpr unsigned kFunctionsGiven = 1, kAll = 1, kMinimize = 8, kMaximize = 16, kClose = 32;
+    EXPECT_TRUE((flags & kFunctionsGiven) && !(functions & kAll)) << motif;
+    EXPECT_FALSE(functions & kMinimize) << motif;
+    EXPECT_FALSE(functions & kMaximize) << motif;
+    EXPECT_TRUE(functions & kClose) << motif;
+    for (const char* action : {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}) {
+        EXPECT_EQ(offered.find(std::string("_NET_WM_ACTION_") + action), std::string::npos)
+            << action << " in " << offered;
+    }
     x.Screenshot(*results, "wine-fulltext-results");
     x.Screenshot("root", "wine-screen-fulltext-results");
 }
