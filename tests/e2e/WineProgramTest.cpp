@@ -55,6 +55,22 @@ constexpr Control kMainClose{424, 376, 97, 25};
 constexpr Control kNumberField{156, 371, 43, 22};
 constexpr Control kFulltextField{156, 347, 111, 22};
 constexpr Control kDamagedClose{608, 400, 153, 28};
+constexpr Control kPicture{8, 8, 353, 417};
+constexpr Control kFulltextSearch{267, 346, 70, 22};
+constexpr Control kNumberSearch{196, 369, 70, 22};
+constexpr Control kPrint{267, 369, 70, 22};
+
+// The most colourful pixel of a control in a screenshot (0 grey to 1 pure colour): the buttons
+// are grey, their pictures are not.
+double MostColourfulPixel(const fs::path& screenshot, Control control) {
+    const std::string area = std::to_string(control.width) + "x" + std::to_string(control.height) +
+                             "+" + std::to_string(control.left) + "+" + std::to_string(control.top);
+    const auto result =
+        tests::Run({"convert", screenshot.string(), "-crop", area, "+repage", "-fx",
+                    "max(max(r,g),b)-min(min(r,g),b)", "-format", "%[fx:maxima]", "info:"});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    return std::stod(result.out.empty() ? "0" : result.out);
+}
 
 // What autorun.inf's open= names, as a path on drive D:; the program folder's exe when the
 // disc has no autorun.inf.
@@ -182,8 +198,23 @@ TEST_F(WineProgramTest, MainWindowIsCentredAt579x433) {
     EXPECT_EQ(g.height, 433);
     EXPECT_NEAR(g.x, (kScreenWidth - 579) / 2.0, 1) << g;
     EXPECT_NEAR(g.y, (kScreenHeight - 433) / 2.0, 1) << g;
-    x.Screenshot(main, "wine-main");
+    // The window may be mapped before it is painted: its picture on the left tells.
+    fs::path screenshot;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        screenshot = x.Screenshot(main, "wine-main");
+        if (MostColourfulPixel(screenshot, kPicture) > 0.15) {
+            break;
+        }
+        std::this_thread::sleep_for(250ms);
+    }
     x.Screenshot("root", "wine-screen-main");
+    // Wine's faces are wider than the Linux ones; the narrow buttons still show their pictures
+    // beside their captions.
+    for (const auto& [name, button] :
+         {std::pair{"full-text search", kFulltextSearch}, std::pair{"number search", kNumberSearch},
+          std::pair{"print", kPrint}}) {
+        EXPECT_GT(MostColourfulPixel(screenshot, button), 0.15) << name << " shows no picture";
+    }
     ExpectClickEndsProgram(main, kMainClose);
 }
 
