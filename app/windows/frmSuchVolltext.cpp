@@ -20,9 +20,11 @@ TfrmSuchVolltext::TfrmSuchVolltext(QWidget* owner, const ResultWindowContext& co
     ui_->setupUi(this);
     // The notice carries the query as typed: plain text, like every label.
     ShowLabelsAsPlainText(this);
-    // Dialog border: a title bar with the system menu and its close box, no resizing.
+    // Dialog border: a title bar with the system menu and its close box, no resizing. Without
+    // the fixed-size hint Windows gets a sizing border, which window managers take as resizable.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(339, 453);
     setFont(WindowFont(QStringLiteral("Times New Roman"), 12));
     ui_->txtTitle->setFont(WindowFont(QStringLiteral("Arial"), 21));

@@ -55,6 +55,22 @@ constexpr Control kMainClose{424, 376, 97, 25};
 constexpr Control kNumberField{156, 371, 43, 22};
 constexpr Control kFulltextField{156, 347, 111, 22};
 constexpr Control kDamagedClose{608, 400, 153, 28};
+constexpr Control kPicture{8, 8, 353, 417};
+constexpr Control kFulltextSearch{267, 346, 70, 22};
+constexpr Control kNumberSearch{196, 369, 70, 22};
+constexpr Control kPrint{267, 369, 70, 22};
+
+// The most colourful pixel of a control in a screenshot (0 grey to 1 pure colour): the buttons
+// are grey, their pictures are not.
+double MostColourfulPixel(const fs::path& screenshot, Control control) {
+    const std::string area = std::to_string(control.width) + "x" + std::to_string(control.height) +
+                             "+" + std::to_string(control.left) + "+" + std::to_string(control.top);
+    const auto result =
+        tests::Run({"convert", screenshot.string(), "-crop", area, "+repage", "-fx",
+                    "max(max(r,g),b)-min(min(r,g),b)", "-format", "%[fx:maxima]", "info:"});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    return std::stod(result.out.empty() ? "0" : result.out);
+}
 
 // What autorun.inf's open= names, as a path on drive D:; the program folder's exe when the
 // disc has no autorun.inf.
@@ -182,8 +198,23 @@ TEST_F(WineProgramTest, MainWindowIsCentredAt579x433) {
     EXPECT_EQ(g.height, 433);
     EXPECT_NEAR(g.x, (kScreenWidth - 579) / 2.0, 1) << g;
     EXPECT_NEAR(g.y, (kScreenHeight - 433) / 2.0, 1) << g;
-    x.Screenshot(main, "wine-main");
+    // The window may be mapped before it is painted: its picture on the left tells.
+    fs::path screenshot;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        screenshot = x.Screenshot(main, "wine-main");
+        if (MostColourfulPixel(screenshot, kPicture) > 0.15) {
+            break;
+        }
+        std::this_thread::sleep_for(250ms);
+    }
     x.Screenshot("root", "wine-screen-main");
+    // Wine's faces are wider than the Linux ones; the narrow buttons still show their pictures
+    // beside their captions.
+    for (const auto& [name, button] :
+         {std::pair{"full-text search", kFulltextSearch}, std::pair{"number search", kNumberSearch},
+          std::pair{"print", kPrint}}) {
+        EXPECT_GT(MostColourfulPixel(screenshot, button), 0.15) << name << " shows no picture";
+    }
     ExpectClickEndsProgram(main, kMainClose);
 }
 
@@ -247,6 +278,25 @@ TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {
     std::cout << "result window " << g << "\n";
     EXPECT_EQ(g.width, 339);
     EXPECT_EQ(g.height, 453);
+    // A dialog border with the system menu only: what Wine tells the window manager of the
+    // window's styles (the Motif functions and the size hints) leaves nothing to minimise,
+    // maximise or resize, so openbox offers none of it.
+    const std::string motif = x.Property(*results, "_MOTIF_WM_HINTS");
+    const std::string offered = x.Property(*results, "_NET_WM_ALLOWED_ACTIONS");
+    std::cout << "result window: _MOTIF_WM_HINTS " << motif << "; openbox offers " << offered
+              << "\n";
+    unsigned flags = 0, functions = 0;
+    char comma = 0;
+    std::istringstream(motif) >> std::hex >> flags >> comma >> functions;
+    constexpr unsigned kFunctionsGiven = 1, kAll = 1, kMinimize = 8, kMaximize = 16, kClose = 32;
+    EXPECT_TRUE((flags & kFunctionsGiven) && !(functions & kAll)) << motif;
+    EXPECT_FALSE(functions & kMinimize) << motif;
+    EXPECT_FALSE(functions & kMaximize) << motif;
+    EXPECT_TRUE(functions & kClose) << motif;
+    for (const char* action : {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}) {
+        EXPECT_EQ(offered.find(std::string("_NET_WM_ACTION_") + action), std::string::npos)
+            << action << " in " << offered;
+    }
     x.Screenshot(*results, "wine-fulltext-results");
     x.Screenshot("root", "wine-screen-fulltext-results");
 }
