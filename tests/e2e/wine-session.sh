@@ -17,6 +17,12 @@ case "$action" in
     start)
         wineserver -k 2>/dev/null || true
         [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i && wineserver -w; } </dev/null >/dev/null 2>&1
+        # The fonts every Windows has and Wine ships its own faces of (Marlett, which draws the
+        # caption buttons, Tahoma, MS Sans Serif): a fresh prefix's Fonts folder is empty, and
+        # Wine then draws the close box as the letter "r".
+        fonts="$WINEPREFIX/drive_c/windows/Fonts"
+        mkdir -p "$fonts"
+        cp -n /usr/share/wine/fonts/*.ttf "$fonts"/ 2>/dev/null || true
         # Pages open as on a machine with a browser: Wine's own set-up has the file type
         # htmlfile (its winebrowser, which hands the file to xdg-open), but no .html that names it.
         # Written before the lasting server starts, whose registry reaches the disc only now and
