@@ -12,6 +12,7 @@
 #include "common/TestFiles.h"
 #include "platform/DiscFile.h"
 #include "platform/DiscFileSystem.h"
+#include "windows/CurrentFolderGuard.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -22,14 +23,7 @@ std::string ReadAll(platform::DiscFile file) {
     return text;
 }
 
-class CurrentFolderGuard {
-public:
-    CurrentFolderGuard() : saved_(fs::current_path()) {}
-    ~CurrentFolderGuard() { SetCurrentDirectoryW(saved_.c_str()); }
-
-private:
-    fs::path saved_;
-};
+using tests::CurrentFolderGuard;
 
 TEST(DiscRoot, StaysTheStartFolderWhenTheCurrentFolderMoves) {
     const tests::TempFolder temp;

@@ -9,6 +9,7 @@
 
 #include "common/TestFiles.h"
 #include "platform/Paths.h"
+#include "windows/CurrentFolderGuard.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -31,15 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurrentDirPathOf,
                                            CurrentFolder{L"C:/media/disc", "C:\\media\\disc\\"},
                                            CurrentFolder{L"E:\\Knjižice", "E:\\Knji\x9Eice\\"}));
 
-// Restores the current folder on every path out of a test.
-class CurrentFolderGuard {
-public:
-    CurrentFolderGuard() : saved_(fs::current_path()) {}
-    ~CurrentFolderGuard() { SetCurrentDirectoryW(saved_.c_str()); }
-
-private:
-    fs::path saved_;
-};
+using tests::CurrentFolderGuard;
 
 TEST(CurrentDirPath, ADriveRootKeepsItsOneBackslash) {
     const CurrentFolderGuard guard;
