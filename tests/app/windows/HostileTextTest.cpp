@@ -66,11 +66,13 @@ std::map<QString, QRect> Places(QWidget& window) {
     return places;
 }
 
-// "hostile-FulltextResultWindow-markup.png", from the running test's name.
-QString ShotName() {
+// "hostile-FulltextResultWindow-markup.png", from the running test's name; "@2x" before the
+// extension at a higher device-pixel ratio, so that the two runs keep their own pictures.
+QString ShotName(const QWidget& window) {
     QString name = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QStringLiteral("hostile-") + name + QStringLiteral(".png");
+    const QString ratio = window.devicePixelRatio() > 1.0 ? QStringLiteral("@2x") : QString();
+    return QStringLiteral("hostile-") + name + ratio + QStringLiteral(".png");
 }
 
 // What differs from the form: controls moved or resized, labels that read markup, a window
@@ -82,7 +84,7 @@ std::string Check(QWidget& window, const std::map<QString, QRect>& before, QSize
     const QImage shot = window.grab().toImage();
     // Kept for a look beside the form.
     QDir().mkpath(QStringLiteral(AUTORUN_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(AUTORUN_SCREENSHOT_DIR "/") + ShotName());
+    shot.save(QStringLiteral(AUTORUN_SCREENSHOT_DIR "/") + ShotName(window));
     if (clock.elapsed() > 2000) {
         faults << "painting took " << clock.elapsed() << " ms; ";
     }

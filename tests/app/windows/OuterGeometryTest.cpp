@@ -36,10 +36,12 @@ bool CentredIn(const QWidget& window, const QRect& area) {
     return (corner - expected).manhattanLength() <= 1;
 }
 
-// The client area as the window shows it, for a look beside the form.
+// The client area as the window shows it, for a look beside the form; "@2x" at a higher
+// device-pixel ratio, so that the two runs keep their own pictures.
 void SaveShot(QWidget& window, const QString& name) {
     QDir().mkpath(QStringLiteral(AUTORUN_SCREENSHOT_DIR));
-    const QString file = QStringLiteral(AUTORUN_SCREENSHOT_DIR "/") + name + ".png";
+    const QString ratio = window.devicePixelRatio() > 1.0 ? QStringLiteral("@2x") : QString();
+    const QString file = QStringLiteral(AUTORUN_SCREENSHOT_DIR "/") + name + ratio + ".png";
     EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
 }
 
