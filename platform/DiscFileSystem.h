@@ -28,6 +28,11 @@ struct DiscEntryStatus {
     uint64_t inode = 0;
 };
 
+// Whether `a`'s data comes before `b`'s on the disc: the order in which reads seek least.
+inline bool StoredBefore(const DiscEntryStatus& a, const DiscEntryStatus& b) {
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+}
+
 // The disc as the program sees it: paths relative to the root, backslash-separated, letter case
 // resolved as Windows does. No lookup ever leaves the root. Never changes the current directory.
 // Safe from several threads at once; copies share the listings of folders that a lookup in

@@ -4,7 +4,6 @@
 #include <exception>
 #include <optional>
 #include <system_error>
-#include <tuple>
 #include <unordered_set>
 
 #include "platform/ThreadPriority.h"
@@ -250,8 +249,7 @@ bool TCheckInstallation::CheckImportantFiles() {
         byLayout.push_back(&file);
     }
     std::stable_sort(byLayout.begin(), byLayout.end(), [](const Planned* a, const Planned* b) {
-        return std::tie(a->status.device, a->status.inode) <
-               std::tie(b->status.device, b->status.inode);
+        return platform::StoredBefore(a->status, b->status);
     });
     for (Planned* file : byLayout) {
         ThrowIfStopped();

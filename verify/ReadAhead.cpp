@@ -1,7 +1,6 @@
 #include "verify/ReadAhead.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/ThreadPriority.h"
 #include "verify/Error.h"
@@ -16,14 +15,6 @@ ReadAhead::ReadAhead(const platform::DiscFileSystem& disc, const std::stop_token
     : disc_(disc),
       thread_([this, lowerPriority](const std::stop_token& own) { Run(own, lowerPriority); }) {
     passStop_.emplace(stop, StopThread{&thread_});
-}
-
-ReadAhead::~ReadAhead() {
-    passStop_.reset();
-    thread_.request_stop();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
 }
 
 void ReadAhead::Run(const std::stop_token& stop, bool lowerPriority) {
@@ -73,8 +64,7 @@ void ReadAhead::ReadImportantFiles(const std::stop_token& stop) {
         }
     }
     std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) {
-        return std::tie(a.status.device, a.status.inode) <
-               std::tie(b.status.device, b.status.inode);
+        return platform::StoredBefore(a.status, b.status);
     });
     for (const Planned& file : planned) {
         if (stop.stop_requested()) {

@@ -28,7 +28,7 @@ public:
     // `lowerPriority`: the thread runs one step below normal, as the verification thread does.
     ReadAhead(const platform::DiscFileSystem& disc, const std::stop_token& stop,
               bool lowerPriority);
-    ~ReadAhead();
+    ~ReadAhead() = default;  // the stop callback goes first, then the thread stops and joins
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
