@@ -98,6 +98,16 @@ void ZipArchive::SetFileName(std::string programPath) {
     archive_ = archive;
 }
 
+void ZipArchive::TakeOver(ZipArchive& opened) {
+    if (&opened == this) {
+        return;
+    }
+    Close();
+    fileName_ = std::move(opened.fileName_);
+    archive_ = std::exchange(opened.archive_, nullptr);
+    opened.fileName_.clear();
+}
+
 int ZipArchive::EntryCount() const {
     if (archive_ == nullptr) {
         return 0;

@@ -25,6 +25,10 @@ public:
     void SetFileName(std::string programPath);
     const std::string& FileName() const { return fileName_; }
 
+    // Closes this archive and takes over the one `opened` holds open, with its file name;
+    // `opened` is left closed. The base directory stays.
+    void TakeOver(ZipArchive& opened);
+
     bool IsOpen() const { return archive_ != nullptr; }
     int EntryCount() const;                  // 0 when none is open
     std::string EntryName(int index) const;  // the stored name; throws platform::Error

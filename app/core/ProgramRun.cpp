@@ -53,6 +53,8 @@ ProgramRun::ProgramRun(const ProgramParts& parts)
     } catch (const std::system_error&) {
         crypt_.emplace();  // no thread to spare
     }
+    // So is reading the archive's directory of entries, which the main window's creation opens.
+    archiveOpening_.emplace(ArchivePath());
     booklets_ = BuildBookletTable();
 }
 
@@ -72,8 +74,12 @@ void ProgramRun::SetArchiveBaseDirectory() {
     printer_.emplace(archive_, shell_, messages_, std::move(tempDir));
 }
 
+std::string ProgramRun::ArchivePath() const {
+    return platform::WithBackslash(discRoot_) + platform::disc::kArchive;
+}
+
 void ProgramRun::OpenArchive() {
-    archive_.SetFileName(platform::WithBackslash(discRoot_) + platform::disc::kArchive);
+    archiveOpening_->MoveInto(archive_);
 }
 
 std::stop_token ProgramRun::CreateVerification(verify::StatusWindow& window) {

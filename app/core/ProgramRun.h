@@ -23,6 +23,7 @@
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/ZipArchive.h"
+#include "platform/ZipArchiveOpening.h"
 #include "search/SearchData.h"
 #include "verify/CheckInstallation.h"
 #include "verify/CryptModuleScope.h"
@@ -78,7 +79,8 @@ public:
     // the others from running.
     // Extracted files go to TempDirPath(); throws platform::Error when there is none.
     void SetArchiveBaseDirectory();
-    // Opens Lumora\data.zip; throws platform::Error when it is missing or unreadable.
+    // Opens Lumora\data.zip; throws platform::Error when it is missing or unreadable. Its
+    // central directory has been read since the run began, beside the application object.
     void OpenArchive();
     // Makes the verification thread, reporting to `window`, and gives the token that stops it
     // (for the window's hand-overs); StartVerification() then runs it. Its first disc read
@@ -120,6 +122,8 @@ public:
     verify::TCheckInstallation* Verification() const { return verification_.get(); }
 
 private:
+    std::string ArchivePath() const;
+
     Shell& shell_;
     MessageSink& messages_;
     SystemMessageBox& messageBox_;
@@ -137,6 +141,7 @@ private:
     std::future<void> cryptStarted_;
     BookletTable booklets_;
 
+    std::optional<platform::ZipArchiveOpening> archiveOpening_;
     platform::ZipArchive archive_;
     std::optional<RevelationPrinter> printer_;
     std::unique_ptr<verify::TCheckInstallation> verification_;

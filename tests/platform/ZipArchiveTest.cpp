@@ -1,4 +1,5 @@
 #include "platform/ZipArchive.h"
+#include "platform/ZipArchiveOpening.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -196,6 +197,42 @@ TEST_F(ZipArchiveTest, NeverChangesTheCurrentDirectory) {
     archive_.Extract(0);
     archive_.Close();
     EXPECT_EQ(fs::current_path(), before);
+}
+
+// Opened on a thread of its own, the archive is handed over as SetFileName would have opened it,
+// into an archive that keeps its base directory; so is a failure, which is thrown at the hand-over.
+TEST_F(ZipArchiveTest, AnArchiveOpenedOnAThreadIsHandedOverWithItsEntriesOrItsError) {
+    ZipArchiveOpening opening(ProgramPath(disc_ / "LUMORA/DATA.ZIP"));
+    archive_.SetFileName(DiscArchive());  // an archive already open is closed first
+    opening.MoveInto(archive_);
+    EXPECT_EQ(archive_.FileName(), ProgramPath(disc_ / "LUMORA/DATA.ZIP"));
+    EXPECT_EQ(archive_.EntryCount(), 6);
+    EXPECT_EQ(archive_.FindEntry("0012A"), 1);
+    EXPECT_EQ(ReadFile(NativePath(archive_.Extract(0))), "%PDF-0182");
+
+    const std::string missing = ProgramPath(disc_ / "Lumora/later.zip");
+    ZipArchiveOpening failing(missing);
+    ZipArchive other;
+    try {
+        failing.MoveInto(other);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find(missing + " does not exist"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(other.IsOpen());
+    // A second hand-over opens the archive as it is now.
+    MakeArchive(disc_ / "Lumora/later.zip", {{"0400", "%PDF-0400"}});
+    failing.MoveInto(other);
+    EXPECT_EQ(other.FindEntry("0400"), 0);
+}
+
+// An opening that is never handed over releases its archive: the file can go.
+TEST_F(ZipArchiveTest, AnOpeningThatIsNeverHandedOverLetsGoOfTheArchive) {
+    const fs::path file = disc_ / "Lumora/data.zip";
+    { ZipArchiveOpening opening(DiscArchive()); }
+    fs::remove(file);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace
