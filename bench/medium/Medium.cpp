@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -104,7 +106,20 @@ MountedImage::MountedImage(const fs::path& image, const fs::path& mountPoint, in
 
 MountedImage::~MountedImage() {
     if (mounted_) {
-        std::system(("umount " + Quoted(mountPoint_)).c_str());
+        // A process of the run may still hold a file for a moment after it was reaped (a child it
+        // started): try again, then detach the mount lazily, so that no mount is left behind and
+        // the next round's mount never stacks over this one.
+        const std::string unmount = "umount " + Quoted(mountPoint_) + " 2>/dev/null";
+        bool unmounted = false;
+        for (int attempt = 0; attempt < 20 && !unmounted; ++attempt) {
+            unmounted = std::system(unmount.c_str()) == 0;
+            if (!unmounted) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        if (!unmounted) {
+            std::system(("umount -l " + Quoted(mountPoint_)).c_str());
+        }
     }
     std::system(("losetup -d " + loop_).c_str());
 }
