@@ -227,12 +227,28 @@ TEST_F(ZipArchiveTest, AnArchiveOpenedOnAThreadIsHandedOverWithItsEntriesOrItsEr
     EXPECT_EQ(other.FindEntry("0400"), 0);
 }
 
-// An opening that is never handed over releases its archive: the file can go.
-TEST_F(ZipArchiveTest, AnOpeningThatIsNeverHandedOverLetsGoOfTheArchive) {
-    const fs::path file = disc_ / "Lumora/data.zip";
-    { ZipArchiveOpening opening(DiscArchive()); }
-    fs::remove(file);
-    EXPECT_FALSE(fs::exists(file));
+// How many of this process's descriptors are open on `file`.
+int DescriptorsOn(const fs::path& file) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == file) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// An opening that is never handed over closes its archive when it goes, not some time later
+// when its thread lets go (on Windows, the file could not be deleted until then).
+TEST_F(ZipArchiveTest, AnOpeningThatIsNeverHandedOverClosesTheArchiveWhenItGoes) {
+    const fs::path file = fs::canonical(disc_ / "Lumora/data.zip");
+    for (int round = 0; round < 20; ++round) {
+        {
+            ZipArchiveOpening opening(DiscArchive());
+        }
+        ASSERT_EQ(DescriptorsOn(file), 0) << "round " << round;
+    }
 }
 
 }  // namespace
