@@ -7,8 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/Error.h"
-
 namespace platform {
 
 // Shared by the caller and the opening thread: whichever lets go last releases the archive.
