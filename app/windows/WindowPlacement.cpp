@@ -14,9 +14,12 @@ QMargins FrameOf(const QWidget* window) {
     return handle != nullptr && window->isVisible() ? handle->frameMargins() : QMargins();
 }
 
-// How long after a show the frame is watched: the window manager's answer comes within this.
-constexpr int kWatchTicks = 60;
+// How long the frame is watched: until the window manager has told it and a while after (it
+// may tell it in steps), or at most for a while after the show when it never tells one. A busy
+// window manager maps a window and tells its frame well over a second after the show.
 constexpr int kWatchIntervalMs = 25;
+constexpr int kTicksWithoutFrame = 400;
+constexpr int kTicksAfterFrame = 60;
 
 }  // namespace
 
@@ -33,9 +36,16 @@ void CentreOn(QWidget* window, CentreArea area) {
     }
     const QRect region = area == CentreOnScreen ? screen->geometry() : screen->virtualGeometry();
     const QSize size = OuterSize(window);
-    // move() places the frame's corner.
-    window->move(region.x() + (region.width() - size.width()) / 2,
-                 region.y() + (region.height() - size.height()) / 2);
+    const QPoint corner(region.x() + (region.width() - size.width()) / 2,
+                        region.y() + (region.height() - size.height()) / 2);
+    QWindow* handle = window->windowHandle();
+    if (handle != nullptr && handle->isVisible()) {
+        // On the screen: by the frame the window system knows now. move() would add the frame
+        // that the widget noted before, which lags behind a frame just told.
+        handle->setFramePosition(corner);
+    } else {
+        window->move(corner);  // the frame's corner, before the window is on the screen
+    }
 }
 
 void FitOuterSize(QWidget* window, QSize outer) {
@@ -58,7 +68,8 @@ bool OuterPlacement::eventFilter(QObject* watched, QEvent* event) {
             frame_ = FrameOf(window_);
             place_();
             outer_ = OuterSize(window_);
-            ticksLeft_ = kWatchTicks;
+            frameSeen_ = !frame_.isNull();
+            ticksLeft_ = frameSeen_ ? kTicksAfterFrame : kTicksWithoutFrame;
             watch_.start();
         } else if (event->type() == QEvent::Hide) {
             watch_.stop();
@@ -81,6 +92,10 @@ void OuterPlacement::CheckFrame() {
         frame_ = frame;
         outer_ = outer;
         place_();
+    }
+    if (!frameSeen_ && !frame.isNull()) {
+        frameSeen_ = true;
+        ticksLeft_ = kTicksAfterFrame;
     }
     if (watch_.isActive() && --ticksLeft_ <= 0) {
         watch_.stop();

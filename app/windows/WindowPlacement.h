@@ -41,6 +41,7 @@ private:
     QSize outer_;
     QTimer watch_;
     int ticksLeft_ = 0;
+    bool frameSeen_ = false;
 };
 
 }  // namespace app::windows

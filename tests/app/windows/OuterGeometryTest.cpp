@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWindow>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "ResultWindowFixture.h"
 #include "app/windows/frmSuchThemen.h"
@@ -34,6 +36,19 @@ bool CentredIn(const QWidget& window, const QRect& area) {
     const QPoint expected = area.topLeft() + QPoint((area.width() - outer.width()) / 2,
                                                     (area.height() - outer.height()) / 2);
     return (corner - expected).manhattanLength() <= 1;
+}
+
+// Where the window stands, for a failure's message.
+std::string Placement(const QWidget& window, const QRect& area) {
+    const QMargins frame = window.windowHandle()->frameMargins();
+    const QRect client = window.geometry();
+    const QRect native = window.windowHandle()->geometry();
+    std::ostringstream text;
+    text << "client " << client.x() << "," << client.y() << " " << client.width() << "x"
+         << client.height() << ", native " << native.x() << "," << native.y() << ", frame "
+         << frame.left() << "/" << frame.top() << "/" << frame.right() << "/" << frame.bottom()
+         << ", area " << area.width() << "x" << area.height();
+    return text.str();
 }
 
 // The client area as the window shows it, for a look beside the form; "@2x" at a higher
@@ -63,7 +78,8 @@ TEST(OuterGeometry, ThemeWindowIs696x410OutsideAndCentredOnTheDesktop) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Outer(window) == QSize(696, 410); }, 3000))
         << Outer(window).width() << " x " << Outer(window).height();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return CentredIn(window, window.screen()->virtualGeometry()); }, 3000));
+        [&] { return CentredIn(window, window.screen()->virtualGeometry()); }, 3000))
+        << Placement(window, window.screen()->virtualGeometry());
     std::cout << (framed ? "with" : "without") << " a frame: client " << window.width() << " x "
               << window.height() << "\n";
     SaveShot(window, "theme-results-" + QGuiApplication::platformName());
@@ -80,7 +96,8 @@ TEST(OuterGeometry, FulltextWindowKeeps339x453InsideAndIsCentredOnTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     FrameKnown(window);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return CentredIn(window, window.screen()->geometry()); }, 3000));
+        QTest::qWaitFor([&] { return CentredIn(window, window.screen()->geometry()); }, 3000))
+        << Placement(window, window.screen()->geometry());
     EXPECT_EQ(window.size(), QSize(339, 453));
     SaveShot(window, "fulltext-results-" + QGuiApplication::platformName());
 }
