@@ -22,15 +22,14 @@ ZipArchiveOpening::ZipArchiveOpening(std::string programPath)
     : programPath_(std::move(programPath)), state_(std::make_shared<State>()) {
     try {
         std::thread([state = state_, path = programPath_] {
-            std::exception_ptr error;
+            // The archive and the error are the thread's alone until `finished` is set.
             try {
                 state->archive.SetFileName(path);
             } catch (...) {
-                error = std::current_exception();
+                state->error = std::current_exception();
             }
             {
                 const std::lock_guard lock(state->mutex);
-                state->error = error;
                 state->finished = true;
             }
             state->done.notify_all();

@@ -37,6 +37,7 @@
 #include "BenchDisc.h"
 #include "BenchEditionRoot.h"
 #include "BenchOptions.h"
+#include "BenchStats.h"
 #include "BundledBaseline.h"
 #include "ProcessEnd.h"
 #include "XCaptions.h"
@@ -48,6 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::Median;
 using bench::Option;
 
 struct Candidate {
@@ -105,12 +107,6 @@ Sample Measure(Display* display, const Candidate& c, std::chrono::milliseconds s
     sample.startMs = std::chrono::duration<double, std::milli>(up - start).count();
     bench::WaitForCaption(display, c.caption, false, 10s);
     return sample;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 bool AsDisc(int argc, char** argv) {

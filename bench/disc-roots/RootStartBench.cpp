@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "BenchOptions.h"
+#include "BenchStats.h"
 #include "ProcessEnd.h"
 #include "platform/ChildProcess.h"
 
@@ -45,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::Median;
 using bench::Option;
 
 int IgnoreXErrors(Display*, XErrorEvent*) {
@@ -178,12 +180,6 @@ double Measure(Display* display, const std::vector<std::string>& args, const fs:
     std::this_thread::sleep_for(300ms);
     End(display, pid);
     return ms;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Bytes of the file in the page cache.

@@ -43,6 +43,7 @@
 #include "BenchDisc.h"
 #include "BenchEditionRoot.h"
 #include "BenchOptions.h"
+#include "BenchStats.h"
 #include "BundledBaseline.h"
 #include "Medium.h"
 #include "OpenWatch.h"
@@ -314,14 +315,9 @@ struct Spread {
     double median = 0, low = 0, high = 0;
 };
 
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    Spread s;
-    s.median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    s.low = values.front();
-    s.high = values.back();
-    return s;
+Spread SpreadOf(const std::vector<double>& values) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return {bench::Median(values), *low, *high};
 }
 
 void PrintLine(const char* what, const std::vector<double>& values, const char* unit) {
