@@ -14,14 +14,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A small disc, with a file just outside it, made once per process.
-const fs::path& DiscRoot() {
-    static const fs::path root = [] {
+// The folder of the disc below, removed when the fuzzer ends.
+struct TempBase {
+    fs::path path;
+    TempBase() {
         std::string templ = (fs::temp_directory_path() / "disc-path-fuzz-XXXXXX").string();
         if (mkdtemp(templ.data()) == nullptr) {
             abort();
         }
-        const fs::path base = templ;
+        path = templ;
+    }
+    ~TempBase() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+// A small disc, with a file just outside it, made once per process.
+const fs::path& DiscRoot() {
+    static const TempBase folder;
+    static const fs::path root = [] {
+        const fs::path& base = folder.path;
         fs::create_directories(base / "disc/Lumora/HTML/IMAGES");
         fs::create_directories(base / "disc/Docs");
         std::ofstream(base / "outside.txt") << "outside";

@@ -30,7 +30,10 @@ void WriteWideSet(const std::filesystem::path& file, const std::vector<std::u16s
     persist::WriteObjectToFile(file, &set);
 }
 
-DiscBuilder::DiscBuilder() : folder_(std::make_unique<TempFolder>()) {}
+DiscBuilder::DiscBuilder()
+    : folder_(std::make_unique<TempFolder>()), root_(folder_->Path() / "disc") {
+    std::filesystem::create_directory(root_);
+}
 
 std::filesystem::path DiscBuilder::Native(std::string_view discPath) const {
     std::string relative(discPath);

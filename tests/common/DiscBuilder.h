@@ -44,7 +44,9 @@ public:
     DiscBuilder(DiscBuilder&&) noexcept = default;
     DiscBuilder& operator=(DiscBuilder&&) noexcept = default;
 
-    const std::filesystem::path& Root() const { return folder_->Path(); }
+    // The disc root: a folder inside a temporary folder of the builder's own, so that what a
+    // test puts beside the root (outside the disc) goes with the builder too.
+    const std::filesystem::path& Root() const { return root_; }
     std::string RootString() const { return Root().string(); }
     // The native path of a disc path ("Docs\index.html").
     std::filesystem::path Native(std::string_view discPath) const;
@@ -86,6 +88,7 @@ public:
 
 private:
     std::unique_ptr<TempFolder> folder_;
+    std::filesystem::path root_;
 };
 
 }  // namespace tests
