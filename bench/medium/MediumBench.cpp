@@ -400,6 +400,23 @@ std::string CommonWord(const fs::path& edition) {
     return "IMA";
 }
 
+// Removes everything below `work` but the logs (the images are hundreds of megabytes).
+void KeepOnlyLogs(const fs::path& work) {
+    std::error_code ignored;
+    std::vector<fs::path> doomed;
+    for (auto at = fs::recursive_directory_iterator(work, ignored);
+         at != fs::recursive_directory_iterator(); at.increment(ignored)) {
+        const bool log =
+            at->path().extension() == ".log" || at->path().parent_path().filename() == "log";
+        if (!at->is_directory(ignored) && !log) {
+            doomed.push_back(at->path());
+        }
+    }
+    for (const fs::path& file : doomed) {
+        fs::remove(file, ignored);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -542,6 +559,12 @@ int main(int argc, char** argv) {
                        "stop-x.sh");
     }
     std::error_code ignored;
-    fs::remove_all(work, ignored);
+    if (rc == 0) {
+        fs::remove_all(work, ignored);
+    } else {
+        // What the program and the X session printed tells why the round failed.
+        KeepOnlyLogs(work);
+        std::fprintf(stderr, "medium_bench: the logs are kept in %s\n", work.c_str());
+    }
     return rc;
 }
