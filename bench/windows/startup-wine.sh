@@ -42,7 +42,17 @@ one_run() {
     seconds=$(echo "$(date +%s.%N) - $start" | bc)
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
-    until ! xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.05; done
+    # Gone when three searches in a row find nothing: one search alone can miss a window that
+    # is there, when another window vanishes while xdotool looks.
+    local misses=0
+    while [ "$misses" -lt 3 ]; do
+        if xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then
+            misses=0
+        else
+            misses=$((misses + 1))
+        fi
+        sleep 0.05
+    done
     echo "$seconds"
 }
 
