@@ -21,23 +21,22 @@ void ReadAhead::Run(const std::stop_token& stop, bool lowerPriority) {
     if (lowerPriority) {
         platform::LowerCurrentThreadPriority();
     }
-    bool walked = false;
+    std::vector<DiscTreeEntry> entries;
+    std::exception_ptr error;
     try {
-        std::vector<DiscTreeEntry> entries = WalkDiscTree(disc_, stop);
-        const std::lock_guard lock(mutex_);
-        walk_ = std::move(entries);
-        walked = true;
+        entries = WalkDiscTree(disc_, stop);
     } catch (...) {
-        const std::lock_guard lock(mutex_);
-        walkError_ = std::current_exception();
+        error = std::current_exception();
     }
     {
         const std::lock_guard lock(mutex_);
+        walk_ = std::move(entries);
+        walkError_ = error;
         walkEnded_ = true;
     }
     changed_.notify_all();
     // After a failed walk the checks end before the important files.
-    if (walked) {
+    if (!error) {
         ReadImportantFiles(stop);
     }
     {

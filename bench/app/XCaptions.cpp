@@ -34,26 +34,31 @@ void IgnoreXErrors() {
     XSetErrorHandler(IgnoreXError);
 }
 
-bool ViewableWithCaption(Display* display, Window window, const std::string& caption) {
+Window ViewableWindowWithCaption(Display* display, Window window, const std::string& caption) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
-        return false;
+        return None;
     }
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
             attributes.map_state != IsViewable) {
             continue;
         }
-        found = Name(display, children[i]) == caption ||
-                ViewableWithCaption(display, children[i], caption);
+        found = Name(display, children[i]) == caption
+                    ? children[i]
+                    : ViewableWindowWithCaption(display, children[i], caption);
     }
     if (children != nullptr) {
         XFree(children);
     }
     return found;
+}
+
+bool ViewableWithCaption(Display* display, Window window, const std::string& caption) {
+    return ViewableWindowWithCaption(display, window, caption) != None;
 }
 
 bool WaitForCaption(Display* display, const std::string& caption, bool present,

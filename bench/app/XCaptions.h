@@ -10,7 +10,10 @@ namespace bench {
 // Windows may vanish while a bench looks at them: their errors are ignored.
 void IgnoreXErrors();
 
-// Whether a viewable window below `window` (the root: anywhere) has the caption.
+// A viewable window below `window` (the root: anywhere) that has the caption, or None. A window
+// that vanishes during the walk is passed over.
+Window ViewableWindowWithCaption(Display* display, Window window, const std::string& caption);
+// Whether there is one.
 bool ViewableWithCaption(Display* display, Window window, const std::string& caption);
 
 // Waits until a window with the caption is viewable (`present`) or none is; false when `limit`

@@ -153,32 +153,17 @@ void Xdotool(const std::string& arguments) {
     bench::MustRun("xdotool " + arguments + " > /dev/null 2>&1", "xdotool");
 }
 
-// The main window's id. xdotool gives up on a search when a window it is looking at vanishes
-// meanwhile (another program's, or a frame), so an empty answer is asked again for a while.
-std::string MainWindowId() {
-    const auto end = Clock::now() + 5s;
-    do {
-        FILE* pipe = popen("xdotool search --onlyvisible --name '^Lumora$' 2>/dev/null", "r");
-        char id[64] = {};
-        const bool found = pipe != nullptr && fgets(id, sizeof id, pipe) != nullptr;
-        if (pipe != nullptr) {
-            pclose(pipe);
-        }
-        if (found) {
-            std::string window(id);
-            window.erase(window.find_last_not_of("\n ") + 1);
-            return window;
-        }
-        ThrowIfInterrupted();
-        std::this_thread::sleep_for(50ms);
-    } while (Clock::now() < end);
-    throw std::runtime_error("no main window to search in");
-}
-
 // Types `word` into the full-text field and presses Return; the time from the key to the
 // result window mapped.
 double SearchFor(Display* display, const std::string& word) {
-    const std::string window = MainWindowId();
+    // Found by the bench's own walk, which passes over windows that vanish meanwhile; xdotool's
+    // search silently finds nothing for a window that is there when another one vanishes.
+    const Window main =
+        bench::ViewableWindowWithCaption(display, DefaultRootWindow(display), kMainCaption);
+    if (main == None) {
+        throw std::runtime_error("no main window to search in");
+    }
+    const std::string window = std::to_string(main);
     Xdotool("windowactivate --sync " + window);
     // SucheVolltext lies at 156, 347 (111 x 22): its first click selects its whole text.
     Xdotool("mousemove --window " + window + " 200 358 click 1");

@@ -1,40 +1,25 @@
 // Whatever disc path the program is given, a resolved entry lies inside the disc root.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "common/TestFiles.h"
 #include "platform/DiscFileSystem.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The folder of the disc below, removed when the fuzzer ends.
-struct TempBase {
-    fs::path path;
-    TempBase() {
-        std::string templ = (fs::temp_directory_path() / "disc-path-fuzz-XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr) {
-            abort();
-        }
-        path = templ;
-    }
-    ~TempBase() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
-// A small disc, with a file just outside it, made once per process.
+// A small disc, with a file just outside it, made once per process and removed when the
+// fuzzer ends.
 const fs::path& DiscRoot() {
-    static const TempBase folder;
+    static const tests::TempFolder folder;
     static const fs::path root = [] {
-        const fs::path& base = folder.path;
+        const fs::path& base = folder.Path();
         fs::create_directories(base / "disc/Lumora/HTML/IMAGES");
         fs::create_directories(base / "disc/Docs");
         std::ofstream(base / "outside.txt") << "outside";
