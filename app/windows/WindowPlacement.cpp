@@ -21,6 +21,37 @@ constexpr int kWatchIntervalMs = 25;
 constexpr int kTicksWithoutFrame = 400;
 constexpr int kTicksAfterFrame = 60;
 
+// Gives the window the client size `client` with its frame's corner at `corner`. Once the window
+// is on the screen this is one request, by the frame the window system knows now: a busy window
+// manager was seen to leave a window where a resize had put it when the move came as a request
+// of its own right after; and move() would add the frame that the widget noted before, which
+// lags behind a frame just told.
+void PlaceFrame(QWidget* window, QPoint corner, QSize client) {
+    QWindow* handle = window->windowHandle();
+    if (handle != nullptr && handle->isVisible()) {
+        const QMargins frame = handle->frameMargins();
+        handle->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), client));
+    } else {
+        window->resize(client);
+        window->move(corner);  // the frame's corner, before the window is on the screen
+    }
+}
+
+// Centres a window of client size `client` on the owner's screen, or on the whole desktop.
+void Centre(QWidget* window, CentreArea area, QSize client) {
+    const QWidget* owner = window->parentWidget();
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect region = area == CentreOnScreen ? screen->geometry() : screen->virtualGeometry();
+    const QSize outer = client.grownBy(FrameOf(window));
+    PlaceFrame(window,
+               {region.x() + (region.width() - outer.width()) / 2,
+                region.y() + (region.height() - outer.height()) / 2},
+               client);
+}
+
 }  // namespace
 
 QSize OuterSize(const QWidget* window) {
@@ -29,30 +60,11 @@ QSize OuterSize(const QWidget* window) {
 }
 
 void CentreOn(QWidget* window, CentreArea area) {
-    QWidget* owner = window->parentWidget();
-    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect region = area == CentreOnScreen ? screen->geometry() : screen->virtualGeometry();
-    const QSize size = OuterSize(window);
-    const QPoint corner(region.x() + (region.width() - size.width()) / 2,
-                        region.y() + (region.height() - size.height()) / 2);
-    QWindow* handle = window->windowHandle();
-    if (handle != nullptr && handle->isVisible()) {
-        // On the screen: by the frame the window system knows now. move() would add the frame
-        // that the widget noted before, which lags behind a frame just told.
-        handle->setFramePosition(corner);
-    } else {
-        window->move(corner);  // the frame's corner, before the window is on the screen
-    }
+    Centre(window, area, window->size());
 }
 
-void FitOuterSize(QWidget* window, QSize outer) {
-    const QSize client = outer.shrunkBy(FrameOf(window));
-    if (window->size() != client) {
-        window->resize(client);
-    }
+void CentreWithOuterSize(QWidget* window, QSize outer, CentreArea area) {
+    Centre(window, area, outer.shrunkBy(FrameOf(window)).expandedTo(window->minimumSize()));
 }
 
 OuterPlacement::OuterPlacement(QWidget* window, std::function<void()> place)

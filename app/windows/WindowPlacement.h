@@ -19,8 +19,9 @@ enum CentreArea { CentreOnScreen, CentreOnDesktop };
 // size.
 void CentreOn(QWidget* window, CentreArea area);
 
-// Gives a window its outer size (client size plus frame), keeping its least client size.
-void FitOuterSize(QWidget* window, QSize outer);
+// Gives a window its outer size (client size plus frame), keeping its least client size, and
+// centres it so.
+void CentreWithOuterSize(QWidget* window, QSize outer, CentreArea area);
 
 // Runs `place` when the window is shown and again whenever its frame changes: a window manager
 // tells the frame some moments after the first show, and a place worked out by the outer size

@@ -54,8 +54,7 @@ TfrmSuchThemen::TfrmSuchThemen(QWidget* owner, const ResultWindowContext& contex
     // The form gives the outer size, centred on the desktop; the frame is known some moments
     // after the first show.
     new OuterPlacement(this, [this] {
-        FitOuterSize(this, QSize(kOuterWidth, kOuterHeight));
-        CentreOn(this, CentreOnDesktop);
+        CentreWithOuterSize(this, QSize(kOuterWidth, kOuterHeight), CentreOnDesktop);
     });
 
     FormCreate();
