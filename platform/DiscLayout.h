@@ -22,6 +22,8 @@ inline constexpr char kThemeTable[] = "Lumora\\HTML\\themen.tab";
 inline constexpr char kThemesOverview[] = "Lumora\\HTML\\themes_overview.html";
 inline constexpr char kAllProclamations[] = "Lumora\\All Proclamations.pdf";
 inline constexpr char kThemeBooklets[] = "Lumora\\Theme Booklets";
+// The theme booklets in that folder, 1.pdf to 11.pdf: the booklet menu lists each of them.
+inline constexpr int kThemeBookletCount = 11;
 
 // The documents.
 inline constexpr char kUntranslatedDocument[] = "Docs\\untranslated";

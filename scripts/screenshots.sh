@@ -3,17 +3,26 @@
 # demo disc under a private Xvfb display, is driven with xdotool, and each window is captured by
 # its title with ImageMagick's import.
 #   usage: scripts/screenshots.sh [OUTDIR]   (default: docs/images)
-# Needs the built programs (build/normal/bin, or the folder in $AUTORUN_BIN) and the packages
-# xvfb, xdotool, x11-utils and imagemagick.
+# Needs the built programs of the demo edition (build/normal/bin, or the folder in $AUTORUN_BIN)
+# and the packages xvfb, xdotool, x11-utils, imagemagick and binutils.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 images="$(mkdir -p "${1:-docs/images}" && cd "${1:-docs/images}" && pwd)"
 bin="${AUTORUN_BIN:-$root/build/normal/bin}"
 [ -x "$bin/autorun_hr" ] || { echo "screenshots: build autorun_hr first (cmake --build --preset normal)" >&2; exit 1; }
-for tool in Xvfb xdotool xwininfo import; do
+for tool in Xvfb xdotool xwininfo import strings; do
     command -v "$tool" >/dev/null || { echo "screenshots: needs $tool" >&2; exit 1; }
 done
+# The guides show the demo edition: a program built with another edition's data (the release
+# preset's editions/hr shows its bracketed placeholders in the damaged-disc window) is refused.
+# Its texts are compiled in as UTF-16.
+holder="$(sed -n 's/.*"rightsHolderName": *"\([^"]*\)".*/\1/p' demo/edition/edition.json)"
+if [ -z "$holder" ] || ! strings -e l "$bin/autorun_hr" | grep -qF "$holder"; then
+    echo "screenshots: $bin/autorun_hr was not built with AUTORUN_EDITION=demo/edition" \
+        "(cmake --preset normal does that)" >&2
+    exit 1
+fi
 
 work="$(mktemp -d)"
 pids=()
@@ -66,7 +75,10 @@ sleep 1  # the verification ends and its window goes
 shot "$main" main-window.png
 
 # A full-text search: the field "Tražene riječi" lies at 156,347 (111 x 22) in the window.
+# Without a window manager the window is never activated, so the click's own selection of the
+# prefilled text cannot be counted on: Ctrl+A selects it.
 xdotool mousemove --window "$main" 200 358 click 1
+xdotool key ctrl+a
 xdotool type --delay 20 "svjetlo"
 xdotool key Return
 if results="$(window "Rezultat potrage")"; then

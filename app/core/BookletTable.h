@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DiscLayout.h"
+
 namespace app {
 
-inline constexpr int kBookletCount = 11;
+inline constexpr int kBookletCount = platform::disc::kThemeBookletCount;
 
 // One theme booklet: Lumora\Theme Booklets\<FileName> on the disc.
 struct singleBook {

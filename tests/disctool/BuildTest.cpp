@@ -124,6 +124,43 @@ TEST_F(BuildTest, StopWordsFromTheShareOfPagesWithoutAList) {
     }
 }
 
+// The share's bound 1 and the warning's bound (a tenth of the index words stop words) are each
+// tried at the bound and one past it.
+TEST_F(BuildTest, TheShareOfPagesAndTheStopWordWarningAtTheirBounds) {
+    fs::remove(source_.Root() / "stopwords.txt");
+    // "ljubav" on every page: a share of 1 still leaves it, as it is on no more than all pages.
+    source_.Page("0002a", "", "<p>Nada bez naslova, ljubav.</p>");
+    const auto page1001 = [&](int extraWords) {
+        std::string body = "<p>\xc5\xbdivot i mir, ljubav.";
+        for (int i = 0; i < extraWords; ++i) {
+            body += std::string(" rijec") + static_cast<char>('a' + i / 26) +
+                    static_cast<char>('a' + i % 26);
+        }
+        source_.Page("1001", "Tisu\xc4\x87u prva", body + "</p>");
+    };
+    page1001(0);
+    const ProcessResult whole = Build({"--stopword-share", "1"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(SplitLines(whole.out).at(3), "stop words: 0");
+    EXPECT_EQ(Build({"--replace", "--stopword-share", "1.0000000000000002"}).exitCode, 2);
+
+    // At 0.4 the words on two pages or more are stop words: "ljubav", "mir", "nada", "objava"
+    // and "prva", five of 12 index words; the extra words of 1001 are on one page each.
+    page1001(38);
+    const ProcessResult tenth = Build({"--replace", "--stopword-share", "0.4"});
+    ASSERT_EQ(tenth.exitCode, 0) << tenth.err;
+    EXPECT_EQ(SplitLines(tenth.out).at(2), "index words: 50");
+    EXPECT_EQ(SplitLines(tenth.out).at(3), "stop words: 5");
+    EXPECT_EQ(tenth.err, "");
+    page1001(37);
+    const ProcessResult more = Build({"--replace", "--stopword-share", "0.4"});
+    ASSERT_EQ(more.exitCode, 0) << more.err;
+    EXPECT_EQ(more.err,
+              "disctool: warning: --stopword-share 0.4 makes 5 of the 49 index words stop words "
+              "(10.2 %), more than a tenth of them, and a query cannot use a stop word; give a "
+              "larger share, or list the stop words in a stopwords.txt\n");
+}
+
 TEST_F(BuildTest, RefusesAContentFolderThatCannotMakeADiscNamingEachFault) {
     struct Case {
         const char* name;
@@ -152,12 +189,27 @@ TEST_F(BuildTest, RefusesAContentFolderThatCannotMakeADiscNamingEachFault) {
              ASSERT_EQ(mkfifo((source.Root() / "Revelations/0001.pdf").c_str(), 0644), 0);
          },
          {"unreadable PDF: Revelations/0001.pdf (not a regular file)"}},
-        {"two faults at once",
+        {"a missing theme booklet",
+         [](ContentSource& source) { fs::remove(source.Root() / "Lumora/Theme Booklets/7.pdf"); },
+         {"missing theme booklet: Lumora/Theme Booklets/7.pdf"}},
+        {"the last booklet of the menu no PDF",
+         [](ContentSource& source) { source.Write("Lumora/Theme Booklets/11.pdf", "<html>"); },
+         {"unreadable PDF: Lumora/Theme Booklets/11.pdf (not a PDF"}},
+        {"a theme table that begins with a byte-order mark",
+         [](ContentSource& source) {
+             source.Write("Lumora/HTML/themen.tab",
+                          "\xEF\xBB\xBF"
+                          "1\tLjubav\t0001\t\n");
+         },
+         {"byte-order mark at the start of Lumora/HTML/themen.tab",
+          "save the file as UTF-8 without a byte-order mark"}},
+        {"three faults at once, in one report",
          [](ContentSource& source) {
              fs::remove(source.Root() / "Lumora/HTML/default.css");
              fs::remove(source.Root() / "Revelations/0002a.pdf");
+             fs::remove(source.Root() / "Lumora/Theme Booklets/1.pdf");
          },
-         {"Lumora\\HTML\\default.css", "Revelations/0002a.pdf"}},
+         {"Lumora\\HTML\\default.css", "Revelations/0002a.pdf", "Lumora/Theme Booklets/1.pdf"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,7 +357,7 @@ Lines DesktopExecArguments(const std::string& entryText, const std::string& entr
 // A real program stands in for autorun_hr: it tells where it was started, with how many
 // arguments and on which C library. Placed as place_/bin/autorun_hr.
 fs::path PlaceStartProbe(const DiscBuilder& place) {
-    const fs::path program = place.Root() / "bin/autorun_hr";
+    fs::path program = place.Root() / "bin/autorun_hr";
     fs::create_directories(program.parent_path());
     fs::copy_file(START_PROBE, program);
     return program;

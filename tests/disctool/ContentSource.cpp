@@ -28,6 +28,10 @@ ContentSource::ContentSource() {
     for (const std::string& path : ContentImportantFiles()) {
         Write(path, path.ends_with(".pdf") ? OnePagePdf(path) : "content of " + path);
     }
+    for (int k = 1; k <= 11; ++k) {
+        const std::string booklet = "Lumora/Theme Booklets/" + std::to_string(k) + ".pdf";
+        Write(booklet, OnePagePdf(booklet));
+    }
     Write("Lumora/HTML/themen.tab", "1\tLjubav\t0001 0002\t\n");
     AddRevelation("0001", "Prva objava", "<p>Ljubav i mir svima.</p>");
     AddRevelation("0002", "Druga objava", "<p>Ljubav, vjera i nada.</p>");

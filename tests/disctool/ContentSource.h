@@ -11,8 +11,8 @@
 
 namespace tests {
 
-// The folder holds every important file the build does not write, the pages 0001, 0002,
-// 0002a, 1001 (0002a without a title), their PDFs and a stop-word list.
+// The folder holds every important file the build does not write, the eleven theme booklets,
+// the pages 0001, 0002, 0002a, 1001 (0002a without a title), their PDFs and a stop-word list.
 class ContentSource : public DiscBuilder {
 public:
     ContentSource();

@@ -26,7 +26,7 @@ constexpr int64_t kMiB = 1024 * 1024;
 struct TreeCase {
     const char* name;
     std::function<void(ContentSource&)> spoil;
-    Lines reported;      // lines of the report, each in full
+    Lines reported;      // the lines of the report, each in full
     bool image = false;  // with --iso
 };
 
@@ -54,11 +54,16 @@ std::string ExpectRefused(const TreeCase& test, const ContentSource& source,
         return "exit code " + std::to_string(result.exitCode) + "; said:\n" + result.out +
                result.err;
     }
-    const Lines said = SplitLines(result.err);
+    // The report holds the lines expected and no other (a name just within a bound among them).
+    Lines said = SplitLines(result.err);
+    Lines expected = {"disctool: not built: the content folder cannot make a disc:"};
     for (const std::string& line : test.reported) {
-        if (std::find(said.begin(), said.end(), "  " + line) == said.end()) {
-            return "no line \"  " + line + "\" in:\n" + result.err;
-        }
+        expected.push_back("  " + line);
+    }
+    std::sort(said.begin() + (said.empty() ? 0 : 1), said.end());
+    std::sort(expected.begin() + 1, expected.end());
+    if (said != expected) {
+        return "the report is not " + ::testing::PrintToString(expected) + ":\n" + result.err;
     }
     if (result.err.find("does not verify") != std::string::npos ||
         result.err.find("enter Check") != std::string::npos) {

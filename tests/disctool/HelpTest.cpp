@@ -9,7 +9,6 @@
 namespace tests {
 namespace {
 
-namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 size_t Columns(const std::string& line) {

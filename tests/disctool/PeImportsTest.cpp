@@ -67,6 +67,46 @@ TEST(PeImportedDlls, RefusesWhatIsNoWellFormedPeFile) {
     }
 }
 
+// The reader's bounds, each at the bound and one past it: the file's size (with a bound of the
+// test's own: a real one would be read whole), the descriptors of a table with its empty last
+// one, and the length of a name.
+TEST(PeImportedDlls, EachBoundAdmitsItsLimitAndRefusesOneMore) {
+    const tests::TempFolder temp;
+    const auto read = [&](const std::string& bytes,
+                          uintmax_t largestFile = disctool::kLargestPeFile) {
+        tests::WriteFile(temp.Path() / "bound.dll", bytes);
+        return disctool::PeImportedDlls(temp.Path() / "bound.dll", largestFile);
+    };
+    // The reason a refusal gives, after "is no Windows program or DLL: ".
+    const auto refusal = [&](const std::string& bytes,
+                             uintmax_t largestFile = disctool::kLargestPeFile) -> std::string {
+        try {
+            read(bytes, largestFile);
+            return "read";
+        } catch (const std::runtime_error& error) {
+            const std::string what = error.what();
+            return what.substr(what.find(": ") + 2);
+        }
+    };
+    const std::string small = MakePe({"Qt6Core.dll"});
+    EXPECT_EQ(read(small, small.size()), std::vector<std::string>{"Qt6Core.dll"});
+    EXPECT_EQ(refusal(small, small.size() - 1), "it is too large.");
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 4095; ++i) {
+        names.push_back("d" + std::to_string(i) + ".dll");
+    }
+    EXPECT_EQ(read(MakePe(names)).size(), 4095u);
+    EXPECT_EQ(read(MakePe({}, names)).size(), 4095u);
+    names.push_back("one-more.dll");
+    EXPECT_EQ(refusal(MakePe(names)), "its import table does not end.");
+    EXPECT_EQ(refusal(MakePe({}, names)), "its import table does not end.");
+
+    const std::string longest(260, 'n');
+    EXPECT_EQ(read(MakePe({longest})), std::vector<std::string>{longest});
+    EXPECT_EQ(refusal(MakePe({longest + "n"})), "an imported name does not end.");
+}
+
 TEST(DllsOfProgram, FollowsImportsOnceThroughTheFoldersAndLeavesWindowsOwn) {
     const tests::TempFolder temp;
     const fs::path program = temp.Path() / "program";

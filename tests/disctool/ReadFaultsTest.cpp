@@ -39,7 +39,7 @@ ContentSource LargeContent() {
 
 // The disc built from it, sealed and valid.
 fs::path BuiltDisc(const ContentSource& source, const TempFolder& place) {
-    const fs::path out = place / "disc";
+    fs::path out = place / "disc";
     const ProcessResult built =
         RunDisctool({"build", source.RootString(), out.string(), "--program", ""});
     if (built.exitCode != 0) {

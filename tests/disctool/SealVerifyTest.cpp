@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,65 @@ TEST_F(SealVerifyTest, FullVerificationOfAFolderThatBecameAFileAndAnUnreadableCo
         nlohmann::json::parse(RunDisctool({"verify", "--full", "--json", disc_.RootString()}).out);
     EXPECT_EQ(json["verdict"], "invalid");
     EXPECT_TRUE(json.contains("error"));
+}
+
+// Both checks say on stderr why the disc is invalid: the program's check names its first failing
+// check and file, the full check its first mismatch.
+TEST_F(SealVerifyTest, EveryDiscInvalidSaysWhyOnStderr) {
+    struct Case {
+        const char* name;
+        void (*spoil)(DiscBuilder&);
+        std::string sample;  // the start of the program's check's line
+        std::string full;    // the start of the full check's line
+    };
+    const std::string invalid = "disctool: disc invalid: ";
+    const std::string password = "The envelope does not open with the password";
+    const Case cases[] = {
+        {"sealed with another password",
+         [](DiscBuilder& disc) {
+             disc.Seal(verify::ControlFilePassword{1, 2, 3});
+         },
+         invalid + "the control file registry.sig cannot be read: " + password,
+         invalid + "the control file cannot be read: " + password},
+        {"no control file",
+         [](DiscBuilder& disc) { std::filesystem::remove(disc.Root() / "registry.sig"); },
+         invalid + "missing: the control file registry.sig\n",
+         invalid + "the control file cannot be read: "},
+        {"a recorded page removed",
+         [](DiscBuilder& disc) {
+             std::filesystem::remove(disc.Root() / "Lumora/HTML/0/0001.html");
+         },
+         invalid + "the check that every recorded file is on the disc: missing: "
+                   "Lumora\\HTML\\0\\0001.html\n",
+         invalid + "missing: Lumora\\HTML\\0\\0001.html\n"},
+        {"an important file changed",
+         [](DiscBuilder& disc) { disc.Write("Docs/index.html", "changed"); },
+         invalid + "the check of the important files: its content differs from its recorded "
+                   "digest: Docs\\index.html\n",
+         invalid + "changed: Docs\\index.html\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Seal().exitCode, 0);
+        c.spoil(disc_);
+        const ProcessResult sample = Verify();
+        EXPECT_EQ(sample.exitCode, 1);
+        EXPECT_EQ(sample.err.rfind(c.sample, 0), 0u) << sample.err;
+        const ProcessResult full = RunDisctool({"verify", "--full", "--json", disc_.RootString()});
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err.rfind(c.full, 0), 0u) << full.err;
+        if (c.sample.find(password) != std::string::npos) {
+            for (const std::string& said : {sample.err, full.err}) {
+                EXPECT_NE(said.find("disctool verify must come from a build with the password the "
+                                    "disc was sealed with"),
+                          std::string::npos)
+                    << said;
+            }
+        }
+        std::cout << sample.err << full.err;
+    }
+    ASSERT_EQ(Seal().exitCode, 0);
+    EXPECT_EQ(Verify().err, "");
 }
 
 // Each command writes its file anew and renames it into place: a link of that name is

@@ -76,6 +76,11 @@ for page in disctool autorun_hr; do
         fail "man $page: $(cat "$work/$page.man-errors")"
     grep -q "^NAME" "$work/$page.man" && grep -q "^       $page - " "$work/$page.man" ||
         fail "man $page: $(head -n 5 "$work/$page.man")"
+    # No scdoc markup shown as it stands: scdoc leaves an underscore or asterisk that follows a
+    # word's other characters (128+_N_) as text.
+    ! grep -nE '(^|[^[:alnum:]_])([_*])[[:alnum:]][^[:space:]]*\2([^[:alnum:]_]|$)' \
+        "$work/$page.man" > "$work/$page.markup" ||
+        fail "man $page shows scdoc markup: $(cat "$work/$page.markup")"
 done
 commands=$(awk '/^commands:$/ { listed = 1; next } /^$/ { listed = 0 }
     listed { print $1 }' "$work/help")

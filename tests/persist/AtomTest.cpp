@@ -34,6 +34,12 @@ TEST(AtomTest, AccessorOfAnotherCodeThrows) {
     EXPECT_THROW((void)Atom::ShortString(std::string(256, 'a')), Exception);
 }
 
+// A short string is streamed behind its length in one byte.
+TEST(AtomTest, AShortStringHoldsTheMostBytesAndNotOneMore) {
+    EXPECT_EQ(Atom::ShortString(std::string(255, 'a')).AsShortString().size(), 255u);
+    EXPECT_THROW((void)Atom::ShortString(std::string(256, 'a')), Exception);
+}
+
 TEST(AtomTest, CopiesOwnTheirStringsAndMovesEmptyTheSource) {
     Atom original = Atom::WideString(u"a longer string than the small buffer");
     Atom copy = original;

@@ -59,6 +59,17 @@ public:
     const TClass& ClassType() const override { return Class(); }
 };
 
+// A class whose name has `Length` characters.
+template <size_t Length>
+class TLongName : public TObject {
+public:
+    static const TClass& Class() {
+        static const TClass c{std::string(Length, 'L'), &TObject::Class(), &MakeBlank<TLongName>};
+        return c;
+    }
+    const TClass& ClassType() const override { return Class(); }
+};
+
 void PointTransfer(TObject& object, TObjStream& stream, bool writing, int32_t version, bool&) {
     auto& p = dynamic_cast<TPoint&>(object);
     p.versionSeen = version;
@@ -124,6 +135,19 @@ TEST_F(ObjStreamValuesTest, RegistryTakesTheFirstMatch) {
     EXPECT_EQ(TObjStream::FindRegistration(DVector::Class()), nullptr);
     EXPECT_EQ(TObjStream::FindRegistration(DMap::Class())->transfer, nullptr);
     EXPECT_NE(TObjStream::FindRegistration(DInternalMap::Class())->transfer, nullptr);
+}
+
+// A class name is streamed behind its length in one byte.
+TEST_F(ObjStreamValuesTest, AClassNameOfTheMostCharactersStreamsAndOneMoreDoesNot) {
+    TObjStream::RegisterStreamable(TLongName<255>::Class(), nullptr, 1);
+    TObjStream::RegisterStreamable(TLongName<256>::Class(), nullptr, 1);
+    TLongName<255> longest;
+    EXPECT_EQ(WriteObjectToBytes(&longest),
+              StreamBytes().ClassName(std::string(255, 'L')).I32(1).Bytes());
+    TLongName<256> tooLong;
+    ExpectThrowWith<TObjStreamException>(
+        [&] { WriteObjectToBytes(&tooLong); },
+        "Class name cannot be streamed (" + std::string(256, 'L') + ").");
 }
 
 TEST_F(ObjStreamValuesTest, ValuesOfEveryKindRoundTripWithoutTypeWords) {

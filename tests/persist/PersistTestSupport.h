@@ -55,7 +55,7 @@ inline const std::string kFixedReadFailed = "Fixed read failed -- incorrect numb
 class TempDir : public TempFolder {
 public:
     std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-        const auto file = Path() / name;
+        auto file = Path() / name;
         WriteFile(file, bytes);
         return file;
     }

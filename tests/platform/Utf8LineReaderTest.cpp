@@ -124,6 +124,9 @@ TEST(Utf8LineReaderTest, LimitsOnTheLineAndTheFile) {
     } cases[] = {
         {"within both", "abcd\nefgh\n", {10, 4}, SIZE_MAX},
         {"a line one unit too long", "abcd\nefghi\n", {100, 4}, 1},
+        // A sequence that is not ASCII is counted on a path of its own.
+        {"a line that ends at its bound in a sequence", "abc\xc5\xbe\n", {100, 4}, SIZE_MAX},
+        {"a line that passes its bound by a sequence", "abcd\xc5\xbe\n", {100, 4}, 0},
         {"a last line too long without its end", "abcdefghij", {100, 4}, 0},
         {"one byte more than the file may hold", "abcd\nefgh\n", {9, 100}, 0},
     };

@@ -83,8 +83,20 @@ std::string LargeMapStream(const std::string& className, size_t bytes) {
     return stream;
 }
 
+// A theme file of exactly `bytes` bytes: short themes, the last one padded to the size.
+std::string ThemeFileOf(size_t bytes) {
+    std::string lines;
+    lines.reserve(bytes);
+    for (size_t key = 0; bytes - lines.size() > 64; ++key) {
+        lines += "k" + std::to_string(key) + "\tT\tD\t0001\n";
+    }
+    const std::string last = "z\tT\t";
+    lines += last + std::string(bytes - lines.size() - last.size() - 1, 'D') + "\n";
+    return lines;
+}
+
 struct SearchDataCase {
-    const char* name;
+    std::string name;
     Loader loader;
     std::function<void(const DiscBuilder&, const fs::path& file)> prepare;
     bool loads = false;
@@ -166,15 +178,22 @@ std::vector<SearchDataCase> Cases() {
                          tests::WriteFile(file, "a\tb\tc\t" + std::string(2 * kMiB, '1') + "\n");
                      },
                      false, Bounds{5s, 64 * kMiB}});
-    cases.push_back({"a theme file just over its bound", Loader::Themes,
-                     [](const DiscBuilder&, const fs::path& file) {
-                         std::string lines;
-                         while (lines.size() <= kLargestThemeFile) {
-                             lines += "k" + std::to_string(lines.size()) + "\tT\tD\t0001\n";
-                         }
-                         tests::WriteFile(file, lines);
-                     },
-                     false, Bounds{5s, 128 * kMiB}});
+    // The theme file's bounds, at the bound and one past it.
+    for (const size_t past : {0, 1}) {
+        const std::string which = past == 0 ? " at its bound" : " one past its bound";
+        cases.push_back({"a theme file" + which, Loader::Themes,
+                         [past](const DiscBuilder&, const fs::path& file) {
+                             tests::WriteFile(file, ThemeFileOf(kLargestThemeFile + past));
+                         },
+                         past == 0, Bounds{5s, 128 * kMiB}});
+        cases.push_back({"a theme line" + which, Loader::Themes,
+                         [past](const DiscBuilder&, const fs::path& file) {
+                             tests::WriteFile(
+                                 file, "a\tb\tc\t" +
+                                           std::string(kLongestThemeLine - 6 + past, '1') + "\n");
+                         },
+                         past == 0, Bounds{5s, 64 * kMiB}});
+    }
     return cases;
 }
 

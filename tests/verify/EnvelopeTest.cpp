@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -156,6 +157,88 @@ TEST(Envelope, LeavesNoErrorOnTheQueueOfTheThread) {
     ERR_clear_error();
 }
 
+// The text of the CryptError that opening the envelope raises; empty when it opens.
+std::string OpeningError(const std::function<void()>& open) {
+    try {
+        open();
+        return "";
+    } catch (const CryptError& error) {
+        return error.what();
+    }
+}
+
+// A stream that delivers its bytes but claims to be empty, as a file that grows while it is
+// read, or a system file whose size says nothing, would.
+class ClaimsToBeEmpty : public persist::TStream {
+public:
+    explicit ClaimsToBeEmpty(std::string_view bytes) : bytes_(bytes) {}
+
+    int64_t Read(void* buffer, int64_t count) override {
+        const int64_t delivered = std::min<int64_t>(count, std::ssize(bytes_) - position_);
+        std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(delivered));
+        position_ += delivered;
+        return delivered;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, persist::SeekOrigin) override { return position_ = offset; }
+    void SetSize(int64_t) override {}
+    int64_t Size() const override { return 0; }
+    int64_t Position() const override { return position_; }
+
+private:
+    std::string_view bytes_;
+    int64_t position_ = 0;
+};
+
+// The size limit, on each way in, at the limit and one byte past it. Our envelope padded with
+// zeros: the reader takes the envelope and leaves what follows it.
+TEST(Envelope, TheSizeLimitAdmitsItsBoundAndRefusesOneBytePast) {
+    const std::string tooLarge = "The control file is too large to be an envelope.";
+    std::string bytes = LumoraCrypt::SealEnvelope("payload", kTestPassword);
+    bytes.reserve(static_cast<size_t>(LumoraCrypt::kLargestEnvelope) + 1);
+    bytes.resize(static_cast<size_t>(LumoraCrypt::kLargestEnvelope), '\0');
+    for (const bool pastTheBound : {false, true}) {
+        SCOPED_TRACE(pastTheBound ? "one byte past the bound" : "at the bound");
+        if (pastTheBound) {
+            bytes.push_back('\0');
+        }
+        const std::string expected = pastTheBound ? tooLarge : "";
+        EXPECT_EQ(OpeningError([&] { LumoraCrypt::OpenEnvelope(bytes, kTestPassword); }), expected);
+        {
+            persist::TMemoryStream stream(bytes);
+            EXPECT_EQ(OpeningError([&] { LumoraCrypt::OpenEnvelope(stream, kTestPassword); }),
+                      expected);
+        }
+        // The size the stream claims passes; what it delivers is counted as it comes.
+        ClaimsToBeEmpty lying(bytes);
+        EXPECT_EQ(OpeningError([&] {
+                      EXPECT_EQ(LumoraCrypt::OpenEnvelope(lying, kTestPassword)->Bytes(),
+                                "payload");
+                  }),
+                  expected);
+    }
+}
+
+// The most password recipients an envelope may have, and one more.
+TEST(Envelope, TheRecipientLimitAdmitsItsBoundAndRefusesOneMore) {
+    const int most = verify::kMostPasswordRecipients;
+    std::vector<verify::ControlFilePassword> passwords;
+    for (int i = 1; i < most; ++i) {
+        verify::ControlFilePassword other = kTestPassword;
+        other[0] = static_cast<uint8_t>(other[0] ^ i);
+        passwords.push_back(other);
+    }
+    passwords.push_back(kTestPassword);
+    EXPECT_EQ(
+        LumoraCrypt::OpenEnvelope(SealForRecipients("payload", passwords), kTestPassword)->Bytes(),
+        "payload");
+    passwords.insert(passwords.begin(), passwords.front());
+    EXPECT_EQ(OpeningError([&] {
+                  LumoraCrypt::OpenEnvelope(SealForRecipients("payload", passwords), kTestPassword);
+              }),
+              "The envelope has more password recipients than allowed.");
+}
+
 class EnvelopeWithOpenSslTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -238,15 +321,32 @@ TEST(EnvelopeKeyDerivation, RefusesAnEnvelopeThatAsksForTooManyIterations) {
     const std::string sealed = LumoraCrypt::SealEnvelope("content", kTestPassword, 65536);
     ASSERT_EQ(LumoraCrypt::OpenEnvelope(sealed, kTestPassword)->Size(), 7);
 
-    const std::string huge = WithIterationBytes(sealed, std::string("\x02\x03\x01\x00\x00", 5),
-                                                std::string("\x02\x03\x7f\xff\xff", 5));
-    EXPECT_EQ(LargestKeyDerivationIterations(huge), 0x7fffffu);
-    try {
-        LumoraCrypt::OpenEnvelope(huge, kTestPassword);
-        FAIL() << "an envelope asking for 8388607 iterations was opened";
-    } catch (const CryptError& error) {
-        EXPECT_STREQ(error.what(),
-                     "The envelope asks for more key derivation iterations than allowed.");
+    const std::string tooMany =
+        "The envelope asks for more key derivation iterations than allowed.";
+    const struct {
+        std::string count;  // the DER integer's three bytes
+        uint64_t iterations;
+        bool refused;
+    } cases[] = {
+        // At the bound the key is derived, from a count that it was not sealed with: it does
+        // not open the envelope, but it is tried.
+        {"\x0f\x42\x40", verify::kLargestKeyDerivationIterations, false},
+        {"\x0f\x42\x41", verify::kLargestKeyDerivationIterations + 1, true},
+        {"\x7f\xff\xff", 0x7fffff, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.iterations);
+        const std::string changed =
+            WithIterationBytes(sealed, std::string("\x02\x03\x01\x00\x00", 5),
+                               std::string("\x02\x03", 2) + test.count);
+        EXPECT_EQ(LargestKeyDerivationIterations(changed), test.iterations);
+        const std::string error =
+            OpeningError([&] { LumoraCrypt::OpenEnvelope(changed, kTestPassword); });
+        if (test.refused) {
+            EXPECT_EQ(error, tooMany);
+        } else {
+            EXPECT_EQ(error.rfind("The envelope does not open with the password", 0), 0u) << error;
+        }
     }
 }
 
@@ -284,10 +384,15 @@ TEST(EnvelopeKeyDerivation, UnreadableParametersAfterTheIdentifierAreRefused) {
     for (const auto& test : cases) {
         EXPECT_THROW(LargestKeyDerivationIterations(oid + test.after), CryptError) << test.name;
     }
-    // A count wider than 64 bits is more than any limit, not an overflow.
+    // A count wider than 64 bits is more than any limit, not an overflow; the widest that fits
+    // is read as it is.
     EXPECT_EQ(LargestKeyDerivationIterations(
                   oid + std::string("\x30\x0e\x04\x01\x00\x02\x09\x01", 8) + std::string(8, '\0')),
               UINT64_MAX);
+    EXPECT_EQ(
+        LargestKeyDerivationIterations(oid + std::string("\x30\x0e\x04\x01\x00\x02\x09\x00", 8) +
+                                       std::string(7, '\xff') + "\xfe"),
+        UINT64_MAX - 1);
 }
 
 }  // namespace

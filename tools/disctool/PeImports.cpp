@@ -14,17 +14,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// No program or DLL of the disc comes near this; a larger file is refused unread.
-constexpr uintmax_t kLargestFile = 512ull * 1024 * 1024;
 constexpr size_t kMostDescriptors = 4096;
 constexpr size_t kLongestName = 260;
 
 class PeFile {
 public:
-    explicit PeFile(const fs::path& file) : file_(file) {
+    PeFile(const fs::path& file, uintmax_t largestFile) : file_(file) {
         std::error_code error;
         const uintmax_t size = fs::file_size(file, error);
-        if (error || size > kLargestFile) {
+        if (error || size > largestFile) {
             Fail(error ? error.message() : "it is too large");
         }
         std::ifstream in(file, std::ios::binary);
@@ -197,8 +195,8 @@ std::optional<fs::path> FindDll(const std::string& name,
 
 }  // namespace
 
-std::vector<std::string> PeImportedDlls(const fs::path& file) {
-    return PeFile(file).ImportedDlls();
+std::vector<std::string> PeImportedDlls(const fs::path& file, uintmax_t largestFile) {
+    return PeFile(file, largestFile).ImportedDlls();
 }
 
 std::vector<fs::path> DllsOfProgram(const std::vector<fs::path>& programFiles,

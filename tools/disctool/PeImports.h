@@ -2,15 +2,21 @@
 // program folder must carry beside the program.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace disctool {
 
+// No program or DLL of the disc comes near this; a larger file is refused unread.
+inline constexpr std::uintmax_t kLargestPeFile = std::uintmax_t{512} << 20;
+
 // The DLL names that the PE file's import table and delay-load import table name, in table
-// order. Throws std::runtime_error naming the file when it is no well-formed PE file.
-std::vector<std::string> PeImportedDlls(const std::filesystem::path& file);
+// order. Throws std::runtime_error naming the file when it is no well-formed PE file or is
+// larger than `largestFile` (another bound than the usual for tests only).
+std::vector<std::string> PeImportedDlls(const std::filesystem::path& file,
+                                        std::uintmax_t largestFile = kLargestPeFile);
 
 // The DLLs found in `searchFolders` (names compared without letter case, the first folder that
 // has one wins) that the program loads, directly or through another of them, each once, in the

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <set>
 
 #include "platform/DiscFileSystem.h"
 #include "platform/DiscLayout.h"
+#include "platform/Paths.h"
 #include "search/RevelationPage.h"
 #include "verify/DiscSeal.h"
 
@@ -18,6 +20,14 @@ namespace {
 
 constexpr std::string_view kPdfExtension = ".pdf";
 constexpr std::string_view kPdfSignature = "%PDF-";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// A disc path as the publisher's content folder spells it: "Lumora/HTML/themen.tab".
+std::string ShownDiscPath(std::string_view discPath) {
+    std::string shown(discPath);
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {
     if (name.size() < ending.size()) {
@@ -87,6 +97,42 @@ void ReadPdfs(const platform::DiscFileSystem& content, ContentFolder& folder,
               [](const RevelationPdf& a, const RevelationPdf& b) { return a.number < b.number; });
 }
 
+// The booklet menu lists Lumora\Theme Booklets\1.pdf to 11.pdf; each must be there and a PDF.
+void CheckThemeBooklets(const platform::DiscFileSystem& content,
+                        std::vector<std::string>& problems) {
+    for (int k = 1; k <= platform::disc::kThemeBookletCount; ++k) {
+        const std::string name = std::to_string(k) + std::string(kPdfExtension);
+        const std::string discPath = platform::WithBackslash(platform::disc::kThemeBooklets) + name;
+        const std::string shown = ShownDiscPath(discPath);
+        const std::optional<std::filesystem::path> file = content.Resolve(discPath);
+        std::error_code error;
+        if (!file || !std::filesystem::exists(*file, error)) {
+            problems.push_back("missing theme booklet: " + shown);
+        } else if (const std::string fault = PdfFault(*file); !fault.empty()) {
+            problems.push_back("unreadable PDF: " + shown + " (" + fault + ")");
+        }
+    }
+}
+
+// The program keeps a byte-order mark as the first character of the first theme's key, so that
+// theme would carry a key that no page names.
+void CheckThemeTable(const platform::DiscFileSystem& content, std::vector<std::string>& problems) {
+    const std::optional<std::filesystem::path> file = content.Resolve(platform::disc::kThemeTable);
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+        return;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::string head(kUtf8ByteOrderMark.size(), '\0');
+    if (in.read(head.data(), static_cast<std::streamsize>(head.size())) &&
+        head == kUtf8ByteOrderMark) {
+        problems.push_back("byte-order mark at the start of " +
+                           ShownDiscPath(platform::disc::kThemeTable) +
+                           ": the program would read it as part of the first theme's key; save "
+                           "the file as UTF-8 without a byte-order mark");
+    }
+}
+
 }  // namespace
 
 bool IsWrittenByBuild(std::string_view discPath) {
@@ -135,6 +181,9 @@ ContentFolder ReadContentFolder(const std::filesystem::path& root,
             }
         }
     }
+
+    CheckThemeBooklets(content, problems);
+    CheckThemeTable(content, problems);
 
     folder.stopWordList = OptionalList(content, kStopWordListName);
     folder.untranslatedList = OptionalList(content, kUntranslatedListName);

@@ -34,8 +34,9 @@ inline constexpr const char* kUntranslatedListName = "untranslated.txt";
 bool IsWrittenByBuild(std::string_view discPath);
 
 // Reads the content folder. Every fault that would make a disc that fails (an important file
-// missing, a page without its PDF, a PDF that cannot be read or is none) is added to
-// `problems` as one line naming the file; the folder is returned all the same.
+// missing, a page without its PDF, a revelation PDF or theme booklet that is missing, cannot be
+// read or is no PDF, a theme table that begins with a byte-order mark) is added to `problems`
+// as one line naming the file; the folder is returned all the same.
 ContentFolder ReadContentFolder(const std::filesystem::path& root,
                                 std::vector<std::string>& problems);
 

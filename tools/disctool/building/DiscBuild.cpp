@@ -270,6 +270,7 @@ void WriteSearchData(const fs::path& root, const SearchDataBuilder& index,
     summary.indexWords = index.WordCount();
     summary.titles = index.TitleCount();
     summary.stopWords = stopWords->Size();
+    summary.stopWordsFromShare = !content.stopWordList;
 }
 
 // Why the file cannot be read to its end; empty when it can.

@@ -36,6 +36,7 @@ struct BuildSummary {
     size_t indexWords = 0;
     size_t titles = 0;
     size_t stopWords = 0;
+    bool stopWordsFromShare = false;  // made by --stopword-share, not read from a list
     size_t archiveEntries = 0;
     int64_t archiveBytes = 0;
     std::vector<std::string> placed;  // the program and its launchers; empty when none
@@ -48,6 +49,9 @@ struct BuildSummary {
     size_t sealedEntries = 0;
     bool valid = false;
     bool imageValid = false;
+
+    // More than a tenth of the index words are stop words, which no query can use.
+    bool ManyStopWords() const { return stopWords * 10 > indexWords; }
 };
 
 // The content folder cannot make a disc; each line names what is wrong.

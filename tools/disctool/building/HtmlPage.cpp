@@ -397,11 +397,18 @@ PageText TextOfDocument(const GumboOutput& document) {
     return page;
 }
 
+// "512 MiB", or the bytes of a bound that is no whole number of MiB.
+std::string SizeText(size_t bytes) {
+    constexpr size_t kMiB = size_t{1} << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                             : std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
-PageText ParsePage(std::string_view bytes) {
-    if (bytes.size() > kLargestPage) {
-        throw std::runtime_error("the page is larger than 512 MiB");
+PageText ParsePage(std::string_view bytes, size_t largestPage) {
+    if (bytes.size() > largestPage) {
+        throw std::runtime_error("the page is larger than " + SizeText(largestPage));
     }
     // A byte-order mark decides the encoding before any declaration.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -423,11 +430,12 @@ PageText ParsePage(std::string_view bytes) {
     return TextOfDocument(*ParsedDocument(utf8));
 }
 
-PageText ReadPage(const std::filesystem::path& file) {
+PageText ReadPage(const std::filesystem::path& file, size_t largestPage) {
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
-    if (!sizeError && size > kLargestPage) {
-        throw std::runtime_error(file.string() + ": the page is larger than 512 MiB");
+    if (!sizeError && size > largestPage) {
+        throw std::runtime_error(file.string() + ": the page is larger than " +
+                                 SizeText(largestPage));
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -439,7 +447,7 @@ PageText ReadPage(const std::filesystem::path& file) {
         throw std::runtime_error("cannot read " + file.string());
     }
     try {
-        return ParsePage(bytes.str());
+        return ParsePage(bytes.str(), largestPage);
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(file.string() + ": " + error.what());
     }

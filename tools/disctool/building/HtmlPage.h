@@ -25,11 +25,11 @@ inline constexpr size_t kLargestPage = size_t{512} << 20;
 // Parses a page held in memory. It is read in its declared encoding (a byte-order mark, else
 // the charset of a meta element), UTF-8 when none is declared; ill-formed bytes become U+FFFD.
 // Throws std::runtime_error for an encoding that is declared but unknown, and for a page larger
-// than kLargestPage.
-PageText ParsePage(std::string_view bytes);
+// than `largestPage` (another bound than kLargestPage for tests only).
+PageText ParsePage(std::string_view bytes, size_t largestPage = kLargestPage);
 
 // Reads and parses a page file; throws std::runtime_error naming the file when it cannot be
-// read.
-PageText ReadPage(const std::filesystem::path& file);
+// read, or is larger than `largestPage`.
+PageText ReadPage(const std::filesystem::path& file, size_t largestPage = kLargestPage);
 
 }  // namespace disctool

@@ -1,7 +1,9 @@
 // disctool build SOURCE OUT [OPTIONS]: a finished disc from a content folder. Ends with a summary
 // on stdout; a progress bar goes to stderr when that is a terminal.
 #include <charconv>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "tools/disctool/building/DiscBuild.h"
 #include "tools/disctool/building/Interruption.h"
@@ -124,6 +126,23 @@ void WarnOfPlaceholders(const std::filesystem::path& program) {
     }
 }
 
+// A share that makes a large part of the index stop words leaves queries with nothing to search
+// for; the disc is built all the same, as the publisher may mean it.
+void WarnOfManyStopWords(const BuildOptions& options, const BuildSummary& summary) {
+    if (!summary.stopWordsFromShare || !summary.ManyStopWords()) {
+        return;
+    }
+    std::ostringstream percent;
+    percent << std::fixed << std::setprecision(1)
+            << 100.0 * static_cast<double>(summary.stopWords) /
+                   static_cast<double>(summary.indexWords);
+    WarningLine() << "--stopword-share " << *options.stopWordShare << " makes " << summary.stopWords
+                  << " of the " << summary.indexWords << " index words stop words ("
+                  << percent.str()
+                  << " %), more than a tenth of them, and a query cannot use a stop word; give a "
+                     "larger share, or list the stop words in a stopwords.txt\n";
+}
+
 int ReportFailure(const std::exception& failure) {
     ErrorLine() << "not built: " << failure.what();
     if (const auto* refused = dynamic_cast<const BuildRefused*>(&failure)) {
@@ -152,6 +171,7 @@ int RunBuild(const Arguments& args) {
     try {
         const BuildSummary summary = BuildDisc(options, bar);
         PrintSummary(options, summary);
+        WarnOfManyStopWords(options, summary);
     } catch (const std::exception& failure) {
         bar.End();
         if (interrupts.Signal() != 0) {
@@ -181,7 +201,8 @@ const Command& BuildCommand() {
         "terminal, a summary to stdout at the end.",
         {{"--stopword-share SHARE",
           "without a stopwords.txt in SOURCE: the stop words are the words found on more than "
-          "SHARE of the pages, a share above 0 and at most 1 such as 0.5"},
+          "SHARE of the pages, a share above 0 and at most 1 such as 0.5; a warning says when "
+          "that makes more than a tenth of the index words stop words"},
          {"--program FILE",
           "the program to place on the disc (default: autorun_hr beside disctool; an empty "
           "FILE places none)"},

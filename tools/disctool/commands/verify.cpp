@@ -1,6 +1,7 @@
 // disctool verify [DIR]: the program's start-up verification of the disc whose root is DIR
 // (default: the current directory), without windows. Each event is one line on stdout, in
-// order; the last line is "disc valid" (exit 0) or "disc invalid" (exit 1).
+// order; the last line is "disc valid" (exit 0) or "disc invalid" (exit 1), and an invalid disc's
+// reason, its first failing check and file, goes to stderr.
 //
 // disctool verify --full [--json] [DIR]: every recorded entry and every entry of the disc, not
 // a sample. Lists each mismatch and ends with a one-line verdict (exit 0 only when the disc is
@@ -11,10 +12,12 @@
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
 #include "tools/disctool/building/FullCheck.h"
+#include "tools/disctool/building/VerificationReport.h"
 #include "tools/disctool/commands/Command.h"
 #include "tools/disctool/commands/ParsedArguments.h"
 #include "tools/disctool/io/DiscFolder.h"
 #include "tools/disctool/io/JsonText.h"
+#include "tools/disctool/io/Messages.h"
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptModuleScope.h"
@@ -37,15 +40,35 @@ private:
     std::ostream& out_;
 };
 
+// The diagnostic lines as they come, and what they find, for the reason of a "disc invalid".
+class LinesAndFindings : public platform::DiagnosticSink {
+public:
+    explicit LinesAndFindings(std::ostream& out) : lines_(out) {}
+
+    void Write(const platform::DiagnosticEvent& event) override {
+        lines_.Write(event);
+        findings_.Write(event);
+    }
+    const VerificationFindings& Findings() const { return findings_; }
+
+private:
+    platform::LineSink lines_;
+    VerificationFindings findings_;
+};
+
 int RunSampleVerification(const std::filesystem::path& root) {
     StatusLines window(std::cout);
-    platform::DiagnosticChannel channel(std::make_shared<platform::LineSink>(std::cout));
+    const auto sink = std::make_shared<LinesAndFindings>(std::cout);
+    platform::DiagnosticChannel channel(sink);
     const verify::CryptModuleScope crypt;
     std::atomic<bool> invalid{false};
     const verify::VerificationOutcome outcome =
         verify::VerifyDisc(root, window, channel, {invalid});
     const bool valid = outcome == verify::VerificationOutcome::Valid;
     std::cout << (valid ? "disc valid" : "disc invalid") << std::endl;
+    if (!valid) {
+        ErrorLine() << "disc invalid: " << sink->Findings().FirstReason() << '\n';
+    }
     return valid ? kExitOk : kExitFailure;
 }
 
@@ -67,6 +90,20 @@ void PrintJson(const FullCheckResult& result, const std::string& error) {
         document["error"] = JsonStringFromUtf8Bytes(error);
     }
     std::cout << DumpJson(document, -1) << '\n';
+}
+
+// The first mismatch as the lines name it, or why the control file cannot be used.
+std::string FirstMismatch(const FullCheckResult& result, const std::string& error) {
+    if (!error.empty()) {
+        return error;
+    }
+    if (!result.missing.empty()) {
+        return "missing: " + result.missing.front();
+    }
+    if (!result.changed.empty()) {
+        return "changed: " + result.changed.front();
+    }
+    return "not recorded: " + result.unrecorded.front();
 }
 
 void PrintLines(const FullCheckResult& result) {
@@ -99,7 +136,7 @@ int RunFullVerification(const std::filesystem::path& root, bool json) {
     try {
         state = verify::ReadControlFile(disc);
     } catch (const std::exception& failure) {
-        error = std::string("the control file cannot be read: ") + failure.what();
+        error = "the control file cannot be read: " + WithPasswordHint(failure.what());
     }
     if (state) {
         try {
@@ -115,7 +152,11 @@ int RunFullVerification(const std::filesystem::path& root, bool json) {
     } else {
         PrintLines(result);
     }
-    return error.empty() && result.Valid() ? kExitOk : kExitFailure;
+    const bool valid = error.empty() && result.Valid();
+    if (!valid) {
+        ErrorLine() << "disc invalid: " << FirstMismatch(result, error) << '\n';
+    }
+    return valid ? kExitOk : kExitFailure;
 }
 
 int RunVerify(const Arguments& args) {
@@ -143,10 +184,12 @@ const Command& VerifyCommand() {
         "Runs the program's start-up verification on the disc whose root is DIR (default: the "
         "current folder), without windows, and prints its events one a line: the progress "
         "window's texts and the diagnostic messages. The last line is \"disc valid\" or \"disc "
-        "invalid\".",
+        "invalid\"; with \"disc invalid\", a line on stderr says why: the first check that "
+        "failed and its file, or why the control file cannot be read.",
         {{"--full",
           "check every recorded entry and every entry of the disc instead of a sample; list "
-          "each missing, changed and unrecorded entry and end with a one-line verdict"},
+          "each missing, changed and unrecorded entry and end with a one-line verdict; an "
+          "invalid disc's first mismatch goes to stderr too"},
          {"--json", "with --full: print the result as one JSON object"}},
         {{"0", "the disc is valid"}, {"1", "the disc is invalid"}},
         RunVerify};
