@@ -23,6 +23,11 @@ inline constexpr char kThemesOverview[] = "Lumora\\HTML\\themes_overview.html";
 inline constexpr char kAllProclamations[] = "Lumora\\All Proclamations.pdf";
 inline constexpr char kThemeBooklets[] = "Lumora\\Theme Booklets";
 
+// Each system's program lies in a folder of its own in the root, beside the content folder,
+// with everything it runs on.
+inline constexpr char kLinuxProgramFolder[] = "linux-x86_64";
+inline constexpr char kWindowsProgramFolder[] = "windows-x86_64";
+
 // The documents.
 inline constexpr char kUntranslatedDocument[] = "Docs\\untranslated";
 inline constexpr char kIntroduction[] = "Docs\\Introduction.pdf";
