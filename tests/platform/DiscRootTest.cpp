@@ -27,7 +27,9 @@ TEST_P(DiscRootOfProgramTest, FindsTheRootOfAProgramInItsOwnFolderOnly) {
     const RootCase& c = GetParam();
     const tests::TempFolder folder;
     const fs::path program = folder / c.program;
-    tests::WriteFile(program, "\x7f" "ELF");
+    tests::WriteFile(program,
+                     "\x7f"
+                     "ELF");
     const std::string mark = c.discMark;
     if (!mark.empty() && mark.back() == '/') {
         fs::create_directories(folder / mark);
@@ -49,16 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         RootCase{"InItsFolderSpelledInCapitals", "disc/LINUX-X86_64/autorun_hr",
                  "disc/REGISTRY.SIG", true},
         // The folder's name alone makes no disc.
-        RootCase{"InAFolderOfThatNameWithNoDiscAround", "build/linux-x86_64/autorun_hr", "",
-                 false},
+        RootCase{"InAFolderOfThatNameWithNoDiscAround", "build/linux-x86_64/autorun_hr", "", false},
         RootCase{"BesideAControlFileThatIsAFolder", "disc/linux-x86_64/autorun_hr",
                  "disc/registry.sig/", false},
         RootCase{"InTheDiscRoot", "disc/autorun_hr", "disc/registry.sig", false},
-        RootCase{"InTheOtherSystemsFolder", "disc/windows-x86_64/autorun_hr",
-                 "disc/registry.sig", false},
+        RootCase{"InTheOtherSystemsFolder", "disc/windows-x86_64/autorun_hr", "disc/registry.sig",
+                 false},
         RootCase{"InAnotherFolderOfTheDisc", "disc/Docs/autorun_hr", "disc/registry.sig", false},
-        RootCase{"InAFolderBelowItsFolder", "disc/linux-x86_64/bin/autorun_hr",
-                 "disc/registry.sig", false}),
+        RootCase{"InAFolderBelowItsFolder", "disc/linux-x86_64/bin/autorun_hr", "disc/registry.sig",
+                 false}),
     [](const testing::TestParamInfo<RootCase>& param) { return std::string(param.param.name); });
 
 TEST(DiscRootOfProgram, AProgramAtTheTopOfTheFileSystemHasTheCurrentFolder) {
