@@ -21,6 +21,7 @@
 #include "platform/DiscFileSystem.h"
 #include "platform/DiscLayout.h"
 #include "platform/ZipWriter.h"
+#include "tools/disctool/building/AutorunLabel.h"
 #include "tools/disctool/building/ContentFolder.h"
 #include "tools/disctool/building/DiscNames.h"
 #include "tools/disctool/building/IsoImage.h"
@@ -250,6 +251,9 @@ std::vector<std::string> CheckOptions(const BuildOptions& options, const Content
         problems.push_back("the content folder has an entry " + std::string(kWindowsFolderName) +
                            ", the name of the Windows program's folder on the disc");
     }
+    for (std::string& problem : AutorunLabelProblems(options.volumeLabel)) {
+        problems.push_back(std::move(problem));
+    }
     return problems;
 }
 
@@ -475,11 +479,8 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         }
     }
     if (programFolder || windowsFolder) {
-        WriteAutorunInf(root, windowsFolder
-                                  ? AutorunInf(WindowsPath(summary.windowsProgram),
-                                               windowsFolder->programName, options.volumeLabel)
-                                  : AutorunInf(programFolder->programName,
-                                               programFolder->programName, options.volumeLabel));
+        WriteAutorunInf(root, AutorunInf(WindowsPath(summary.windowsProgram), options.volumeLabel));
+        summary.autorunInf = true;
     }
     if (programFolder) {
         summary.placed = PlaceProgram(root, *programFolder);
