@@ -192,6 +192,16 @@ TEST_F(BuildTest, RefusesALabelThatAutorunInfCannotHold) {
             << result.err;
         ExpectNothingLeft();
     }
+    // The image's volume ID holds 32 bytes, which AutoPlay's 32 characters may exceed.
+    const std::string label = "Objave Đurđe Ćirić – prva knjiga";
+    const ProcessResult image =
+        Build({"--label", label, "--iso", (place_.Root() / "disc.iso").string()});
+    EXPECT_EQ(image.exitCode, 1);
+    EXPECT_NE(image.err.find("the label \"" + label +
+                             "\" takes 38 bytes in UTF-8; the image's volume ID holds 32"),
+              std::string::npos)
+        << image.err;
+    ExpectNothingLeft();
 }
 
 // A failure after the tree was built (here: the image cannot be written) leaves neither OUT

@@ -254,6 +254,13 @@ std::vector<std::string> CheckOptions(const BuildOptions& options, const Content
     for (std::string& problem : AutorunLabelProblems(options.volumeLabel)) {
         problems.push_back(std::move(problem));
     }
+    // xorriso refuses a longer volume ID, but only once the disc is built.
+    if (options.image && options.volumeLabel.size() > kImageLabelBytes) {
+        problems.push_back("the label \"" + options.volumeLabel + "\" takes " +
+                           std::to_string(options.volumeLabel.size()) +
+                           " bytes in UTF-8; the image's volume ID holds " +
+                           std::to_string(kImageLabelBytes));
+    }
     return problems;
 }
 
