@@ -1,4 +1,4 @@
-// autorun_hr: the front-end of the disc, started from the disc root.
+// autorun_hr: the front-end of the disc, started from the disc root or from its own folder there.
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -11,6 +11,7 @@
 #include "app/windows/QtMessageSink.h"
 #include "app/windows/QtSystemMessageBox.h"
 #include "app/windows/StartUpFailure.h"
+#include "platform/DiscRoot.h"
 #include "platform/TimeZone.h"
 
 #ifndef AUTORUN_VERSION
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
     app::windows::QtSystemMessageBox messageBox;
     app::windows::QtApplicationControl application;
     try {
-        app::ProgramRun run({shell, messages, messageBox, application});
+        // Started from its own folder on the disc, the program still finds the disc's files.
+        app::ProgramRun run({shell, messages, messageBox, application, nullptr,
+                             platform::DiscRootOfProgram(platform::RunningProgramFile())});
         app::windows::AutorunApplication qtApplication(argc, argv);
         run.FinishStartUp();
         int exitCode = 0;

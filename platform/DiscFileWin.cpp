@@ -1,15 +1,24 @@
+// windows.h before winternl.h; the library's DeleteFile is no macro.
+#include <windows.h>
+#include <winternl.h>
+#undef DeleteFile
+
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/DiscFile.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/Error.h"
+#include "platform/FinalPathWin.h"
 #include "platform/Paths.h"
 #include "platform/WindowsNames.h"
 
@@ -45,24 +54,6 @@ HANDLE OpenFollowing(const fs::path& path, DWORD access) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The entry's real path ("\\?\D:\..."); empty when the system cannot give one (a device).
-std::wstring FinalPath(HANDLE handle) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(length + 1);
-    }
-}
-
 bool IsInside(const std::wstring& entry, const std::wstring& root) {
     if (entry.empty() || root.empty() || entry.size() < root.size() ||
         !detail::SameNameIgnoringCase(std::wstring_view(entry).substr(0, root.size()), root)) {
@@ -71,8 +62,119 @@ bool IsInside(const std::wstring& entry, const std::wstring& root) {
     return entry.size() == root.size() || root.back() == L'\\' || entry[root.size()] == L'\\';
 }
 
+// Opens `name` in the folder of the handle `folder`, as openat does: the name is looked up in
+// that very folder, whatever has become of the path that led to it. A link or junction is
+// opened itself unless `followLinks`. Sets `error` (a system error code) when it cannot.
+HANDLE OpenInFolder(HANDLE folder, const std::wstring& name, ACCESS_MASK access, bool followLinks,
+                    DWORD& error) {
+    UNICODE_STRING text{};
+    text.Buffer = const_cast<PWSTR>(name.c_str());
+    text.Length = text.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES attributes{};
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK status{};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const NTSTATUS result =
+        NtCreateFile(&handle, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &status,
+                     nullptr, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
+                     FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
+                         (followLinks ? 0 : FILE_OPEN_REPARSE_POINT),
+                     nullptr, 0);
+    if (result < 0) {
+        error = RtlNtStatusToDosError(result);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+struct EntryIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0, indexLow = 0;
+    DWORD attributes = 0;
+    DWORD reparseTag = 0;
+};
+
+std::optional<EntryIdentity> IdentityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
+        return std::nullopt;
+    }
+    return EntryIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
+                         tag.FileAttributes, tag.ReparseTag};
+}
+
+// A symbolic link, a junction or a mount point: a reparse point that names another entry.
+// Others (a compressed or a cloud file) are the entry's own data.
+bool LeadsElsewhere(const EntryIdentity& entry) {
+    return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           IsReparseTagNameSurrogate(entry.reparseTag);
+}
+
+// Where the system names no handle at all: the entry is reached from the root one component at
+// a time, each looked up in the folder opened before it and opened itself, never what it
+// leads to. Any link on the way, or a component on another volume, leaves the disc. The
+// entry's handle is the one checked, or, for a reparse point of its own data, one opened
+// through it that is the same file.
+HANDLE OpenByWalk(HANDLE root, const fs::path& relative, DWORD access, std::string& why) {
+    const std::optional<EntryIdentity> rootIdentity = IdentityOf(root);
+    std::vector<std::wstring> names;
+    for (const fs::path& component : relative) {
+        if (!component.empty() && component != L".") {
+            names.push_back(component.wstring());
+        }
+    }
+    if (!rootIdentity || (!names.empty() && names.front() == L"..")) {
+        why = "It lies outside the disc.";
+        return INVALID_HANDLE_VALUE;
+    }
+    if (names.empty()) {  // the root itself
+        const HANDLE again =
+            ReOpenFile(root, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       FILE_FLAG_BACKUP_SEMANTICS);
+        if (again == INVALID_HANDLE_VALUE) {
+            why = "It cannot be opened (system error " + std::to_string(GetLastError()) + ").";
+        }
+        return again;
+    }
+    std::deque<Handle> walked;  // held until the end, each the folder of the next
+    HANDLE folder = root;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        DWORD error = 0;
+        walked.emplace_back(
+            OpenInFolder(folder, names[i], last ? access : FILE_READ_ATTRIBUTES, false, error));
+        if (!walked.back().Valid()) {
+            why = "It cannot be opened (system error " + std::to_string(error) + ").";
+            return INVALID_HANDLE_VALUE;
+        }
+        const std::optional<EntryIdentity> entry = IdentityOf(walked.back().Get());
+        if (!entry || LeadsElsewhere(*entry) || entry->volume != rootIdentity->volume) {
+            why = "It lies outside the disc.";
+            return INVALID_HANDLE_VALUE;
+        }
+        if (last && (entry->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            Handle through(OpenInFolder(folder, names[i], access, true, error));
+            const std::optional<EntryIdentity> reached =
+                through.Valid() ? IdentityOf(through.Get()) : std::nullopt;
+            if (!reached || reached->volume != entry->volume ||
+                reached->indexHigh != entry->indexHigh || reached->indexLow != entry->indexLow) {
+                why = "It cannot be opened as the disc's file.";
+                return INVALID_HANDLE_VALUE;
+            }
+            return through.Release();
+        }
+        folder = walked.back().Get();
+    }
+    return walked.back().Release();
+}
+
 // Opens the disc entry at `path` and checks that it lies below the disc root, links resolved.
-// Sets `why` and gives an invalid handle when it does not.
+// Sets `why` and gives an invalid handle when it does not. The final paths of the entry and
+// the root tell, in drive-letter form or else in the form of the system's devices (a volume
+// that the mount manager does not know has no drive-letter form); where the system gives
+// neither, the entry is reached by a walk from the root that follows no link.
 HANDLE OpenInsideDisc(const DiscFileSystem& disc, const fs::path& path, DWORD access,
                       std::string& why) {
     const Handle root(OpenFollowing(disc.Root(), FILE_READ_ATTRIBUTES));
@@ -85,11 +187,19 @@ HANDLE OpenInsideDisc(const DiscFileSystem& disc, const fs::path& path, DWORD ac
         why = "It is not a regular file.";  // a device name such as CON or NUL
         return INVALID_HANDLE_VALUE;
     }
-    if (!IsInside(FinalPath(entry.Get()), FinalPath(root.Get()))) {
-        why = "It lies outside the disc.";
-        return INVALID_HANDLE_VALUE;
+    for (const DWORD form : {VOLUME_NAME_DOS, VOLUME_NAME_NT}) {
+        const std::wstring entryPath = detail::FinalPathOfHandle(entry.Get(), form);
+        const std::wstring rootPath =
+            entryPath.empty() ? std::wstring() : detail::FinalPathOfHandle(root.Get(), form);
+        if (!entryPath.empty() && !rootPath.empty()) {
+            if (!IsInside(entryPath, rootPath)) {
+                why = "It lies outside the disc.";
+                return INVALID_HANDLE_VALUE;
+            }
+            return entry.Release();
+        }
     }
-    return entry.Release();
+    return OpenByWalk(root.Get(), path.lexically_relative(disc.Root()), access, why);
 }
 
 [[noreturn]] void ThrowOpenError(const std::string& file, const std::string& why) {

@@ -25,6 +25,11 @@ inline constexpr char kThemeBooklets[] = "Lumora\\Theme Booklets";
 // The theme booklets in that folder, 1.pdf to 11.pdf: the booklet menu lists each of them.
 inline constexpr int kThemeBookletCount = 11;
 
+// Each system's program lies in a folder of its own in the root, beside the content folder,
+// with everything it runs on.
+inline constexpr char kLinuxProgramFolder[] = "linux-x86_64";
+inline constexpr char kWindowsProgramFolder[] = "windows-x86_64";
+
 // The documents.
 inline constexpr char kUntranslatedDocument[] = "Docs\\untranslated";
 inline constexpr char kIntroduction[] = "Docs\\Introduction.pdf";

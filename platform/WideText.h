@@ -7,12 +7,19 @@
 
 namespace platform::detail {
 
-// The code page's bytes as UTF-16 (MultiByteToWideChar).
-std::wstring WideFromCodePage(std::string_view text);
+// The system's ANSI code page (GetACP): 1250 under a Croatian locale, 65001 (UTF-8) under
+// Windows' "Unicode UTF-8" setting or a manifest's activeCodePage.
+unsigned SystemCodePage();
 
-// UTF-16 in the code page (WideCharToMultiByte). A character the code page lacks, a lone
-// surrogate included, becomes '?': no look-alike, so a path never turns into another one (a
-// full-width solidus must not become a separator).
+// The code page's bytes as UTF-16 (MultiByteToWideChar); the system's code page unless one is
+// given.
+std::wstring WideFromCodePage(std::string_view text);
+std::wstring WideFromCodePage(std::string_view text, unsigned codePage);
+
+// UTF-16 in the code page (WideCharToMultiByte); the system's code page unless one is given.
+// A character the code page lacks, a lone surrogate included, becomes '?': no look-alike, so a
+// path never turns into another one (a full-width solidus must not become a separator).
 std::string CodePageFromWide(std::wstring_view text);
+std::string CodePageFromWide(std::wstring_view text, unsigned codePage);
 
 }  // namespace platform::detail

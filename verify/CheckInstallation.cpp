@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/CodePage.h"
 #include "platform/ThreadPriority.h"
 #include "texts/UiTexts.h"
 #include "verify/ControlFile.h"
@@ -19,7 +20,8 @@
 namespace verify {
 namespace {
 
-// Diagnostic texts, 8-bit in the system code page (UTF-8).
+// Diagnostic texts, 8-bit in the system code page; these are ASCII, which every code page
+// writes alike.
 constexpr std::string_view kControlFileMissing = "Critical Error! registry.sig not found!";
 constexpr std::string_view kErrorWhileDecrypting = "Error while decrypting";
 constexpr std::string_view kErrorWhileChecking = "Error while checking";
@@ -28,15 +30,17 @@ constexpr std::string_view kSectionCompleteFiles = "CheckCompleteFiles";
 constexpr std::string_view kSectionImportantFiles = "CheckImportantFiles";
 constexpr std::string_view kSectionRandomFiles = "CheckRandomFiles";
 
-std::string FileMessage(std::string_view path, std::string_view what) {
+// The file messages' German endings are written in the system code page with the path: the
+// channel's viewer decodes every text from it (1250 on Croatian Windows, UTF-8 on Linux).
+std::string FileMessage(std::string_view path, std::u16string_view what) {
     std::string message = "Datei ";
     message += path;
-    message += what;
+    platform::AppendInSystemCodePage(message, what);
     return message;
 }
-constexpr std::string_view kNotRecorded = ": Nicht in RecordedState enthalten!";
-constexpr std::string_view kDeleted = ": Wurde gelöscht!";
-constexpr std::string_view kCheckFailed = ": Überprüfung fehlgeschlagen!";
+constexpr std::u16string_view kNotRecorded = u": Nicht in RecordedState enthalten!";
+constexpr std::u16string_view kDeleted = u": Wurde gelöscht!";
+constexpr std::u16string_view kCheckFailed = u": Überprüfung fehlgeschlagen!";
 
 constexpr int kRandomFileCount = 50;
 

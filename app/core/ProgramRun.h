@@ -44,7 +44,7 @@ struct ProgramParts {
     ApplicationControl& application;
     // Where diagnostics go; the system's sink when null.
     std::shared_ptr<platform::DiagnosticSink> diagnostics;
-    // The disc root; the current directory when empty (the program's case).
+    // The disc root; the current directory when empty (a program started in the disc root).
     std::filesystem::path discRoot;
     // Set once the disc has failed its verification; the process-wide flag unless a test
     // gives its own.

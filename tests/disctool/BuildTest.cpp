@@ -226,6 +226,36 @@ TEST_F(BuildTest, RefusesAContentFolderThatCannotMakeADiscNamingEachFault) {
     }
 }
 
+// autorun.inf's label is refused before anything is written unless Windows can show it as
+// given: in code page 1250, in which it reads the file, and within AutoPlay's 32 characters.
+TEST_F(BuildTest, RefusesALabelThatAutorunInfCannotHold) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Objave Đurđe Ćirić – prva knjiga!",
+         "has 33 characters; AutoPlay shows at most 32 of autorun.inf's label"},
+        {"Objave 日本 – ñ", "holds characters that code page 1250 lacks (日本ñ)"},
+        {"LUMORA\r\nopen=other.exe", "holds a control character"},
+        {"LUMORA \xC6", "is not UTF-8 text"},
+    };
+    for (const auto& [label, why] : cases) {
+        SCOPED_TRACE(label);
+        const ProcessResult result = Build({"--label", label});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("the label \"" + label + "\" " + why), std::string::npos)
+            << result.err;
+        ExpectNothingLeft();
+    }
+    // The image's volume ID holds 32 bytes, which AutoPlay's 32 characters may exceed.
+    const std::string label = "Objave Đurđe Ćirić – prva knjiga";
+    const ProcessResult image =
+        Build({"--label", label, "--iso", (place_.Root() / "disc.iso").string()});
+    EXPECT_EQ(image.exitCode, 1);
+    EXPECT_NE(image.err.find("the label \"" + label +
+                             "\" takes 38 bytes in UTF-8; the image's volume ID holds 32"),
+              std::string::npos)
+        << image.err;
+    ExpectNothingLeft();
+}
+
 // A failure after the tree was built (here: the image cannot be written) leaves neither OUT
 // nor anything of the build beside it; an existing OUT stays as it was.
 TEST_F(BuildTest, AFailedBuildLeavesNothingBehind) {
@@ -379,11 +409,17 @@ Lines WithDisplay(const Lines& command) {
 
 TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     const fs::path program = PlaceStartProbe(place_);
-    const ProcessResult built =
-        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
+    // A label of AutoPlay's 32 characters, in code page 1250 but for its ASCII.
+    const std::string label = "Objave Đurđe Ćirić – prva knjiga";
+    const ProcessResult built = RunDisctool({"build", source_.RootString(), Out().string(),
+                                             "--program", program.string(), "--label", label});
     ASSERT_EQ(built.exitCode, 0) << built.err;
-    EXPECT_NE(built.out.find("program: linux-x86_64/autorun_hr, started by autorun.inf, "
-                             "autorun.desktop, autorun.sh\n"),
+    EXPECT_NE(built.out.find("program: linux-x86_64/autorun_hr, started by autorun.desktop, "
+                             "autorun.sh\n"),
+              std::string::npos)
+        << built.out;
+    EXPECT_NE(built.out.find("autorun.inf: labels the disc \"" + label +
+                             "\", with no open= entry: the disc has no Windows program"),
               std::string::npos)
         << built.out;
     const std::string started = StartedIn(Out());
@@ -404,8 +440,10 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     EXPECT_EQ(desktop.exitCode, 0) << desktop.err;
     EXPECT_EQ(desktop.out, started);
 
+    // Windows has no program to open on this disc: autorun.inf names none, and only the label.
     EXPECT_EQ(ReadFile(Out() / "autorun.inf"),
-              "[autorun]\r\nopen=autorun_hr\r\nlabel=LUMORA\r\naction=Start autorun_hr\r\n");
+              "[autorun]\r\nlabel=Objave \xD0ur\xF0"
+              "e \xC6iri\xE6 \x96 prva knjiga\r\n");
     // The folder: the program, the loader it names, its C library, the notices of the package
     // they came from. The program and its launchers are sealed with the rest.
     EXPECT_EQ(FolderNames(Out() / "linux-x86_64"),

@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
-    const ProcessResult built = Build(PlaceHandMadeProgram(), {"--label", "TESTDISC"});
+    const ProcessResult built = Build(PlaceHandMadeProgram(), {"--label", "Objave Ćirić"});
     ASSERT_EQ(built.exitCode, 0) << built.err;
     EXPECT_NE(built.out.find("windows program: windows-x86_64/autorun_hr.exe, "), std::string::npos)
         << built.out;
@@ -75,10 +75,15 @@ TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
                             "b.dll", "c.dll", "platforms", "qt.conf", "zlib1.dll"}));
     EXPECT_EQ(ReadFile(Folder() / "LICENSE"), "The project's licence.\n");
     EXPECT_EQ(ReadFile(Folder() / "qt.conf"), "[Paths]\r\nPrefix = .\r\nPlugins = .\r\n");
+    // In code page 1250, as Windows reads the file; AutoPlay's offer in Croatian.
     EXPECT_EQ(ReadFile(Out() / "autorun.inf"),
               "[autorun]\r\nopen=windows-x86_64\\autorun_hr.exe\r\n"
-              "icon=windows-x86_64\\autorun_hr.exe\r\nlabel=TESTDISC\r\n"
-              "action=Start autorun_hr.exe\r\n");
+              "icon=windows-x86_64\\autorun_hr.exe\r\nlabel=Objave \xC6iri\xE6\r\n"
+              "action=Pokreni Objave \xC6iri\xE6\r\n");
+    EXPECT_NE(built.out.find("autorun.inf: opens windows-x86_64\\autorun_hr.exe, labels the disc "
+                             "\"Objave Ćirić\"\n"),
+              std::string::npos)
+        << built.out;
 }
 
 TEST_F(WindowsFolderTest, TheNoticesNameEachLibrarysSourcePackageVersionFilesAndCopyright) {

@@ -9,6 +9,7 @@
 #include "common/Process.h"
 #include "platform/CodePage.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/Utf8.h"
 #include "verify/ControlFile.h"
 
 namespace tests {
@@ -96,10 +97,29 @@ verify::VerificationOutcome DiscRun::Execute(const std::filesystem::path& root,
     return outcome;
 }
 
+namespace {
+
+// A line in the system code page as its viewer shows it, in UTF-8.
+std::string AsShown(const std::string& line) {
+    const std::u16string text = platform::FromSystemCodePage(line);
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        platform::detail::AppendUtf8(shown, c);
+    }
+    return shown;
+}
+
+}  // namespace
+
 std::vector<std::string> DiscRun::Lines() const {
     std::vector<std::string> lines;
     for (const platform::DiagnosticEvent& event : sink->Events()) {
-        lines.push_back(platform::FormatDiagnosticLine(event));
+        lines.push_back(AsShown(platform::FormatDiagnosticLine(event)));
     }
     return lines;
 }

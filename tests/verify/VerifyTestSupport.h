@@ -75,7 +75,8 @@ struct DiscRun {
     verify::VerificationOutcome Execute(
         const std::filesystem::path& root, std::unique_ptr<verify::RandomSource> random = nullptr,
         const verify::ControlFilePassword& password = kTestPassword);
-    // The diagnostic events as lines ("log TEXT: VALUE", "enter TEXT").
+    // The diagnostic events as lines ("log TEXT: VALUE", "enter TEXT"), in UTF-8 as a viewer
+    // shows them, decoded from the system code page.
     std::vector<std::string> Lines() const;
     bool HasLine(const std::string& line) const;
 };

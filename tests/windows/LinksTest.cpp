@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DiscFolderLinks, AFolderLinkCountsOnlyWhileItStaysInside) {
     ASSERT_FALSE(LinkTree().empty());
     const platform::DiscFileSystem disc(LinkTree() / "disc");
+    EXPECT_TRUE(platform::FolderInsideDisc(disc, ""));  // the root
     EXPECT_TRUE(platform::FolderInsideDisc(disc, "sub"));
     EXPECT_TRUE(platform::FolderInsideDisc(disc, "in-dir"));
     EXPECT_FALSE(platform::FolderInsideDisc(disc, "out-dir"));

@@ -21,6 +21,7 @@
 #include "platform/DiscFileSystem.h"
 #include "platform/DiscLayout.h"
 #include "platform/ZipWriter.h"
+#include "tools/disctool/building/AutorunLabel.h"
 #include "tools/disctool/building/ContentFolder.h"
 #include "tools/disctool/building/DiscNames.h"
 #include "tools/disctool/building/IsoImage.h"
@@ -250,6 +251,16 @@ std::vector<std::string> CheckOptions(const BuildOptions& options, const Content
         problems.push_back("the content folder has an entry " + std::string(kWindowsFolderName) +
                            ", the name of the Windows program's folder on the disc");
     }
+    for (std::string& problem : AutorunLabelProblems(options.volumeLabel)) {
+        problems.push_back(std::move(problem));
+    }
+    // xorriso refuses a longer volume ID, but only once the disc is built.
+    if (options.image && options.volumeLabel.size() > kImageLabelBytes) {
+        problems.push_back("the label \"" + options.volumeLabel + "\" takes " +
+                           std::to_string(options.volumeLabel.size()) +
+                           " bytes in UTF-8; the image's volume ID holds " +
+                           std::to_string(kImageLabelBytes));
+    }
     return problems;
 }
 
@@ -476,11 +487,8 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         }
     }
     if (programFolder || windowsFolder) {
-        WriteAutorunInf(root, windowsFolder
-                                  ? AutorunInf(WindowsPath(summary.windowsProgram),
-                                               windowsFolder->programName, options.volumeLabel)
-                                  : AutorunInf(programFolder->programName,
-                                               programFolder->programName, options.volumeLabel));
+        WriteAutorunInf(root, AutorunInf(WindowsPath(summary.windowsProgram), options.volumeLabel));
+        summary.autorunInf = true;
     }
     if (programFolder) {
         summary.placed = PlaceProgram(root, *programFolder);

@@ -24,6 +24,8 @@ struct BuildOptions {
     // Without a stop-word list in the source: the words on more than this share of the pages.
     std::optional<double> stopWordShare;
     std::optional<std::filesystem::path> image;
+    // The image's volume label and autorun.inf's label, UTF-8; refused unless it fits autorun.inf
+    // (AutorunLabelProblems).
     std::string volumeLabel = "LUMORA";
     // An existing OUT is replaced (only once the new disc is complete).
     bool replace = false;
@@ -39,13 +41,14 @@ struct BuildSummary {
     bool stopWordsFromShare = false;  // made by --stopword-share, not read from a list
     size_t archiveEntries = 0;
     int64_t archiveBytes = 0;
-    std::vector<std::string> placed;  // the program and its launchers; empty when none
+    std::vector<std::string> placed;  // the Linux program and its launchers; empty when none
     size_t programFolderFiles = 0;    // the files of the program's folder
     uintmax_t programFolderBytes = 0;
     bool programCompanions = false;  // plugins, fonts and configuration from its list
     std::string windowsProgram;      // the Windows program on the disc; empty when none
     size_t windowsFolderFiles = 0;
     uintmax_t windowsFolderBytes = 0;
+    bool autorunInf = false;  // written; it opens windowsProgram when there is one
     size_t sealedEntries = 0;
     bool valid = false;
     bool imageValid = false;

@@ -2,10 +2,14 @@
 // xorriso.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace disctool {
+
+// The most bytes of a volume label that the image's volume ID takes.
+inline constexpr size_t kImageLabelBytes = 32;
 
 // Writes the image of the folder `tree` to `image` (which must not exist), with the volume
 // label `label`. Messages of the tool go to `log`. Throws std::runtime_error.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tools/disctool/building/AutorunLabel.h"
 #include "tools/disctool/building/ProgramFolder.h"
 #include "tools/disctool/io/ReplaceFile.h"
 
@@ -63,12 +64,19 @@ std::string DesktopEntry(const std::string& programName) {
            "Categories=Education;\n";
 }
 
-std::string AutorunInf(const std::string& program, const std::string& programName,
-                       const std::string& label) {
-    // Only a Windows program carries an icon that Windows can show.
-    const bool windows = program.ends_with(".exe");
-    return "[autorun]\r\nopen=" + program + "\r\n" + (windows ? "icon=" + program + "\r\n" : "") +
-           "label=" + label + "\r\naction=Start " + programName + "\r\n";
+std::string AutorunInf(const std::string& windowsProgram, const std::string& label) {
+    const std::string name = InCodePage1250(label);
+    std::string text = "[autorun]\r\n";
+    if (!windowsProgram.empty()) {
+        // AutoPlay shows the action on removable and fixed drives only (a copy of the disc);
+        // a CD's AutoPlay names the program by its own resources.
+        text += "open=" + windowsProgram + "\r\nicon=" + windowsProgram + "\r\n";
+    }
+    text += "label=" + name + "\r\n";
+    if (!windowsProgram.empty()) {
+        text += "action=Pokreni " + name + "\r\n";
+    }
+    return text;
 }
 
 std::string WindowsPath(std::string path) {
@@ -89,8 +97,7 @@ std::vector<std::string> PlaceProgram(const fs::path& discRoot, const ProgramFol
     fs::permissions(discRoot / kStartScriptName,
                     fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add);
-    return {std::string(kProgramFolderName) + "/" + name, kAutorunInfName, kDesktopEntryName,
-            kStartScriptName};
+    return {std::string(kProgramFolderName) + "/" + name, kDesktopEntryName, kStartScriptName};
 }
 
 fs::path DefaultProgram() {

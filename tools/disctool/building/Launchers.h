@@ -1,7 +1,6 @@
 // What starts the program on the disc: autorun.inf for Windows, a desktop entry and a start
-// script for Linux. Both start the program with the disc root as its current directory, which
-// it needs for every disc path; the script starts it from its own folder, on that folder's C
-// library, Qt and fonts.
+// script for Linux. Both start the program with the disc root as its current directory; the
+// script starts it from its own folder, on that folder's C library, Qt and fonts.
 #pragma once
 
 #include <filesystem>
@@ -21,10 +20,12 @@ std::string StartScript(const std::string& programName, const std::string& folde
                         const std::string& loaderName);
 // The desktop entry that runs the start script beside it (through %k, its own location).
 std::string DesktopEntry(const std::string& programName);
-// autorun.inf: Windows opens `program` (a path inside the disc, with backslashes), shows its
-// icon when it is an .exe, and names the disc `label`.
-std::string AutorunInf(const std::string& program, const std::string& programName,
-                       const std::string& label);
+// autorun.inf, in code page 1250 as Windows reads it: the disc named `label` (UTF-8, as
+// AutorunLabelProblems allows), and with a Windows program (a path inside the disc, with
+// backslashes; empty for none) that program opened, its icon shown for the drive and AutoPlay's
+// offer to run it in Croatian. Without one no entry names a file: the disc has none to open.
+// Throws std::runtime_error for a label outside the code page.
+std::string AutorunInf(const std::string& windowsProgram, const std::string& label);
 // "a/b" as Windows writes it, with a backslash.
 std::string WindowsPath(std::string path);
 void WriteAutorunInf(const std::filesystem::path& discRoot, const std::string& text);
@@ -32,8 +33,8 @@ void WriteAutorunInf(const std::filesystem::path& discRoot, const std::string& t
 struct ProgramFolder;
 
 // Writes the program's folder into the disc root and the two Linux launchers beside it
-// (autorun.inf is written by WriteAutorunInf). Returns
-// the disc names written, the program (in its folder) first. Throws std::runtime_error.
+// (autorun.inf is written by WriteAutorunInf). Returns the disc names written, the program (in
+// its folder) first. Throws std::runtime_error.
 std::vector<std::string> PlaceProgram(const std::filesystem::path& discRoot,
                                       const ProgramFolder& folder);
 

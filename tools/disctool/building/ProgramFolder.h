@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/DiscLayout.h"
 #include "tools/disctool/building/PackageNotices.h"
 
 namespace disctool {
 
-inline constexpr const char* kProgramFolderName = "linux-x86_64";
+// Named by the disc layout, where the program looks for the root when started from it.
+inline constexpr const char* kProgramFolderName = platform::disc::kLinuxProgramFolder;
 inline constexpr const char* kNoticesName = "THIRD-PARTY-NOTICES.txt";
 // Beside the program: one "NAME<TAB>SOURCE" line for each further file of its folder (NAME
 // inside the folder; a relative SOURCE is taken from the list's own folder), with a third

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/DiscLayout.h"
+
 namespace disctool {
 
-inline constexpr const char* kWindowsFolderName = "windows-x86_64";
+inline constexpr const char* kWindowsFolderName = platform::disc::kWindowsProgramFolder;
 
 struct WindowsFolder {
     std::string programName;

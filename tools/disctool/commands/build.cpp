@@ -97,6 +97,14 @@ void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
                   << summary.windowsFolderFiles << " files, "
                   << (summary.windowsFolderBytes + (1 << 19)) / (1 << 20) << " MiB\n";
     }
+    if (summary.autorunInf && !summary.windowsProgram.empty()) {
+        std::cout << "autorun.inf: opens " << WindowsPath(summary.windowsProgram)
+                  << ", labels the disc \"" << options.volumeLabel << "\"\n";
+    } else if (summary.autorunInf) {
+        std::cout << "autorun.inf: labels the disc \"" << options.volumeLabel
+                  << "\", with no open= entry: the disc has no Windows program "
+                     "(--windows-program DIR|FILE places one)\n";
+    }
     std::cout << "entries sealed: " << summary.sealedEntries << '\n'
               << "verification: " << (summary.valid ? "disc valid" : "disc invalid") << '\n';
     if (options.image) {
@@ -213,7 +221,9 @@ const Command& BuildCommand() {
           "value places none)"},
          {"--iso FILE",
           "also write the disc's ISO 9660 image to FILE and verify the tree extracted from it"},
-         {"--label LABEL", "the image's volume label and autorun.inf's label (default: LUMORA)"},
+         {"--label LABEL",
+          "the image's volume label and autorun.inf's label, at most 32 characters of code page "
+          "1250, in which Windows reads autorun.inf (default: LUMORA)"},
          {"--replace", "replace an existing disc OUT once the new one is complete"}},
         {{"0", "the disc is built and verifies"},
          {"1", "not built: the content folder was refused, or a step failed"},
