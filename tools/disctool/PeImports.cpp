@@ -44,6 +44,11 @@ public:
         return names;
     }
 
+    // A COFF symbol table, or debug sections: what a strip program would remove.
+    bool CarriesSymbols() const {
+        return (symbolTable_ != 0 && symbolCount_ != 0) || debugSections_;
+    }
+
 private:
     static constexpr size_t kImportDirectory = 1;
     static constexpr size_t kDelayImportDirectory = 13;
@@ -76,6 +81,8 @@ private:
             Fail("no PE signature");
         }
         const size_t sectionCount = Read(pe + 6, 2);
+        symbolTable_ = Read(pe + 12, 4);
+        symbolCount_ = Read(pe + 16, 4);
         const size_t optionalSize = Read(pe + 20, 2);
         const size_t optional = pe + 24;
         const uint32_t magic = Read(optional, 2);
@@ -98,6 +105,8 @@ private:
             const size_t at = table + 40 * i;
             sections_.push_back(
                 {Read(at + 12, 4), Read(at + 8, 4), Read(at + 16, 4), Read(at + 20, 4)});
+            // A longer name ("/" and an offset) lies in the symbol table's strings.
+            debugSections_ = debugSections_ || bytes_.compare(at, 6, ".debug") == 0;
         }
     }
 
@@ -168,6 +177,9 @@ private:
     uint32_t directoryCount_ = 0;
     size_t directories_ = 0;
     std::vector<Section> sections_;
+    uint32_t symbolTable_ = 0;
+    uint32_t symbolCount_ = 0;
+    bool debugSections_ = false;
 };
 
 std::string AsciiLower(std::string text) {
@@ -199,6 +211,10 @@ std::optional<fs::path> FindDll(const std::string& name,
 
 std::vector<std::string> PeImportedDlls(const fs::path& file) {
     return PeFile(file).ImportedDlls();
+}
+
+bool PeCarriesSymbols(const fs::path& file) {
+    return PeFile(file).CarriesSymbols();
 }
 
 std::vector<fs::path> DllsOfProgram(const std::vector<fs::path>& programFiles,

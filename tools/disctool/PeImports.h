@@ -1,5 +1,5 @@
 // What a Windows program loads: the DLL names of a PE file's import tables, and the DLLs that a
-// program folder must carry beside the program.
+// program folder must carry beside the program; and whether a PE file has symbols to strip.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +11,10 @@ namespace disctool {
 // The DLL names that the PE file's import table and delay-load import table name, in table
 // order. Throws std::runtime_error naming the file when it is no well-formed PE file.
 std::vector<std::string> PeImportedDlls(const std::filesystem::path& file);
+
+// Whether the PE file carries a symbol table or debug sections, which a strip program would
+// remove. Throws std::runtime_error naming the file when it is no well-formed PE file.
+bool PeCarriesSymbols(const std::filesystem::path& file);
 
 // The DLLs found in `searchFolders` (names compared without letter case, the first folder that
 // has one wins) that the program loads, directly or through another of them, each once, in the
