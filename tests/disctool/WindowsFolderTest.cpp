@@ -8,6 +8,7 @@
 #include "tests/disctool/ContentSource.h"
 #include "tests/disctool/DisctoolRuns.h"
 #include "tests/disctool/HandMadePe.h"
+#include "texts/Edition.h"
 
 namespace tests {
 namespace {
@@ -130,6 +131,22 @@ TEST_F(WindowsFolderTest, TheSealCoversTheFolder) {
     EXPECT_NE(verified.exitCode, 0);
     EXPECT_NE((verified.out + verified.err).find("b.dll"), std::string::npos)
         << verified.out << verified.err;
+}
+
+TEST_F(WindowsFolderTest, AProgramBuiltWithThePlaceholdersIsPlacedWithAWarning) {
+    const fs::path program = PlaceHandMadeProgram();
+    WriteFile(program, ReadFile(program) + texts::kPlaceholderMarker);
+    // Named itself, or by its build tree.
+    for (const fs::path& given : {program, place_.Root() / "win"}) {
+        SCOPED_TRACE(given.string());
+        const ProcessResult built = Build(given, {"--replace"});
+        ASSERT_EQ(built.exitCode, 0) << built.err;
+        EXPECT_EQ(built.err, "disctool: warning: the program " + program.string() +
+                                 " was built with the edition's placeholder data, which it shows "
+                                 "in its booklet menu and damaged-disc text; build it with "
+                                 "AUTORUN_EDITION set to the edition's own data before "
+                                 "mastering the disc\n");
+    }
 }
 
 TEST_F(WindowsFolderTest, ADllFoundNowhereRefusesTheBuildByName) {
