@@ -35,7 +35,7 @@ setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 
 # The Windows build (MinGW-w64) and its tests under Wine. The toolchain's libraries come from a
 # cache outside the clone, built on the first run
-# (35 min on 2 cores; there the whole test command from empty caches took 68 min).
+# (35 min on 2 cores, where the whole test command from empty caches took 68 min; 5 min on 15).
 echo "=== windows toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/windows-toolchain.sh >/dev/null
 echo "=== windows build ==="
