@@ -6,7 +6,7 @@
 # verification.
 #   usage: demo/build-demo-disc.sh SOURCE OUT [DISCTOOL [PROGRAM [WINDOWS_PROGRAM]]]
 #   DISCTOOL: default build/normal/bin/disctool; PROGRAM: default the autorun_hr beside it;
-#   WINDOWS_PROGRAM: default build/windows when it holds bin/autorun_hr.exe.
+#   WINDOWS_PROGRAM: default build/windows when it holds bin/autorun_hr.exe; empty: none.
 # OUT must not exist yet, or hold an earlier disc (a registry.sig); nothing half-made stays.
 set -euo pipefail
 
@@ -16,8 +16,8 @@ out="${2:?usage: build-demo-disc.sh SOURCE OUT [DISCTOOL]}"
 disctool="${3:-$here/../build/normal/bin/disctool}"
 program=()
 [ -n "${4:-}" ] && program=(--program "$4")
-windows="${5:-$here/../build/windows}"
-if [ -f "$windows/bin/autorun_hr.exe" ] || [ -f "$windows" ]; then
+windows="${5-$here/../build/windows}"
+if [ -n "$windows" ] && { [ -f "$windows/bin/autorun_hr.exe" ] || [ -f "$windows" ]; }; then
     program+=(--windows-program "$windows")
 fi
 [ -x "$disctool" ] || { echo "build-demo-disc: no disctool at $disctool" >&2; exit 1; }

@@ -1,26 +1,51 @@
 #!/usr/bin/env bash
-# Builds everything and makes the demo disc from the demo edition (build/demo-disc), with the
-# release build's autorun_hr (build/release: optimised, stripped) in the disc's program folder,
-# which carries the libraries, plugins and fonts it runs on. Then, once the build has
-# autorun_hr, starts it as a user would, through the disc's own autorun.sh: on the desktop when
-# there is a display; otherwise under a private X server (the end-to-end tests' session: Xvfb,
-# openbox, a task bar), where it saves screenshots of the main and progress windows in
-# build/demo-screenshots, says where, and ends it. A build without autorun_hr shows instead what
-# the program will do on the disc: the disc's verification and a full-text search.
+# Builds everything and makes the demo disc from the demo edition (build/demo-disc). Its program
+# folder holds the demo preset's autorun_hr (build/demo: optimised, stripped, the demo edition's
+# data), with the libraries, plugins and fonts it runs on; once the Windows toolchain is built
+# (scripts/windows-toolchain.sh), the Windows program of the windows preset (build/windows, the
+# demo edition's too) lies beside it in windows-x86_64. disctool build's whole output goes to
+# build/demo-build.log (its summary and any warning are shown). Then, once the build has
+# autorun_hr, starts it as a user would, through the disc's own autorun.sh: on the desktop when there is a
+# display; otherwise, or with --headless, under a private X server (the end-to-end tests'
+# session: Xvfb, openbox, a task bar), where it saves screenshots of the main and progress
+# windows in build/demo-screenshots, says where, and ends it. A build without autorun_hr shows
+# instead what the program will do on the disc: the disc's verification and a full-text search.
+#   usage: scripts/demo.sh [--headless] [QUERY]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+headless=
+if [ "${1:-}" = --headless ]; then
+    headless=1
+    shift
+fi
 
 bash scripts/install-deps.sh
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j "$(nproc)"
 bin=$root/build/normal/bin
 disc=$root/build/demo-disc
+log=$root/build/demo-build.log
 if ninja -C build/normal -t query autorun_hr >/dev/null 2>&1; then
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$(nproc)"
-    bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" \
-        "$root/build/release/bin/autorun_hr" | grep -E '^(program|windows program|verification)'
+    cmake --preset demo >/dev/null
+    cmake --build --preset demo -j "$(nproc)"
+    windows=""
+    if [ -f "$(bash scripts/windows-toolchain.sh --prefix)/.complete" ]; then
+        cmake --preset windows >/dev/null
+        cmake --build --preset windows -j "$(nproc)" --target autorun_hr
+        windows=$root/build/windows
+    else
+        echo "demo: the disc gets no Windows program: the Windows toolchain is not built" \
+            "(bash scripts/windows-toolchain.sh, then this again; see the README)"
+    fi
+    if ! bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" \
+        "$root/build/demo/bin/autorun_hr" "$windows" >"$log" 2>&1; then
+        cat "$log" >&2
+        exit 1
+    fi
+    grep -E '^(program|windows program|verification)' "$log"
+    # The demo edition has no placeholders: a warning here is a fault of the demo's build.
+    grep 'warning' "$log" >&2 || true
 else
     bash demo/build-demo-disc.sh build/normal/demo-source "$disc" "$bin/disctool" | tail -n 1
     echo "--- disctool verify $disc"
@@ -31,7 +56,7 @@ else
     exit 0
 fi
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+if [ -z "$headless" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
     echo "--- $disc/autorun.sh (the close button of autorun_hr ends it)"
     exec "$disc/autorun.sh"
 fi
@@ -39,10 +64,10 @@ fi
 cmake --build --preset normal -j "$(nproc)" --target x_session_taskbar
 state=$root/build/demo-x
 shots=$root/build/demo-screenshots
-log=$root/build/demo-autorun.log
+autorun_log=$root/build/demo-autorun.log
 rm -rf "$shots"
 mkdir -p "$shots"
-echo "--- no display: autorun_hr on $disc under Xvfb"
+echo "--- autorun_hr on $disc under a private X server (Xvfb)"
 tests/rigs/x-session/start-x.sh "$state" "$bin/x_session_taskbar"
 # shellcheck disable=SC1091
 . "$state/env"
@@ -56,7 +81,7 @@ finish() {
     tests/rigs/x-session/stop-x.sh "$state"
 }
 trap finish EXIT
-"$disc/autorun.sh" > "$log" 2>&1 &
+"$disc/autorun.sh" > "$autorun_log" 2>&1 &
 pid=$!
 
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
@@ -67,7 +92,7 @@ main_shot= progress_shot= gone_at=
 for _ in $(seq 1 1500); do
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "demo: autorun_hr ended early; it said:" >&2
-        cat "$log" >&2
+        cat "$autorun_log" >&2
         exit 1
     fi
     # Cut from the whole screen: a window hidden while import reads it can keep import waiting.
@@ -89,7 +114,7 @@ for _ in $(seq 1 1500); do
     fi
     sleep 0.02
 done
-[ -n "$main_shot" ] || { echo "demo: the main window did not appear; see $log" >&2; exit 1; }
+[ -n "$main_shot" ] || { echo "demo: the main window did not appear; see $autorun_log" >&2; exit 1; }
 echo "demo: main window:     $main_shot"
 if [ -n "$progress_shot" ]; then
     echo "demo: progress window: $progress_shot"

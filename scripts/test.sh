@@ -2,7 +2,10 @@
 # Checks the formatting of the C++ files, then builds and runs every test: the normal build, then
 # the AddressSanitizer/UBSan build (clang), whose suite also runs the fuzz targets for a bounded
 # time, then the ThreadSanitizer build (clang) of the test programs whose tests are labelled
-# threads, then the Windows build (MinGW-w64) with its tests under Wine.
+# threads, then the Windows build (MinGW-w64) with its tests under Wine, then the README's demo
+# and the checks of the disc it made. Each step finds installed what it needs: the Debian
+# packages of scripts/install-deps.sh come first, the Windows toolchain (MinGW-w64, Wine and the
+# cross-built libraries) before the Windows build; nothing before it needs MinGW or Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,7 +35,7 @@ setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 
 # The Windows build (MinGW-w64) and its tests under Wine. The toolchain's libraries come from a
 # cache outside the clone, built on the first run
-# (35 min on 2 cores; there the whole test command from empty caches took 68 min).
+# (35 min on 2 cores, where the whole test command from empty caches took 68 min; 5 min on 15).
 echo "=== windows toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/windows-toolchain.sh >/dev/null
 echo "=== windows build ==="
@@ -45,3 +48,10 @@ echo "=== windows tests (Wine) ==="
 # message box was open. A test that fails runs once more; ctest prints both results, and a test
 # that fails twice fails the step. The Linux builds above run every test once.
 ctest --preset windows -j "$jobs" --repeat until-pass:2
+
+# The README's demo as a new user runs it, without a display of its own: the demo disc with both
+# programs, the demo edition's, started under a private X server; then the checks of that disc.
+echo "=== demo ==="
+bash scripts/demo.sh --headless
+echo "=== demo disc tests ==="
+ctest --preset demo

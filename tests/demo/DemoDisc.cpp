@@ -25,7 +25,9 @@ const fs::path& DemoDisc() {
     static bool made = false;
     if (!made) {
         const CommandResult built =
-            Run({"bash", DEMO_DISC_SCRIPT, DemoSource().string(), disc.string(), DISCTOOL_BINARY},
+            // No Windows program: a windows build lying there would be an earlier run's.
+            Run({"bash", DEMO_DISC_SCRIPT, DemoSource().string(), disc.string(), DISCTOOL_BINARY,
+                 "", ""},
                 ErrorOutput::Collected);
         EXPECT_EQ(built.exitCode, 0) << built.out;
         made = built.exitCode == 0;

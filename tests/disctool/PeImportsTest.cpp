@@ -1,5 +1,6 @@
 // The PE import tables of hand-made Windows files: names in order, the closure of a program's
-// DLLs over search folders, and files that are no well-formed PE file.
+// DLLs over search folders, and files that are no well-formed PE file; whether a file has symbols
+// to strip; which DLLs are Windows' own.
 #include "tools/disctool/PeImports.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "common/TestFiles.h"
 #include "tests/disctool/HandMadePe.h"
+#include "tools/disctool/WindowsOwnDlls.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -120,6 +122,50 @@ TEST(DllsOfProgram, FollowsImportsOnceThroughTheFoldersAndLeavesWindowsOwn) {
     EXPECT_EQ(disctool::DllsOfProgram({program / "autorun_hr.exe"}, {qt, runtime}),
               (std::vector<fs::path>{qt / "QT6CORE.DLL", runtime / "libstdc++-6.dll",
                                      qt / "libgcc_s_seh-1.dll"}));
+}
+
+TEST(PeCarriesSymbols, ASymbolTableOrADebugSection) {
+    const std::string plain = MakePe({"KERNEL32.dll"});
+    std::string symbols = plain;
+    Put(symbols, 0x4C, 0x300, 4);  // the symbol table's offset
+    Put(symbols, 0x50, 1, 4);      // and its count
+    std::string debugSection = plain;
+    debugSection.replace(0x148, 8, ".debug_i");
+    std::string emptyTable = plain;  // an offset without symbols
+    Put(emptyTable, 0x4C, 0x300, 4);
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        bool carries;
+    } cases[] = {
+        {"none", plain, false},
+        {"a symbol table", symbols, true},
+        {"a debug section", debugSection, true},
+        {"an empty symbol table", emptyTable, false},
+    };
+    const tests::TempFolder temp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tests::WriteFile(temp.Path() / "a.dll", c.bytes);
+        EXPECT_EQ(disctool::PeCarriesSymbols(temp.Path() / "a.dll"), c.carries);
+    }
+    tests::WriteFile(temp.Path() / "bad.dll", "MZ");
+    EXPECT_THROW(disctool::PeCarriesSymbols(temp.Path() / "bad.dll"), std::runtime_error);
+}
+
+TEST(IsWindowsOwnDll, WindowsDllsAndApiSetsInAnyCaseButNotTheRuntimesAProgramMustCarry) {
+    for (const char* own : {"KERNEL32.dll", "user32.dll", "Gdi32.DLL", "acledit.dll", "zoneoc.dll",
+                            "winspool.drv", "ucrtbase.dll", "msvcrt.dll",
+                            "api-ms-win-crt-runtime-l1-1-0.dll", "API-MS-WIN-CORE-SYNCH-L1-2-0.DLL",
+                            "ext-ms-win-gdi-draw-l1-1-0.dll", "d3dcompiler_47.dll"}) {
+        EXPECT_TRUE(disctool::IsWindowsOwnDll(own)) << own;
+    }
+    for (const char* carried :
+         {"zlib1.dll", "libwinpthread-1.dll", "libstdc++-6.dll", "Qt6Core.dll", "msvcr100.dll",
+          "vcruntime140_app.dll", "d3dx9_43.dll", "xinput1_3.dll", "kernel32", "kernel32.dll.a", "",
+          "api-ms-win"}) {
+        EXPECT_FALSE(disctool::IsWindowsOwnDll(carried)) << carried;
+    }
 }
 
 }  // namespace

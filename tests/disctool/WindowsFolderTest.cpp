@@ -1,6 +1,6 @@
 // disctool build with a Windows program: the folder windows-x86_64/ with every DLL that the
-// import tables name, autorun.inf opening it, and the seal over it. Hand-made PE files for the
-// walk, the real cross-built program when the windows preset is built.
+// import tables name, autorun.inf opening it, and the seal over it, on hand-made PE files that
+// need nothing of MinGW. The real cross-built program's are in WindowsProgramTest.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,16 +8,13 @@
 #include "tests/disctool/ContentSource.h"
 #include "tests/disctool/DisctoolRuns.h"
 #include "tests/disctool/HandMadePe.h"
+#include "texts/Edition.h"
 
 namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-bool Holds(const Lines& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 class WindowsFolderTest : public ::testing::Test {
 protected:
@@ -32,9 +29,10 @@ protected:
     }
 
     // A program that loads a.dll (and Windows' own KERNEL32.dll); a.dll loads b.dll, and c.dll
-    // when first called, b.dll the MinGW package's real zlib1.dll. a, b, c and the platform
-    // plugin lie in a toolchain prefix whose record names them as the library "handmade"; the
-    // build tree's CMakeCache.txt names the prefix, its DLL folders and the source folder.
+    // when first called, b.dll zlib1.dll. a, b, c and the platform plugin lie in a toolchain
+    // prefix whose record names them as the library "handmade"; zlib1.dll lies in the build's
+    // runtime folder, recorded as a file of a Debian package. The build tree's CMakeCache.txt
+    // names the prefix, the runtime folder, their DLL folders and the source folder.
     fs::path PlaceHandMadeProgram(const std::string& dllOfB = "zlib1.dll",
                                   const std::string& recorded =
                                       "bin/a.dll\nbin/b.dll\n"
@@ -42,6 +40,7 @@ protected:
                                       "plugins/platforms/qwindows.dll\n") {
         const fs::path win = place_.Root() / "win";
         const fs::path prefix = win / "prefix";
+        const fs::path runtime = win / "mingw-runtime";
         WriteFile(win / "bin/autorun_hr.exe", MakePe({"a.dll", "KERNEL32.dll"}));
         WriteFile(prefix / "bin/a.dll", MakePe({"b.dll", "USER32.dll"}, {"c.dll"}));
         WriteFile(prefix / "bin/b.dll", MakePe({dllOfB}));
@@ -50,12 +49,18 @@ protected:
         WriteFile(prefix / "share/notices/handmade/source", "handmade\t1.2-3\n");
         WriteFile(prefix / "share/notices/handmade/copyright", "Hand-made copyright text.\n");
         WriteFile(prefix / "share/notices/handmade/files", recorded);
+        WriteFile(runtime / "bin/zlib1.dll", MakePe({"KERNEL32.dll", "msvcrt.dll"}));
+        WriteFile(runtime / "share/notices/libz-mingw-w64/package", "libz-mingw-w64\t1.2.13-1\n");
+        WriteFile(runtime / "share/notices/libz-mingw-w64/source", "zlib\t1:1.2.13-1\n");
+        WriteFile(runtime / "share/notices/libz-mingw-w64/copyright", "Zlib's copyright text.\n");
+        WriteFile(runtime / "share/notices/libz-mingw-w64/files", "bin/zlib1.dll\n");
         WriteFile(win / "source/LICENSE", "The project's licence.\n");
         WriteFile(win / "CMakeCache.txt",
                   "AUTORUN_WINDOWS_PREFIX:PATH=" + prefix.string() +
-                      "\nAUTORUN_WINDOWS_DLL_DIRS:INTERNAL=" + (prefix / "bin").string() +
-                      ";/usr/x86_64-w64-mingw32/lib\nCMAKE_HOME_DIRECTORY:INTERNAL=" +
-                      (win / "source").string() + "\n");
+                      "\nAUTORUN_WINDOWS_RUNTIME:INTERNAL=" + runtime.string() +
+                      "\nAUTORUN_WINDOWS_DLL_DIRS:INTERNAL=" + (prefix / "bin").string() + ";" +
+                      (runtime / "bin").string() +
+                      "\nCMAKE_HOME_DIRECTORY:INTERNAL=" + (win / "source").string() + "\n");
         return win / "bin/autorun_hr.exe";
     }
 
@@ -73,6 +78,11 @@ TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
     // Windows' own DLLs (KERNEL32, USER32, the API sets) are left to Windows.
     EXPECT_EQ(names, (Lines{"LICENSE", "THIRD-PARTY-NOTICES.txt", "a.dll", "autorun_hr.exe",
                             "b.dll", "c.dll", "platforms", "qt.conf", "zlib1.dll"}));
+    // Files without symbols are copied as they are, and the summary has nothing to say of them.
+    EXPECT_EQ(ReadFile(Folder() / "b.dll"), ReadFile(place_.Root() / "win/prefix/bin/b.dll"));
+    EXPECT_EQ(ReadFile(Folder() / "autorun_hr.exe"),
+              ReadFile(place_.Root() / "win/bin/autorun_hr.exe"));
+    EXPECT_EQ(built.out.find("symbols"), std::string::npos) << built.out;
     EXPECT_EQ(ReadFile(Folder() / "LICENSE"), "The project's licence.\n");
     EXPECT_EQ(ReadFile(Folder() / "qt.conf"), "[Paths]\r\nPrefix = .\r\nPlugins = .\r\n");
     // In code page 1250, as Windows reads the file; AutoPlay's offer in Croatian.
@@ -90,11 +100,12 @@ TEST_F(WindowsFolderTest, TheNoticesNameEachLibrarysSourcePackageVersionFilesAnd
     const ProcessResult built = Build(PlaceHandMadeProgram());
     ASSERT_EQ(built.exitCode, 0) << built.err;
     const std::string notices = ReadFile(Folder() / "THIRD-PARTY-NOTICES.txt");
-    // The toolchain's library by its record, the MinGW package's zlib1.dll through dpkg.
+    // The toolchain's library by its record; zlib1.dll by the build's record of its package.
     for (const char* part :
          {"handmade 1.2-3 (source package handmade 1.2-3)\n", "  platforms/qwindows.dll\n",
-          "  a.dll\n  b.dll\n  c.dll\n", "Hand-made copyright text.\n", "libz-mingw-w64 ",
-          "  zlib1.dll\n", "autorun_hr.exe itself is under the MIT licence"}) {
+          "  a.dll\n  b.dll\n  c.dll\n", "Hand-made copyright text.\n",
+          "libz-mingw-w64 1.2.13-1 (source package zlib 1:1.2.13-1)\n=", "  zlib1.dll\n",
+          "Zlib's copyright text.\n", "autorun_hr.exe itself is under the MIT licence"}) {
         EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
     }
     EXPECT_EQ(notices.find("autorun_hr.exe\n  "), std::string::npos)
@@ -127,6 +138,22 @@ TEST_F(WindowsFolderTest, TheSealCoversTheFolder) {
         << verified.out << verified.err;
 }
 
+TEST_F(WindowsFolderTest, AProgramBuiltWithThePlaceholdersIsPlacedWithAWarning) {
+    const fs::path program = PlaceHandMadeProgram();
+    WriteFile(program, ReadFile(program) + texts::kPlaceholderMarker);
+    // Named itself, or by its build tree.
+    for (const fs::path& given : {program, place_.Root() / "win"}) {
+        SCOPED_TRACE(given.string());
+        const ProcessResult built = Build(given, {"--replace"});
+        ASSERT_EQ(built.exitCode, 0) << built.err;
+        EXPECT_EQ(built.err, "disctool: warning: the program " + program.string() +
+                                 " was built with the edition's placeholder data, which it shows "
+                                 "in its booklet menu and damaged-disc text; build it with "
+                                 "AUTORUN_EDITION set to the edition's own data before "
+                                 "mastering the disc\n");
+    }
+}
+
 TEST_F(WindowsFolderTest, ADllFoundNowhereRefusesTheBuildByName) {
     const ProcessResult built = Build(PlaceHandMadeProgram("libnot-built-here-3.dll"));
     EXPECT_EQ(built.exitCode, 1);
@@ -136,45 +163,6 @@ TEST_F(WindowsFolderTest, ADllFoundNowhereRefusesTheBuildByName) {
         << built.err;
     EXPECT_FALSE(fs::exists(Out()));
     EXPECT_EQ(FolderNames(place_.Root()), Lines{"win"});
-}
-
-TEST_F(WindowsFolderTest, TheRealCrossBuiltProgramCarriesEverythingItLoads) {
-    // The windows preset's build beside the build tree of the disctool under test.
-    const fs::path build =
-        fs::path(DISCTOOL_BINARY).parent_path().parent_path().parent_path() / "windows";
-    if (!fs::is_regular_file(build / "bin/autorun_hr.exe")) {
-        GTEST_SKIP() << "no Windows build at " << build.string()
-                     << " (cmake --preset windows && cmake --build --preset windows)";
-    }
-    const ProcessResult built = Build(build);
-    ASSERT_EQ(built.exitCode, 0) << built.err;
-    const Lines names = FolderNames(Folder());
-    for (const char* name :
-         {"autorun_hr.exe", "qt.conf", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
-          "libcrypto-3-x64.dll", "icuuc72.dll", "icudt72.dll", "libzip.dll", "libbz2-1.dll",
-          "zlib1.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms",
-          "licenses"}) {
-        EXPECT_TRUE(Holds(names, name)) << name;
-    }
-    EXPECT_FALSE(Holds(names, "KERNEL32.dll"));
-    EXPECT_EQ(FolderNames(Folder() / "platforms"), Lines{"qwindows.dll"});
-    // Stripped: smaller than the build's own.
-    EXPECT_LT(fs::file_size(Folder() / "autorun_hr.exe"),
-              fs::file_size(build / "bin/autorun_hr.exe"));
-    const Lines licences = FolderNames(Folder() / "licenses");
-    for (const char* licence : {"qt", "openssl", "icu", "libzip", "bzip2"}) {
-        EXPECT_TRUE(Holds(licences, licence)) << licence;
-    }
-    // Every library under its source package or Debian package, each with its files.
-    const std::string notices = ReadFile(Folder() / "THIRD-PARTY-NOTICES.txt");
-    for (const char* part :
-         {"\nqt6-base ", "  Qt6Core.dll\n", "  platforms/qwindows.dll\n", "\nopenssl ",
-          "  libcrypto-3-x64.dll\n", "\nicu ", "  icudt72.dll\n", "\nlibzip ", "\nbzip2 ",
-          "\nlibz-mingw-w64 ", "  zlib1.dll\n", "\ngcc-mingw-w64-x86-64-posix-runtime ",
-          "  libstdc++-6.dll\n", "\nmingw-w64-x86-64-dev ", "  libwinpthread-1.dll\n"}) {
-        EXPECT_NE(notices.find(part), std::string::npos) << part;
-    }
-    EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
 }
 
 }  // namespace

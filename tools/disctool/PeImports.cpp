@@ -42,6 +42,11 @@ public:
         return names;
     }
 
+    // A COFF symbol table, or debug sections: what a strip program would remove.
+    bool CarriesSymbols() const {
+        return (symbolTable_ != 0 && symbolCount_ != 0) || debugSections_;
+    }
+
 private:
     static constexpr size_t kImportDirectory = 1;
     static constexpr size_t kDelayImportDirectory = 13;
@@ -74,6 +79,8 @@ private:
             Fail("no PE signature");
         }
         const size_t sectionCount = Read(pe + 6, 2);
+        symbolTable_ = Read(pe + 12, 4);
+        symbolCount_ = Read(pe + 16, 4);
         const size_t optionalSize = Read(pe + 20, 2);
         const size_t optional = pe + 24;
         const uint32_t magic = Read(optional, 2);
@@ -96,6 +103,8 @@ private:
             const size_t at = table + 40 * i;
             sections_.push_back(
                 {Read(at + 12, 4), Read(at + 8, 4), Read(at + 16, 4), Read(at + 20, 4)});
+            // A longer name ("/" and an offset) lies in the symbol table's strings.
+            debugSections_ = debugSections_ || bytes_.compare(at, 6, ".debug") == 0;
         }
     }
 
@@ -166,6 +175,9 @@ private:
     uint32_t directoryCount_ = 0;
     size_t directories_ = 0;
     std::vector<Section> sections_;
+    uint32_t symbolTable_ = 0;
+    uint32_t symbolCount_ = 0;
+    bool debugSections_ = false;
 };
 
 std::string AsciiLower(std::string text) {
@@ -197,6 +209,10 @@ std::optional<fs::path> FindDll(const std::string& name,
 
 std::vector<std::string> PeImportedDlls(const fs::path& file, uintmax_t largestFile) {
     return PeFile(file, largestFile).ImportedDlls();
+}
+
+bool PeCarriesSymbols(const fs::path& file) {
+    return PeFile(file).CarriesSymbols();
 }
 
 std::vector<fs::path> DllsOfProgram(const std::vector<fs::path>& programFiles,

@@ -1,5 +1,5 @@
 // What a Windows program loads: the DLL names of a PE file's import tables, and the DLLs that a
-// program folder must carry beside the program.
+// program folder must carry beside the program; and whether a PE file has symbols to strip.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,10 @@ inline constexpr std::uintmax_t kLargestPeFile = std::uintmax_t{512} << 20;
 // larger than `largestFile` (another bound than the usual for tests only).
 std::vector<std::string> PeImportedDlls(const std::filesystem::path& file,
                                         std::uintmax_t largestFile = kLargestPeFile);
+
+// Whether the PE file carries a symbol table or debug sections, which a strip program would
+// remove. Throws std::runtime_error naming the file when it is no well-formed PE file.
+bool PeCarriesSymbols(const std::filesystem::path& file);
 
 // The DLLs found in `searchFolders` (names compared without letter case, the first folder that
 // has one wins) that the program loads, directly or through another of them, each once, in the

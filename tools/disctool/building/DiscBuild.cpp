@@ -477,7 +477,7 @@ BuildSummary BuildDisc(const BuildOptions& options, ProgressBar& bar) {
         WriteSearchData(root, index.Result(), content, options, summary);
     }
     if (windowsFolder) {
-        WriteWindowsFolder(root, *windowsFolder);
+        summary.windowsFilesWithSymbols = WriteWindowsFolder(root, *windowsFolder);
         summary.windowsProgram = std::string(kWindowsFolderName) + "/" + windowsFolder->programName;
         for (const auto& entry : fs::recursive_directory_iterator(root / kWindowsFolderName)) {
             if (entry.is_regular_file()) {

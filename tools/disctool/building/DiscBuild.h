@@ -47,6 +47,7 @@ struct BuildSummary {
     bool programCompanions = false;  // plugins, fonts and configuration from its list
     std::string windowsProgram;      // the Windows program on the disc; empty when none
     size_t windowsFolderFiles = 0;
+    size_t windowsFilesWithSymbols = 0;  // copied as they are, for want of a strip program
     uintmax_t windowsFolderBytes = 0;
     bool autorunInf = false;  // written; it opens windowsProgram when there is one
     size_t sealedEntries = 0;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "tools/disctool/PeImports.h"
+#include "tools/disctool/WindowsOwnDlls.h"
 #include "tools/disctool/building/PackageNotices.h"
 #include "tools/disctool/building/ProgramFolder.h"
 #include "tools/disctool/io/ExternalCommand.h"
@@ -19,24 +20,10 @@ namespace disctool {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kCrossStrip = "x86_64-w64-mingw32-strip";
-// MinGW carries an import library for each DLL of Windows itself.
-constexpr const char* kWindowsImportLibraries = "/usr/x86_64-w64-mingw32/lib";
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-bool IsWindowsOwn(const std::string& dll) {
-    const std::string name = Lower(dll);
-    if (name.rfind("api-ms-win-", 0) == 0 || name.rfind("ext-ms-", 0) == 0) {
-        return true;
-    }
-    const std::string stem = fs::path(name).stem().string();
-    std::error_code error;
-    return fs::is_regular_file(fs::path(kWindowsImportLibraries) / ("lib" + stem + ".a"), error);
 }
 
 // The value of a CMakeCache.txt entry NAME:TYPE=VALUE; empty when absent.
@@ -96,16 +83,17 @@ std::string FileText(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// What the toolchain recorded of each library it built: share/notices/<package>/ holds `source`
-// ("PACKAGE<TAB>VERSION"), Debian's `copyright` of that source and the `files` it installed,
-// relative to the prefix.
+// What the toolchain recorded of each library it built, and the Windows build of the MinGW
+// runtime it copied: share/notices/<package>/ holds `source` ("PACKAGE<TAB>VERSION" of the source
+// package), Debian's `copyright` of it and the `files` it installed, relative to the prefix; a
+// record of files copied from a Debian binary package names that package and its version in
+// `package` ("PACKAGE<TAB>VERSION").
 struct BuiltLibraries {
     std::vector<PackageNotice> notices;
     std::map<fs::path, size_t> noticeOf;  // a file, canonical -> its library's notice
 };
 
-BuiltLibraries ReadBuiltLibraries(const fs::path& prefix) {
-    BuiltLibraries built;
+void ReadBuiltLibraries(const fs::path& prefix, BuiltLibraries& built) {
     std::vector<fs::path> records;
     std::error_code error;
     for (fs::directory_iterator it(prefix / "share" / "notices", error), end; !error && it != end;
@@ -120,11 +108,20 @@ BuiltLibraries ReadBuiltLibraries(const fs::path& prefix) {
         std::getline(source, notice.version);
         notice.copyright = FileText(record / "copyright");
         if (notice.package.empty() || notice.version.empty() || notice.copyright.empty()) {
-            throw std::runtime_error("the toolchain's record " + record.string() +
+            throw std::runtime_error("the record " + record.string() +
                                      " lacks its source package, version or copyright file");
         }
         notice.sourcePackage = notice.package;
         notice.sourceVersion = notice.version;
+        if (fs::exists(record / "package", error)) {
+            std::istringstream package(FileText(record / "package"));
+            std::getline(package, notice.package, '\t');
+            std::getline(package, notice.version);
+            if (notice.package.empty() || notice.version.empty()) {
+                throw std::runtime_error("the record " + record.string() +
+                                         " names no package and version");
+            }
+        }
         std::istringstream files(FileText(record / "files"));
         for (std::string file; std::getline(files, file);) {
             if (!file.empty()) {
@@ -133,19 +130,22 @@ BuiltLibraries ReadBuiltLibraries(const fs::path& prefix) {
         }
         built.notices.push_back(std::move(notice));
     }
-    return built;
 }
 
-// The notice of every PE file but the program: a library the toolchain built, by its record,
-// or a file of an installed Debian package (the MinGW runtime, zlib), by dpkg.
+// The notice of every PE file but the program: a library the toolchain built or the build
+// copied (the MinGW runtime, zlib), by its record, or else a file of an installed Debian package,
+// by dpkg.
 std::vector<PackageNotice> NoticesOfWindowsFiles(const WindowsFolder& folder,
-                                                 const fs::path& prefix) {
-    const BuiltLibraries built = prefix.empty() ? BuiltLibraries{} : ReadBuiltLibraries(prefix);
+                                                 const std::vector<fs::path>& recordPrefixes) {
+    BuiltLibraries built;
+    for (const fs::path& prefix : recordPrefixes) {
+        ReadBuiltLibraries(prefix, built);
+    }
     std::vector<PackageNotice> notices;
     std::map<size_t, size_t> placed;  // built.notices index -> notices index
     std::vector<CopiedFile> packaged;
     for (const WindowsFolder::File& file : folder.files) {
-        if (!file.strip || file.name == folder.programName) {
+        if (!file.pe || file.name == folder.programName) {
             continue;
         }
         const auto record = built.noticeOf.find(fs::weakly_canonical(file.source));
@@ -216,10 +216,14 @@ fs::path ProjectLicence(const fs::path& cache) {
 
 }  // namespace
 
+fs::path WindowsProgramFile(const fs::path& given) {
+    std::error_code error;
+    return fs::is_directory(given, error) ? given / "bin" / "autorun_hr.exe" : given;
+}
+
 WindowsFolder PlanWindowsFolder(const fs::path& given) {
     std::error_code error;
-    const fs::path program =
-        fs::is_directory(given, error) ? given / "bin" / "autorun_hr.exe" : given;
+    const fs::path program = WindowsProgramFile(given);
     if (!fs::is_regular_file(program, error)) {
         throw std::runtime_error("no such Windows program file: " + program.string());
     }
@@ -229,6 +233,12 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
     // A build tree of the windows preset names where its libraries lie.
     const fs::path cache = program.parent_path().parent_path() / "CMakeCache.txt";
     const std::string prefix = CacheValue(cache, "AUTORUN_WINDOWS_PREFIX");
+    std::vector<fs::path> recordPrefixes;
+    for (const char* key : {"AUTORUN_WINDOWS_PREFIX", "AUTORUN_WINDOWS_RUNTIME"}) {
+        if (const std::string recorded = CacheValue(cache, key); !recorded.empty()) {
+            recordPrefixes.emplace_back(recorded);
+        }
+    }
     std::vector<fs::path> searchFolders;
     for (const std::string& dir : SplitList(CacheValue(cache, "AUTORUN_WINDOWS_DLL_DIRS"))) {
         searchFolders.emplace_back(dir);
@@ -258,7 +268,7 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
             }
             const auto found = available.find(key);
             if (found == available.end()) {
-                if (IsWindowsOwn(dll)) {
+                if (IsWindowsOwnDll(dll)) {
                     continue;
                 }
                 throw std::runtime_error(file.filename().string() +
@@ -271,37 +281,42 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
         }
     }
 
-    folder.notices = WindowsNoticesText(folder.programName, NoticesOfWindowsFiles(folder, prefix));
+    folder.notices =
+        WindowsNoticesText(folder.programName, NoticesOfWindowsFiles(folder, recordPrefixes));
     folder.files.push_back({"LICENSE", ProjectLicence(cache), false});
     if (!prefix.empty()) {
         CopyLicences(fs::path(prefix) / "share" / "licenses", "licenses/", folder.files);
     }
+    folder.stripProgram = FindProgram(kPeStripProgram).value_or("");
     return folder;
 }
 
-void WriteWindowsFolder(const fs::path& discRoot, const WindowsFolder& folder) {
+size_t WriteWindowsFolder(const fs::path& discRoot, const WindowsFolder& folder) {
     const fs::path root = discRoot / kWindowsFolderName;
     std::error_code error;
     fs::remove_all(root, error);
     fs::create_directories(root);
     const fs::path log = root / ".strip.log";
+    size_t withSymbols = 0;
     for (const WindowsFolder::File& file : folder.files) {
         const fs::path target = root / file.name;
+        const fs::path source = fs::canonical(file.source);
         fs::create_directories(target.parent_path());
-        if (file.strip) {
-            const std::vector<std::string> command =
-                file.name == folder.programName
-                    ? std::vector<std::string>{kCrossStrip, "-o", target.string(),
-                                               fs::canonical(file.source).string()}
-                    : std::vector<std::string>{kCrossStrip, "--strip-unneeded", "-o",
-                                               target.string(),
-                                               fs::canonical(file.source).string()};
+        const bool symbols = file.pe && PeCarriesSymbols(source);
+        if (symbols && !folder.stripProgram.empty()) {
+            // The program keeps no symbol at all; a DLL those its relocations need.
+            std::vector<std::string> command = {folder.stripProgram, "-o", target.string(),
+                                                source.string()};
+            if (file.name != folder.programName) {
+                command.insert(command.begin() + 1, "--strip-unneeded");
+            }
             if (RunExternalCommand(command, log) != 0) {
                 throw std::runtime_error("cannot strip " + file.source.string() + ": " +
                                          LogTail(log));
             }
         } else {
-            fs::copy_file(fs::canonical(file.source), target, error);
+            withSymbols += symbols ? 1 : 0;
+            fs::copy_file(source, target, error);
             if (error) {
                 throw std::runtime_error("cannot copy " + file.source.string() +
                                          " into the Windows program's folder: " + error.message());
@@ -314,6 +329,7 @@ void WriteWindowsFolder(const fs::path& discRoot, const WindowsFolder& folder) {
     // Qt looks for its plugins (platforms/) beside the program.
     WriteFileReplacing(root / "qt.conf", "[Paths]\r\nPrefix = .\r\nPlugins = .\r\n");
     WriteFileReplacing(root / kNoticesName, folder.notices);
+    return withSymbols;
 }
 
 fs::path DefaultWindowsProgram() {

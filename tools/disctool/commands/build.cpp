@@ -96,6 +96,12 @@ void PrintSummary(const BuildOptions& options, const BuildSummary& summary) {
         std::cout << "windows program: " << summary.windowsProgram << ", "
                   << summary.windowsFolderFiles << " files, "
                   << (summary.windowsFolderBytes + (1 << 19)) / (1 << 20) << " MiB\n";
+        if (summary.windowsFilesWithSymbols > 0) {
+            std::cout << "windows program: " << summary.windowsFilesWithSymbols
+                      << " files copied with their symbols, as no strip program for Windows "
+                         "files ("
+                      << kPeStripProgram << ") is installed\n";
+        }
     }
     if (summary.autorunInf && !summary.windowsProgram.empty()) {
         std::cout << "autorun.inf: opens " << WindowsPath(summary.windowsProgram)
@@ -189,6 +195,9 @@ int RunBuild(const Arguments& args) {
         return ReportFailure(failure);
     }
     WarnOfPlaceholders(options.program);
+    if (!options.windowsProgram.empty()) {
+        WarnOfPlaceholders(WindowsProgramFile(options.windowsProgram));
+    }
     return kExitOk;
 }
 

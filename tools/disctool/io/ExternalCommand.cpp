@@ -5,17 +5,17 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/ChildProcess.h"
 
 namespace disctool {
-namespace {
 
 // Only absolute PATH entries count: an empty or relative one would name a folder relative to
 // the current directory, which may be the disc being built.
-std::string FindProgram(const std::string& name) {
+std::optional<std::string> FindProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) {
         return name;
     }
@@ -30,17 +30,19 @@ std::string FindProgram(const std::string& name) {
             return candidate;
         }
     }
-    throw std::runtime_error("cannot find the program " + name + " (is it installed?)");
+    return std::nullopt;
 }
-
-}  // namespace
 
 int RunExternalCommand(const std::vector<std::string>& arguments,
                        const std::filesystem::path& log) {
-    const std::string program = FindProgram(arguments.at(0));
+    const std::optional<std::string> program = FindProgram(arguments.at(0));
+    if (!program) {
+        throw std::runtime_error("cannot find the program " + arguments.at(0) +
+                                 " (is it installed?)");
+    }
     const pid_t child =
         platform::ChildProcess(arguments)
-            .Program(program)
+            .Program(*program)
             .OpenFile(STDIN_FILENO, "/dev/null", O_RDONLY)
             .OpenFile(STDOUT_FILENO, log, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600)
             .Duplicate(STDOUT_FILENO, STDERR_FILENO)

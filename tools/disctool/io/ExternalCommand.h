@@ -2,10 +2,15 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace disctool {
+
+// Where the program `name` is: itself when it holds a slash, else the first executable of that
+// name in the absolute entries of PATH; nullopt when there is none.
+std::optional<std::string> FindProgram(const std::string& name);
 
 // Runs `arguments[0]`, looked up in the absolute entries of PATH, with its standard input
 // from /dev/null and its output and messages into `log`. Returns its exit code (128 + signal
