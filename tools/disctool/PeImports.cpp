@@ -212,7 +212,7 @@ std::vector<std::string> PeImportedDlls(const fs::path& file, uintmax_t largestF
 }
 
 bool PeCarriesSymbols(const fs::path& file) {
-    return PeFile(file).CarriesSymbols();
+    return PeFile(file, kLargestPeFile).CarriesSymbols();
 }
 
 std::vector<fs::path> DllsOfProgram(const std::vector<fs::path>& programFiles,
