@@ -32,7 +32,7 @@ std::string FindProgram(const std::string& name) {
     while (true) {
         const size_t colon = dirs.find(':');
         const std::string_view dir = dirs.substr(0, colon);
-        const std::string candidate = std::string(dir) + "/" + name;
+        std::string candidate = std::string(dir) + "/" + name;
         if (!dir.empty() && dir.front() == '/' && access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }

@@ -100,8 +100,8 @@ protected:
             std::this_thread::sleep_for(50ms);
             outer = Outer(window);
         }
-        EXPECT_NEAR(outer.x, (kScreenWidth - outer.width) / 2, 1) << outer;
-        EXPECT_NEAR(outer.y, (kScreenHeight - outer.height) / 2, 1) << outer;
+        EXPECT_LE(std::abs(outer.x - (kScreenWidth - outer.width) / 2), 1) << outer;
+        EXPECT_LE(std::abs(outer.y - (kScreenHeight - outer.height) / 2), 1) << outer;
     }
 };
 
