@@ -93,11 +93,17 @@ TEST_F(RevelationPrinterTest, SuffixedNumberPrintsThePaddedEntryElseThePagesName
     };
     for (const Case& test : cases) {
         const std::string label = test.printFile + " of " + test.archive.front().first;
-        fs::remove_all(tempDir_);
-        tempDir_ = platform::EnsurePrivateDirectory(tempDir_);
+        for (const std::string& name : tests::FolderNames(tempDir_)) {
+            fs::remove(tempDir_ / name);
+        }
         shell_.calls.clear();
-        MakeArchive(test.archive);
-        EXPECT_TRUE(Print(test.typed)) << label;
+        // An archive of its own: one that is open is not written again (Windows refuses).
+        tests::DiscBuilder disc;
+        disc.Archive(test.archive);
+        platform::ZipArchive archive;
+        app::OpenRevelationArchive(archive, platform::ProgramPath(disc.Root()), tempProgramPath_);
+        app::RevelationPrinter printer(archive, shell_, messages_, tempProgramPath_);
+        EXPECT_TRUE(printer.PrintRevelation(test.typed)) << label;
         EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed(test.printFile)}) << label;
         EXPECT_EQ(tests::FolderNames(tempDir_), std::vector<std::string>{test.printFile}) << label;
         EXPECT_EQ(tests::ReadFile(tempDir_ / test.printFile), test.printed) << label;

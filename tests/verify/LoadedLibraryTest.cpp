@@ -60,15 +60,16 @@ ProbeReport RunProbe(std::vector<std::string> command, const fs::path& report,
     }
 #ifdef _WIN32
     (void)options;
-    std::wstring line;
+    std::wstring commandLine;
     for (const std::string& argument : command) {
-        line += (line.empty() ? L"\"" : L" \"") + fs::path(argument).wstring() + L"\"";
+        commandLine +=
+            (commandLine.empty() ? L"\"" : L" \"") + fs::path(argument).wstring() + L"\"";
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    EXPECT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &child))
+    EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &child))
         << "cannot start the probe";
     EXPECT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
     CloseHandle(child.hThread);

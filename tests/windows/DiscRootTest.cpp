@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <filesystem>
 #include <string>
 
 #include "common/TestFiles.h"
 #include "platform/DiscFile.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/Paths.h"
 #include "windows/CurrentFolderGuard.h"
 
 namespace {
@@ -47,6 +49,30 @@ TEST(DiscRoot, StaysTheStartFolderWhenTheCurrentFolderMoves) {
     EXPECT_EQ(ReadAll(platform::OpenDiscFile(files, "Lumora\\HTML\\0\\0007.html")),
               "the disc's page");
     EXPECT_TRUE(platform::FolderInsideDisc(files, "Docs"));
+}
+
+// A disc mounted as a drive has the drive's root for its root, and a file on it (a loaded
+// library) is named as the disc's listings name it, from the current folder there too, where
+// "C:" alone names the current folder rather than the root.
+TEST(DiscRoot, DiscPathOfAFileBelowADrivesRoot) {
+    const tests::TempFolder temp;
+    const fs::path file = temp.Path() / "windows-x86_64" / "libcrypto-3-x64.dll";
+    tests::WriteFile(file, "a library image");
+    const fs::path drive = file.root_path();
+    const std::string expected = platform::ProgramPath(file.lexically_relative(drive));
+
+    const CurrentFolderGuard guard;
+    ASSERT_TRUE(SetCurrentDirectoryW(drive.c_str()));
+    for (const fs::path& root : {fs::path(), drive}) {
+        const platform::DiscFileSystem files{root};
+        EXPECT_EQ(files.DiscPathOf(file), expected) << "root " << root;
+        std::wstring otherCase = file.wstring();
+        for (wchar_t& c : otherCase) {
+            c = static_cast<wchar_t>(std::towupper(c));
+        }
+        EXPECT_EQ(files.DiscPathOf(otherCase), expected) << "root " << root;
+        EXPECT_EQ(files.DiscPathOf(file.lexically_relative(drive)), expected) << "root " << root;
+    }
 }
 
 }  // namespace
