@@ -164,7 +164,7 @@ protected:
 
     // A copy of the disc of the test's own, to alter.
     fs::path CopyOfTheDisc() {
-        const fs::path copy = folder_ / "disc";
+        fs::path copy = folder_ / "disc";
         EXPECT_EQ(
             tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
         return copy;
