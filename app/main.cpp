@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
     platform::NameTheSystemTimeZone();
 
     // What the run is connected to; none of these needs the application object yet.
-    app::SystemShell shell;
-    app::windows::QtMessageSink messages;
+    // The box before the shell, which tells it of the documents it cannot open or print.
     app::windows::QtSystemMessageBox messageBox;
+    app::SystemShell shell(messageBox);
+    app::windows::QtMessageSink messages;
     app::windows::QtApplicationControl application;
     try {
         // Started from its own folder on the disc, the program still finds the disc's files.

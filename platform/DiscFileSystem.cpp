@@ -174,7 +174,7 @@ std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const
     if (!components) {
         return std::nullopt;
     }
-    const auto spelled = SpelledPath(discPath);
+    auto spelled = SpelledPath(discPath);
     if (spelled && EntryExists(*spelled)) {
         return spelled;  // as spelled: one lookup
     }

@@ -66,6 +66,14 @@ public:
     // -1 with errno set when it cannot be opened (tried again at the next call).
     int RootDescriptor() const;
 
+    // The disc path of a native path (absolute, or relative to the current directory) that
+    // lies below the root, its components spelled as the folders' listings spell them (exact
+    // spelling preferred, then the first match in another letter case in byte order), as the
+    // verification's walk records them; nullopt for a path outside the root, the root itself,
+    // or a component that no listing holds. The root is recognised however the path reaches it
+    // (through a link, in other letter case).
+    std::optional<std::string> DiscPathOf(const std::filesystem::path& native) const;
+
     // The entries of a folder, sorted by name; empty when the folder does not exist.
     std::vector<DiscEntry> ListFolder(std::string_view discPath) const;
 

@@ -17,4 +17,17 @@ void ShellExecute(std::string_view verb, std::string_view file, std::string_view
                   wideDirectory.empty() ? nullptr : wideDirectory.c_str(), SW_SHOWNORMAL);
 }
 
+// The shell tells the user itself ("How do you want to open this file?", the viewer's printer
+// error): nothing is watched, and nothing is reported.
+class WatchedShell::Watch {};
+
+WatchedShell::WatchedShell(Report report) : report_(std::move(report)) {}
+
+WatchedShell::~WatchedShell() = default;
+
+void WatchedShell::Execute(std::string_view verb, std::string_view file,
+                           std::string_view directory) {
+    ShellExecute(verb, file, directory);
+}
+
 }  // namespace platform

@@ -275,20 +275,32 @@ bool TCheckInstallation::CheckImportantFiles() {
 }
 
 bool TCheckInstallation::AntiTamperCheckPasses() {
-    // A crypto library placed in the disc root would be loaded in place of the system's: it
-    // must be the one the disc was sealed with. A disc without one passes.
+    // The crypto library that this program has loaded, when it lies on the disc (the disc's
+    // program folders): it must be the one the disc was sealed with.
+    const std::filesystem::path loaded =
+        settings_.loadedCryptoLibrary ? *settings_.loadedCryptoLibrary : LoadedCryptoLibraryFile();
+    if (const auto onDisc = loaded.empty() ? std::nullopt : disc_.DiscPathOf(loaded)) {
+        return RecordedAndUnchanged(*onDisc);
+    }
+    // A program that runs from elsewhere (an installed package) checks the copy in the disc
+    // root, which a program started there would load in place of the system's. A disc without
+    // one passes.
     const std::string name = CryptoLibraryFileName();
     const auto native = disc_.Resolve(name);
     if (!native || native->filename() != name || !disc_.FileExists(name)) {
         return true;
     }
-    const persist::DIterator entry = recordedState_->Find(persist::Atom::String(name));
+    return RecordedAndUnchanged(name);
+}
+
+bool TCheckInstallation::RecordedAndUnchanged(const std::string& path) {
+    const persist::DIterator entry = recordedState_->Find(persist::Atom::String(path));
     if (entry.AtEnd()) {
-        LogMessage(FileMessage(name, kNotRecorded));
+        LogMessage(FileMessage(path, kNotRecorded));
         return false;
     }
-    if (LumoraCrypt::DigestOfPath(disc_, name, stop_) != entry.Value().AsString()) {
-        LogMessage(FileMessage(name, kCheckFailed));
+    if (LumoraCrypt::DigestOfPath(disc_, path, stop_) != entry.Value().AsString()) {
+        LogMessage(FileMessage(path, kCheckFailed));
         return false;
     }
     return true;

@@ -41,6 +41,9 @@ struct CheckSettings {
     // When set, the first disc read waits for ReleaseFirstRead(), at most this long; when
     // unset, the verification reads at once.
     std::optional<std::chrono::milliseconds> firstReadHold;
+    // The file of the crypto library this program has loaded; looked up from the loaded module
+    // when unset (LoadedCryptoLibraryFile).
+    std::optional<std::filesystem::path> loadedCryptoLibrary;
 };
 
 // The verification of the disc against its control file: every recorded path exists, the
@@ -102,6 +105,7 @@ private:
     void ReadRecordedState();
     bool RunChecks();
     bool AntiTamperCheckPasses();
+    bool RecordedAndUnchanged(const std::string& path);
     void MarkInvalid();
     void ShowStatus(const std::u16string& text, int32_t progress);
     void ShowStatus();

@@ -23,6 +23,10 @@ RevelationPrinter::RevelationPrinter(platform::ZipArchive& archive, Shell& shell
                                      MessageSink& messages, std::string tempDir)
     : archive_(archive), shell_(shell), messages_(messages), tempDir_(std::move(tempDir)) {}
 
+int RevelationPrinter::FindEntry(std::u16string_view number) const {
+    return CanNameRevelation(number) ? archive_.FindEntry(platform::ToSystemCodePage(number)) : -1;
+}
+
 bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
     // Padding only: no trimming and no suffix rule, unlike the page lookup.
     std::u16string number(typed);
@@ -30,11 +34,17 @@ bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
         number.insert(0, 4 - number.size(), u'0');
     }
 
-    const int entry =
-        CanNameRevelation(number) ? archive_.FindEntry(platform::ToSystemCodePage(number)) : -1;
+    const std::u16string padded = number;
+    int entry = FindEntry(number);
+    if (entry < 0) {
+        // A number with a suffix pads to "012a", while the archive names the entry after the
+        // revelation's page, "0012a": the page's name is looked up second.
+        number = NormalizeRevelationNumber(padded);
+        entry = number != padded ? FindEntry(number) : -1;
+    }
     if (entry < 0) {
         messages_.ShowErrorText(
-            texts::FormatText(texts::Texts().txtRevelationNotFound, texts::TrimBlanks(number)));
+            texts::FormatText(texts::Texts().txtRevelationNotFound, texts::TrimBlanks(padded)));
         return false;
     }
 

@@ -21,12 +21,17 @@ public:
     RevelationPrinter(platform::ZipArchive& archive, Shell& shell, MessageSink& messages,
                       std::string tempDir);
 
-    // False, after telling the user, when the archive holds no such revelation. An archive
+    // The entry of the number padded to four characters, or else of the number as the page
+    // lookup brings it to its form ("12a": 012a, else 0012a); the print file is named after the
+    // entry found. False, after telling the user, when the archive holds neither. An archive
     // failure while extracting, or a print file that cannot take the extraction's place, throws
     // platform::Error, and nothing is printed.
     bool PrintRevelation(std::u16string_view typed);
 
 private:
+    // The archive's entry of a number, -1 when there is none.
+    int FindEntry(std::u16string_view number) const;
+
     platform::ZipArchive& archive_;
     Shell& shell_;
     MessageSink& messages_;

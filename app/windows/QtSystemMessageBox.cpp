@@ -8,4 +8,9 @@ void QtSystemMessageBox::ShowError(const std::u16string& text) {
     ShowSystemErrorBox(nullptr, text);
 }
 
+void QtSystemMessageBox::PostError(const std::u16string& text) {
+    QMetaObject::invokeMethod(
+        &interfaceThread_, [text] { ShowSystemErrorBox(nullptr, text); }, Qt::QueuedConnection);
+}
+
 }  // namespace app::windows

@@ -7,6 +7,20 @@
 
 namespace tests {
 
+void RecordingBox::PostError(const std::u16string& text) {
+    {
+        const std::lock_guard lock(mutex_);
+        posted_.push_back(text);
+    }
+    changed_.notify_all();
+}
+
+std::vector<std::u16string> RecordingBox::Posted(size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [&] { return posted_.size() >= count; });
+    return posted_;
+}
+
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     const char* old = std::getenv(name);
     had_ = old != nullptr;

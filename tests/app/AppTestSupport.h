@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,7 +47,16 @@ public:
 class RecordingBox : public app::SystemMessageBox {
 public:
     void ShowError(const std::u16string& text) override { shown.push_back(text); }
+    void PostError(const std::u16string& text) override;
+    // The texts posted so far, once `count` have come or the time is up.
+    std::vector<std::u16string> Posted(size_t count,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(20));
     std::vector<std::u16string> shown;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::u16string> posted_;
 };
 
 // Sets an environment variable for the lifetime of the object, then restores it.

@@ -24,7 +24,8 @@ TEST_F(PrintQueueTest, PrintsTheRevelationsPdfFromTheArchive) {
     const std::string tempDir = platform::TempDirPath();
     platform::ZipArchive archive;
     app::OpenRevelationArchive(archive, platform::ProgramPath(disc.Root()), tempDir);
-    app::SystemShell shell;
+    tests::RecordingBox box;
+    app::SystemShell shell(box);
     tests::RecordingMessages messages;
     app::RevelationPrinter printer(archive, shell, messages, tempDir);
 

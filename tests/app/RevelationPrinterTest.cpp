@@ -75,6 +75,42 @@ TEST_F(RevelationPrinterTest, FindsTheEntryInAnyLetterCaseAndNamesTheFileAsTyped
     EXPECT_EQ(tests::ReadFile(tempDir_ / "rv012a.pdf"), "%PDF 012A");
 }
 
+TEST_F(RevelationPrinterTest, SuffixedNumberPrintsThePaddedEntryElseThePagesName) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> archive;
+        std::u16string typed;
+        std::string printFile, printed;
+    };
+    const Case cases[] = {
+        // The archive names the entry after the page, as the lookup opens it.
+        {{{"0012a", "%PDF 0012a"}}, u"12a", "rv0012a.pdf", "%PDF 0012a"},
+        {{{"0012a", "%PDF 0012a"}}, u"0012a", "rv0012a.pdf", "%PDF 0012a"},
+        // An archive of four-character names: the padded name.
+        {{{"012a", "%PDF 012a"}}, u"12a", "rv012a.pdf", "%PDF 012a"},
+        // Both: the padded name first.
+        {{{"0012a", "%PDF 0012a"}, {"012a", "%PDF 012a"}}, u"12a", "rv012a.pdf", "%PDF 012a"},
+        {{{"0012b", "%PDF 0012b"}}, u"12b", "rv0012b.pdf", "%PDF 0012b"},
+    };
+    for (const Case& test : cases) {
+        const std::string label = test.printFile + " of " + test.archive.front().first;
+        for (const std::string& name : tests::FolderNames(tempDir_)) {
+            fs::remove(tempDir_ / name);
+        }
+        shell_.calls.clear();
+        // An archive of its own: one that is open is not written again (Windows refuses).
+        tests::DiscBuilder disc;
+        disc.Archive(test.archive);
+        platform::ZipArchive archive;
+        app::OpenRevelationArchive(archive, platform::ProgramPath(disc.Root()), tempProgramPath_);
+        app::RevelationPrinter printer(archive, shell_, messages_, tempProgramPath_);
+        EXPECT_TRUE(printer.PrintRevelation(test.typed)) << label;
+        EXPECT_EQ(shell_.calls, std::vector<ShellCall>{Printed(test.printFile)}) << label;
+        EXPECT_EQ(tests::FolderNames(tempDir_), std::vector<std::string>{test.printFile}) << label;
+        EXPECT_EQ(tests::ReadFile(tempDir_ / test.printFile), test.printed) << label;
+    }
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
 TEST_F(RevelationPrinterTest, NonAsciiNumberIsLookedUpAndNamedInTheSystemCodePage) {
     EXPECT_TRUE(Print(u"\u017E12"));
     const std::string printFile = "rv" + kNonAsciiEntry + ".pdf";
@@ -96,8 +132,8 @@ TEST_F(RevelationPrinterTest, MissingEntryShowsThePaddedNumberTrimmed) {
         // Padded first, then trimmed for the message only.
         {u"", u"0000"},
         {u"  ", u"00"},
-        // No suffix rule: "12b" is looked up as "012b", so the stored "0012b" is not found.
-        {u"12b", u"012b"},
+        // Neither the padded "007a" nor the page's name "0007a" is stored: the padded number.
+        {u"7a", u"007a"},
         {u"\u017E99", u"0\u017E99"},
         // Numbers that spell a path have no entry, even where one is stored under that name.
         {u"..\\x", u"..\\x"},

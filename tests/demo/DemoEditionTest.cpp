@@ -203,7 +203,8 @@ TEST(DemoEditionPrint, EveryRevelationPrintsThroughTheDefaultQueue) {
     const std::string tempDir = platform::TempDirPath();
     platform::ZipArchive archive;
     app::OpenRevelationArchive(archive, platform::ProgramPath(DemoDisc()), tempDir);
-    app::SystemShell shell;
+    tests::RecordingBox box;
+    app::SystemShell shell(box);
     tests::RecordingMessages messages;
     app::RevelationPrinter printer(archive, shell, messages, tempDir);
 

@@ -121,7 +121,7 @@ protected:
                           << tests::ReadFile(folder_ / "host.out");
             return {};
         }
-        const fs::path shot = SettledScreenshot(*window, name.string());
+        fs::path shot = SettledScreenshot(*window, name.string());
         host.Stop();
         EXPECT_TRUE(x.WaitUntilGone(kMain, 10s));
         return shot;
@@ -216,21 +216,30 @@ TEST_F(CleanRootTest, TheUsersLibraryAndPluginVariablesDoNotStopIt) {
     Close();
 }
 
-// A copy of the disc with one byte added to a document: the damaged-disc window comes up.
+// A copy of the disc with one byte added to a document, or to the crypto library that the
+// program loads from its folder (the program itself when the library is linked into it): the
+// damaged-disc window comes up.
 TEST_F(CleanRootTest, AnAlteredCopyShowsTheDamagedDiscWindow) {
-    const fs::path copy = folder_ / "altered";
-    ASSERT_EQ(tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode,
-              0);
-    ASSERT_EQ(
-        tests::Run({"sh", "-c", "printf x >> \"$0\"", (copy / "Docs/Introduction.pdf").string()})
-            .exitCode,
-        0);
-    StartInRoot(copy);
-    ASSERT_FALSE(MainWindow().empty());
-    const auto damaged = WaitForDamagedWindow(60s);
-    ASSERT_TRUE(damaged) << tests::ReadFile(Output());
-    x.Screenshot(*damaged, "clean-root-" + suite_ + "-damaged");
-    Close();
+    std::string library = "linux-x86_64/lib/libcrypto.so.3";
+    if (!fs::exists(disc_ / library)) {
+        library = "linux-x86_64/autorun_hr";
+    }
+    for (const std::string& altered : {std::string("Docs/Introduction.pdf"), library}) {
+        SCOPED_TRACE(altered);
+        const fs::path copy = folder_ / "altered";
+        fs::remove_all(copy);
+        ASSERT_EQ(
+            tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
+        ASSERT_EQ(
+            tests::Run({"sh", "-c", "printf x >> \"$0\"", (copy / altered).string()}).exitCode, 0);
+        StartInRoot(copy);
+        ASSERT_FALSE(MainWindow().empty());
+        const auto damaged = WaitForDamagedWindow(60s);
+        ASSERT_TRUE(damaged) << tests::ReadFile(Output());
+        x.Screenshot(*damaged,
+                     "clean-root-" + suite_ + "-damaged-" + fs::path(altered).stem().string());
+        Close();
+    }
 }
 
 // The comparison with the host sees missing fonts: a copy of the disc whose folder has lost

@@ -100,14 +100,15 @@ protected:
             std::this_thread::sleep_for(50ms);
             outer = Outer(window);
         }
-        EXPECT_NEAR(outer.x, (kScreenWidth - outer.width) / 2, 1) << outer;
-        EXPECT_NEAR(outer.y, (kScreenHeight - outer.height) / 2, 1) << outer;
+        EXPECT_LE(std::abs(outer.x - (kScreenWidth - outer.width) / 2), 1) << outer;
+        EXPECT_LE(std::abs(outer.y - (kScreenHeight - outer.height) / 2), 1) << outer;
     }
 };
 
 // The whole walk with keys only: the close button has the focus at the start; Tab reaches the
 // full-text field, Enter searches; in the result window Down and Enter open a line, Tab reaches
-// its close button and Enter closes it; back in the main window, Shift+Tab and Enter end the
+// its close button and Enter closes it; back in the main window, Shift+Tab reaches the close
+// button and, before it, the help link, where Enter opens the help page; Tab and Enter end the
 // program.
 TEST_F(DesktopTest, KeyboardAlone) {
     const std::string main = StartOn(disc_);
@@ -132,6 +133,48 @@ TEST_F(DesktopTest, KeyboardAlone) {
     ASSERT_TRUE(WaitUntilActive(main, 10s));
     x.Key("shift+Tab");
     x.Screenshot(main, "desktop-main-close-focused");
+    x.Key("shift+Tab");
+    x.Screenshot(main, "desktop-main-help-focused");
+    x.Key("Return");
+    const auto opened = recorder_->Lines(2);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], RecordOf("Docs/index.html"));
+    x.Key("Tab");
+    x.Key("Return");
+    ExpectEndsWith(0, 5s);
+}
+
+// No program opens the help page: the system message box names it and says what is missing,
+// comes up active, Enter closes it, and the program goes on as before.
+TEST_F(DesktopTest, PageThatNoProgramOpensIsToldInTheSystemMessageBox) {
+    // The recorder answers for no kind of file, the system's associations stay out, and no
+    // browser takes the page.
+    fs::remove(folder_ / "home/.config/mimeapps.list");
+    fs::remove(folder_ / "home/.local/share/applications/recorder.desktop");
+    tests::EnvironmentChanges environment = recorder_->Environment();
+    for (auto& [name, value] : environment) {
+        if (name == "XDG_DATA_DIRS") {
+            value = (folder_ / "none").string();
+        } else if (name == "BROWSER") {
+            value = "false";
+        }
+    }
+    program = std::make_unique<tests::ChildProcess>(std::vector<std::string>{program_}, disc_,
+                                                    environment, folder_ / "program.out");
+    const auto main = x.WaitForWindow(tests::kMain, 30s);
+    ASSERT_TRUE(main) << Output();
+    ASSERT_TRUE(WaitUntilActive(*main, 10s));
+    x.Key("shift+Tab");
+    x.Key("Return");
+    const auto box = x.WaitForWindow(kErrorCaption, 20s);
+    ASSERT_TRUE(box) << "no message box; the program said:\n" << Output();
+    EXPECT_TRUE(WaitUntilActive(*box, 5s)) << "active: " << ActiveWindow();
+    x.Screenshot(*box, "desktop-no-program-for-the-page");
+    x.Key("Return");
+    EXPECT_TRUE(x.WaitUntilGone(kErrorCaption, 5s));
+    ASSERT_TRUE(WaitUntilActive(*main, 10s));
+    EXPECT_TRUE(program->Running());
+    x.Key("Tab");
     x.Key("Return");
     ExpectEndsWith(0, 5s);
 }

@@ -162,6 +162,29 @@ protected:
             folder_ / "program.out");
     }
 
+    // A copy of the disc of the test's own, to alter.
+    fs::path CopyOfTheDisc() {
+        fs::path copy = folder_ / "disc";
+        EXPECT_EQ(
+            tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
+        return copy;
+    }
+    // Wine draws the damaged-disc window's frame itself (a small title bar with a close box)
+    // inside the X window: the client area of 775 x 446 lies inside a border of equal width on
+    // three sides. A click on its close button ends the program.
+    void ExpectTheCloseButtonEndsTheProgram(const std::string& damaged,
+                                            const std::string& screenshot) {
+        const Geometry g = x.GeometryOf(damaged);
+        std::cout << "damaged-disc window " << g << "\n";
+        const int border = (g.width - 775) / 2;
+        const int titleBar = g.height - 446 - 2 * border;
+        EXPECT_GE(border, 0) << g;
+        EXPECT_GT(titleBar, 0) << g;
+        x.Screenshot(damaged, screenshot);
+        ExpectClickEndsProgram(
+            damaged, Control{kDamagedClose.left + border, kDamagedClose.top + border + titleBar,
+                             kDamagedClose.width, kDamagedClose.height});
+    }
     std::string StartOn(const fs::path& disc) {
         Start(disc);
         const auto window = x.WaitForWindow(kMain, 60s);
@@ -302,28 +325,34 @@ TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {
 }
 
 TEST_F(WineProgramTest, AnAlteredCopyShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram) {
-    const fs::path copy = folder_ / "disc";
-    ASSERT_EQ(tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode,
-              0);
+    const fs::path copy = CopyOfTheDisc();
     fs::remove(copy / "Lumora/HTML/0/0120.html");
     const std::string main = StartOn(copy);
     ASSERT_FALSE(main.empty());
     const auto damaged = x.WaitForWindow(kDamaged, 60s);
     ASSERT_TRUE(damaged) << Output();
-    const Geometry g = x.GeometryOf(*damaged);
-    std::cout << "damaged-disc window " << g << "\n";
-    // Wine draws this window's frame itself (a small title bar with a close box) inside the X
-    // window: the client area of 775 x 446 lies inside a border of equal width on three sides.
-    const int border = (g.width - 775) / 2;
-    const int titleBar = g.height - 446 - 2 * border;
-    EXPECT_GE(border, 0) << g;
-    EXPECT_GT(titleBar, 0) << g;
-    x.Screenshot(*damaged, "wine-damaged");
     x.Screenshot("root", "wine-screen-damaged");
-    ExpectClickEndsProgram(
-        *damaged, Control{kDamagedClose.left + border, kDamagedClose.top + border + titleBar,
-                          kDamagedClose.width, kDamagedClose.height});
+    ExpectTheCloseButtonEndsTheProgram(*damaged, "wine-damaged");
     EXPECT_TRUE(x.WaitUntilGone(kMain, 5s));
+}
+
+// The crypto library that the program loads from its folder, changed after sealing: the disc
+// is found altered. (Linked into the program, the library is the program's own file.)
+TEST_F(WineProgramTest, AChangedCryptoLibraryOfTheProgramShowsTheDamagedDiscWindow) {
+    const fs::path copy = CopyOfTheDisc();
+    fs::path library = copy / "windows-x86_64/libcrypto-3-x64.dll";
+    if (!fs::exists(library)) {
+        library = copy / "windows-x86_64/autorun_hr.exe";
+    }
+    {
+        std::ofstream append(library, std::ios::binary | std::ios::app);
+        append.put('\0');
+    }
+    const std::string main = StartOn(copy);
+    ASSERT_FALSE(main.empty());
+    const auto damaged = x.WaitForWindow(kDamaged, 60s);
+    ASSERT_TRUE(damaged) << library.filename() << " changed; the program said:\n" << Output();
+    ExpectTheCloseButtonEndsTheProgram(*damaged, "wine-damaged-crypto-library");
 }
 
 }  // namespace

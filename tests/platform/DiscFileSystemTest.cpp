@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "common/TestFiles.h"
@@ -161,6 +162,34 @@ TEST_F(DiscFileSystemTest, RootGivenRelativeToTheCurrentDirectory) {
         EXPECT_TRUE(disc.FolderExists("")) << "root '" << root << "'";
         EXPECT_FALSE(disc.Resolve("..\\secret.txt")) << "root '" << root << "'";
     }
+    fs::current_path(before);
+}
+
+// A file the system names by its native path (a loaded library) as the disc's listings name it.
+TEST_F(DiscFileSystemTest, DiscPathOfANativePathBelowTheRoot) {
+    tests::WriteFile(folder_ / "disc-copy/rv.od", "a sibling whose name begins like the root's");
+    std::vector<std::pair<fs::path, std::optional<std::string>>> cases = {
+        {root_ / "Lumora/HTML/IMAGES/logo.gif", "Lumora\\HTML\\IMAGES\\logo.gif"},
+        {root_ / "lumora/html/images/LOGO.GIF", "Lumora\\HTML\\IMAGES\\logo.gif"},
+        {root_ / "Lumora/./HTML/../data.zip", "Lumora\\data.zip"},
+        {root_ / "Docs/", "Docs"},
+        {root_, std::nullopt},
+        {root_ / "Lumora/missing.pdf", std::nullopt},
+        {outside_ / "secret.txt", std::nullopt},
+        {folder_ / "disc-copy/rv.od", std::nullopt},
+    };
+#ifndef _WIN32
+    // The root reached through a link (a mount point's alias).
+    fs::create_directory_symlink(root_, folder_ / "alias");
+    cases.push_back({folder_ / "alias/Lumora/data.zip", "Lumora\\data.zip"});
+#endif
+    for (const auto& [native, discPath] : cases) {
+        EXPECT_EQ(disc_.DiscPathOf(native), discPath) << native;
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(root_ / "Lumora");
+    EXPECT_EQ(disc_.DiscPathOf("HTML/0/0182.html"), "Lumora\\HTML\\0\\0182.html");
+    EXPECT_EQ(DiscFileSystem("").DiscPathOf("data.zip"), "data.zip") << "root: the current one";
     fs::current_path(before);
 }
 

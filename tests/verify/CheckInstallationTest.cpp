@@ -252,36 +252,57 @@ TEST(CheckInstallation, ImportantFilesAreExaminedInOrderWithRepeats) {
 
 struct CryptoLibraryCase {
     const char* name;
-    bool onDisc;
+    const char* onDisc;  // where a copy of the library lies on the disc; null: none
+    bool loaded;         // whether the running program loaded that copy (else one elsewhere)
     bool recorded;
     bool changedAfterSealing;
     std::string line;  // empty: the disc passes
 };
 
-TEST(CheckInstallation, CryptoLibraryCopyInTheRootMustBeRecordedAndUnchanged) {
-    const std::string library = verify::CryptoLibraryFileName();
+// The library that the running program has loaded must be recorded and unchanged when it lies
+// on the disc; a program that runs from elsewhere checks a copy in the disc root instead.
+TEST(CheckInstallation, LoadedCryptoLibraryOnTheDiscElseTheRootsCopyMustBeRecordedAndUnchanged) {
+    const std::string root = verify::CryptoLibraryFileName();
+    const std::string folder = "linux-x86_64\\lib\\" + root;
+    const auto notRecorded = [](const std::string& path) {
+        return "log Datei " + path + ": Nicht in RecordedState enthalten!";
+    };
+    const auto changed = [](const std::string& path) {
+        return "log Datei " + path + ": Überprüfung fehlgeschlagen!";
+    };
     const CryptoLibraryCase cases[] = {
-        {"none on the disc", false, false, false, ""},
-        {"recorded and unchanged", true, true, false, ""},
-        {"not recorded", true, false, false,
-         "log Datei " + library + ": Nicht in RecordedState enthalten!"},
-        {"changed", true, true, true, "log Datei " + library + ": Überprüfung fehlgeschlagen!"},
+        {"none on the disc", nullptr, false, false, false, ""},
+        {"in the root, recorded and unchanged", root.c_str(), false, true, false, ""},
+        {"in the root, not recorded", root.c_str(), false, false, false, notRecorded(root)},
+        {"in the root, changed", root.c_str(), false, true, true, changed(root)},
+        {"loaded from the disc, recorded and unchanged", folder.c_str(), true, true, false, ""},
+        {"loaded from the disc, not recorded", folder.c_str(), true, false, false,
+         notRecorded(folder)},
+        {"loaded from the disc, changed", folder.c_str(), true, true, true, changed(folder)},
+        // Not what the program loaded, and not in the root: the step leaves it to the others.
+        {"on the disc, not loaded", folder.c_str(), false, true, true, ""},
     };
     for (const CryptoLibraryCase& test : cases) {
         SCOPED_TRACE(test.name);
         DiscBuilder disc = SmallDisc();
-        if (test.onDisc) {
-            disc.Write(library, "a library image");
+        if (test.onDisc != nullptr) {
+            disc.Write(test.onDisc, "a library image");
         }
-        auto state = test.recorded ? disc.RecordedState()
-                                   : tests::CopyWithout(*disc.RecordedState(), library);
+        auto state = test.recorded || test.onDisc == nullptr
+                         ? disc.RecordedState()
+                         : tests::CopyWithout(*disc.RecordedState(), test.onDisc);
         disc.Seal(*state, kTestPassword);
         if (test.changedAfterSealing) {
-            disc.Write(library, "a replaced library image");
+            disc.Write(test.onDisc, "a replaced library image");
         }
         DiscRun run;
         // Draw only the first entry, so that the random check never reads the library itself.
-        run.Execute(disc.Root(), std::make_unique<ScriptedRandom>(std::vector<int64_t>(50, 0)));
+        verify::CheckSettings settings =
+            run.Settings(std::make_unique<ScriptedRandom>(std::vector<int64_t>(50, 0)));
+        if (test.loaded) {
+            settings.loadedCryptoLibrary = disc.Native(test.onDisc);
+        }
+        run.outcome = verify::VerifyDisc(disc.Root(), run.window, run.channel, std::move(settings));
         if (test.line.empty()) {
             EXPECT_EQ(run.outcome, VerificationOutcome::Valid) << run.Lines().back();
         } else {

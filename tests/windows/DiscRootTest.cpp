@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cwctype>
 #include <filesystem>
 #include <string>
 
@@ -108,6 +109,30 @@ TEST(DiscRoot, AProgramInItsFolderOnTheDiscFindsTheDiscFromAnyFolder) {
         SCOPED_TRACE(start.program.string() + " in " + start.in.string());
         const fs::path output = temp.Path() / ("probe" + std::to_string(++run) + ".txt");
         EXPECT_EQ(RunIn(start.program, start.in, output), start.said);
+    }
+}
+
+// A disc mounted as a drive has the drive's root for its root, and a file on it (a loaded
+// library) is named as the disc's listings name it, from the current folder there too, where
+// "C:" alone names the current folder rather than the root.
+TEST(DiscRoot, DiscPathOfAFileBelowADrivesRoot) {
+    const tests::TempFolder temp;
+    const fs::path file = temp.Path() / "windows-x86_64" / "libcrypto-3-x64.dll";
+    tests::WriteFile(file, "a library image");
+    const fs::path drive = file.root_path();
+    const std::string expected = platform::ProgramPath(file.lexically_relative(drive));
+
+    const CurrentFolderGuard guard;
+    ASSERT_TRUE(SetCurrentDirectoryW(drive.c_str()));
+    for (const fs::path& root : {fs::path(), drive}) {
+        const platform::DiscFileSystem files{root};
+        EXPECT_EQ(files.DiscPathOf(file), expected) << "root " << root;
+        std::wstring otherCase = file.wstring();
+        for (wchar_t& c : otherCase) {
+            c = static_cast<wchar_t>(std::towupper(c));
+        }
+        EXPECT_EQ(files.DiscPathOf(otherCase), expected) << "root " << root;
+        EXPECT_EQ(files.DiscPathOf(file.lexically_relative(drive)), expected) << "root " << root;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "WindowTestSupport.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
+#include "app/windows/widgets/LinkLabel.h"
 #include "app/windows/widgets/PictureButton.h"
 
 namespace tests {
@@ -61,6 +62,35 @@ TEST_F(MainWindowKeyboardTest, EnterAndSpacePressTheFocusedButton) {
     Press(Qt::Key_Return);
     EXPECT_FALSE(program.Main().isVisible());
     EXPECT_EQ(program.application.terminations, 1);
+}
+
+TEST_F(MainWindowKeyboardTest, TabReachesTheHelpLinkAfterTheLastControlAndEnterOpensHelp) {
+    auto* link = Child<app::windows::LinkLabel>(program.Main(), "OvcURL1");
+    auto* close = Child<app::windows::PictureButton>(program.Main(), "btnClose");
+    Child<app::windows::PictureButton>(program.Main(), "TntBitBtn6")->setFocus();
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link);
+    SaveScreenshot(program.Main(), "frmMain-help-link-focused");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        program.shell.calls.clear();
+        Press(key);
+        EXPECT_EQ(program.shell.calls, std::vector<ShellCall>{Opened("Docs", "index.html")})
+            << "key " << key;
+    }
+    program.shell.calls.clear();
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(program.shell.calls.empty()) << "a link opens with Enter only";
+    // The order goes round: the close button follows, and Shift+Tab comes back.
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), close);
+    QTest::keyClick(close, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), link);
+    // A click opens it without moving the focus there.
+    close->setFocus();
+    program.shell.calls.clear();
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(program.shell.calls, std::vector<ShellCall>{Opened("Docs", "index.html")});
+    EXPECT_EQ(QApplication::focusWidget(), close);
 }
 
 TEST_F(MainWindowKeyboardTest, DamagedDiscWindowComesUpActiveWithItsCloseButtonFocused) {

@@ -33,7 +33,8 @@ TEST_F(ResultWindowPrintTest, PrintPrintsTheSelectedRevelationFromTheArchive) {
     const std::string tempDir = platform::TempDirPath();
     platform::ZipArchive archive;
     app::OpenRevelationArchive(archive, platform::ProgramPath(fixture.Root()), tempDir);
-    app::SystemShell shell;
+    tests::RecordingBox box;
+    app::SystemShell shell(box);
     tests::RecordingMessages messages;
     app::RevelationPrinter printer(archive, shell, messages, tempDir);
     fixture.Context().printRevelation = [&](std::u16string_view number) {

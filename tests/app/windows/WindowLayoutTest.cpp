@@ -153,7 +153,7 @@ TEST_F(WindowLayoutTest, MainWindowMatchesItsForm) {
     SaveScreenshot(main, "frmMain");
 }
 
-TEST_F(WindowLayoutTest, TabOrderStartsAtTheCloseButtonAndSkipsHiddenFields) {
+TEST_F(WindowLayoutTest, TabOrderStartsAtTheCloseButtonSkipsHiddenFieldsAndEndsAtTheHelpLink) {
     QWidget& form = program.Main();
     ASSERT_TRUE(WaitUntil(
         [&] { return Child<app::windows::PictureButton>(form, "btnClose")->hasFocus(); }));
@@ -171,6 +171,7 @@ TEST_F(WindowLayoutTest, TabOrderStartsAtTheCloseButtonAndSkipsHiddenFields) {
         {Child<app::windows::PictureButton>(form, "TntBitBtn5"), true},
         {Child<app::windows::PictureButton>(form, "btnThemeBooklets"), true},
         {Child<app::windows::PictureButton>(form, "TntBitBtn6"), true},
+        {Child<app::windows::LinkLabel>(form, "OvcURL1"), true},
         {Child<app::windows::PictureButton>(form, "btnClose"), true},
     };
     for (const auto& [next, enabled] : expected) {

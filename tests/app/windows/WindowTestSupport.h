@@ -32,11 +32,7 @@ using tests::ShellCall;
 using tests::TempFolder;
 
 // The core's system message box, recorded.
-class RecordingMessageBox : public app::SystemMessageBox {
-public:
-    void ShowError(const std::u16string& text) override { shown.push_back(text); }
-    std::vector<std::u16string> shown;
-};
+using RecordingMessageBox = tests::RecordingBox;
 
 // One run of the program on a disc, with recorders for the shell, the messages and the
 // application, its own invalid flag and its own temporary directory. The windows are made by

@@ -5,7 +5,9 @@
 #   CUPS_SERVER=STATE/cups.sock     where lp, lpstat and the program's "print" verb connect
 #   CUPS_PDF_OUT=STATE/out          where cups-pdf writes each printed job as job_<id>-<title>.pdf
 #   CUPS_QUEUE=<name>               (optional) the queue, also written to STATE/queue
-# Usage: start-cups.sh STATE   (STATE: a folder of its own, made afresh).
+# Usage: start-cups.sh STATE [--no-default]   (STATE: a folder of its own, made afresh).
+# With --no-default the queue is made but not the default: lp without a destination then
+# refuses the job ("No default destination"), as on a machine where no printer is set up.
 # Needs root (cups-pdf's backend runs as root and reads its per-queue settings from /etc/cups).
 # The scheduler's own folders (configuration, PPDs, spool, temporary files) lie in a fresh folder
 # under /tmp, named in STATE/run: its filters run as user lp, which cannot reach STATE when a
@@ -13,7 +15,13 @@
 set -eu
 export LC_ALL=C  # lpstat's messages are matched below
 
-state=${1:?usage: start-cups.sh STATE}
+state=${1:?usage: start-cups.sh STATE [--no-default]}
+make_default=yes
+case "${2:-}" in
+    "") ;;
+    --no-default) make_default=no ;;
+    *) echo "start-cups: unknown option $2" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/stop-cups.sh" "$state" 2>/dev/null || true
 rm -rf "$state"
@@ -103,5 +111,9 @@ if [ -z "$model" ]; then
     exit 1
 fi
 lpadmin -p "$queue" -v "cups-pdf:/$queue" -E -m "$model"
-lpadmin -d "$queue"
-echo "start-cups: queue $queue on $CUPS_SERVER, output in $state/out"
+if [ "$make_default" = yes ]; then
+    lpadmin -d "$queue"
+    echo "start-cups: queue $queue on $CUPS_SERVER, output in $state/out"
+else
+    echo "start-cups: queue $queue on $CUPS_SERVER, not the default, output in $state/out"
+fi
