@@ -83,12 +83,14 @@ std::string LargeMapStream(const std::string& className, size_t bytes) {
     return stream;
 }
 
-// A theme file of exactly `bytes` bytes: short themes, the last one padded to the size.
+// A theme file of exactly `bytes` bytes: themes with long descriptions (a few hundred lines, so
+// that a slow sanitizer build loads it well within its time), the last one padded to the size.
 std::string ThemeFileOf(size_t bytes) {
+    const std::string description(16 * 1024, 'D');
     std::string lines;
     lines.reserve(bytes);
-    for (size_t key = 0; bytes - lines.size() > 64; ++key) {
-        lines += "k" + std::to_string(key) + "\tT\tD\t0001\n";
+    for (size_t key = 0; bytes - lines.size() > description.size() + 64; ++key) {
+        lines += "k" + std::to_string(key) + "\tT\t" + description + "\t0001\n";
     }
     const std::string last = "z\tT\t";
     lines += last + std::string(bytes - lines.size() - last.size() - 1, 'D') + "\n";
