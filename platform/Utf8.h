@@ -70,22 +70,25 @@ inline size_t Utf8Length(char32_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-// Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate).
-inline void AppendUtf8(std::string& out, char32_t c) {
+// Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate) to a string of bytes
+// (std::string) or of UTF-8 code units (std::u8string).
+template <class Bytes>
+inline void AppendUtf8(Bytes& out, char32_t c) {
+    using Byte = typename Bytes::value_type;
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        out.push_back(static_cast<Byte>(c));
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out.push_back(static_cast<Byte>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<Byte>(0x80 | (c & 0x3F)));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out.push_back(static_cast<Byte>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<Byte>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<Byte>(0x80 | (c & 0x3F)));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out.push_back(static_cast<Byte>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<Byte>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<Byte>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<Byte>(0x80 | (c & 0x3F)));
     }
 }
 

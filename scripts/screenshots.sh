@@ -83,6 +83,19 @@ xdotool type --delay 20 "svjetlo"
 xdotool key Return
 if results="$(window "Rezultat potrage")"; then
     shot "$results" fulltext-results.png
+    # The same typed without its diacritics: found once they are folded, with that notice.
+    xdotool mousemove --window "$results" 281 428 click 1  # "Zatvoriti"
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^Rezultat potrage\$" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    xdotool mousemove --window "$main" 200 358 click 1
+    xdotool key ctrl+a
+    xdotool type --delay 20 "svijeca"
+    xdotool key Return
+    if folded="$(window "Rezultat potrage")"; then
+        shot "$folded" fulltext-results-folded.png
+    fi
 fi
 kill "${pids[-1]}" 2>/dev/null || true
 

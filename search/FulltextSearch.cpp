@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
+#include "search/FoldedSearch.h"
 #include "search/ListTokenizers.h"
 #include "search/QueryWords.h"
 #include "texts/Trim.h"
@@ -38,7 +39,8 @@ std::optional<std::vector<std::u16string>> SplitFieldText(SearchData& data,
 }
 
 RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16string>& words,
-                              platform::DiagnosticChannel& channel) {
+                              platform::DiagnosticChannel& channel,
+                              std::vector<RevelationSet>* wordHits) {
     static constexpr std::string_view kFoundPrefix = "Found Search Word in Item: ";
     // Values lie scattered over the index; reading them a few entries ahead keeps several
     // fetches from memory in flight.
@@ -68,6 +70,9 @@ RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16
                                     [&hits](std::u16string_view number) { hits.Insert(number); });
         }
         channel.LeaveSection("Search Word End.");
+        if (wordHits != nullptr) {
+            wordHits->push_back(hits);
+        }
         if (w == 0) {
             result = std::move(hits);
         } else {
@@ -113,7 +118,8 @@ std::string RevelationNumberFromLine(std::u16string_view line) {
     return std::string(texts::TrimBlanks(upToBlank));
 }
 
-SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText) {
+SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText,
+                                DiacriticFallback fallback) {
     const std::optional<std::vector<std::u16string>> words = SplitFieldText(data, fieldText);
     if (!words) {
         return LoadFailed();
@@ -125,7 +131,17 @@ SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText)
     if (index == nullptr) {
         return LoadFailed();
     }
-    const RevelationSet found = FindRevelations(*index, *words, data.Channel());
+    std::vector<RevelationSet> wordHits;
+    RevelationSet found = FindRevelations(*index, *words, data.Channel(), &wordHits);
+    std::u16string foldedSearch;
+    if (found.Empty() && fallback == DiacriticFallback::Folded) {
+        const std::vector<FoldedWord> folded =
+            FoldWords(data.Folded(), *data.GetStopWordSet(), *words);
+        FoldedFind foldedFind =
+            FindFoldedRevelations(data.Folded(), *index, folded, wordHits, data.Channel());
+        found = std::move(foldedFind.revelations);
+        foldedSearch = SearchedText(foldedFind.spellings);
+    }
     if (found.Empty()) {
         return Message(texts::Texts().txtNothingFound);
     }
@@ -137,6 +153,7 @@ SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText)
     outcome.kind = SearchOutcome::Kind::Results;
     outcome.revelationNumbers = found.Numbers();
     outcome.lines = RevelationLines(*titles, outcome.revelationNumbers);
+    outcome.foldedSearch = std::move(foldedSearch);
     return outcome;
 }
 

@@ -10,14 +10,17 @@
 
 namespace search {
 
-KeyBlock::KeyBlock() : starts_{0} {}
+template <class Unit>
+BasicKeyBlock<Unit>::BasicKeyBlock() : starts_{0} {}
 
-void KeyBlock::Reserve(size_t keys, size_t units) {
+template <class Unit>
+void BasicKeyBlock<Unit>::Reserve(size_t keys, size_t units) {
     starts_.reserve(keys + 1);
     units_.reserve(units);
 }
 
-void KeyBlock::Append(std::u16string_view key) {
+template <class Unit>
+void BasicKeyBlock<Unit>::Append(View key) {
     if (units_.size() + key.size() > UINT32_MAX) {
         throw std::length_error("key block too large");
     }
@@ -25,7 +28,8 @@ void KeyBlock::Append(std::u16string_view key) {
     starts_.push_back(static_cast<uint32_t>(units_.size()));
 }
 
-char16_t* KeyBlock::AppendUninitialized(size_t units) {
+template <class Unit>
+Unit* BasicKeyBlock<Unit>::AppendUninitialized(size_t units) {
     const size_t start = units_.size();
     if (start + units > UINT32_MAX) {
         throw std::length_error("key block too large");
@@ -35,7 +39,8 @@ char16_t* KeyBlock::AppendUninitialized(size_t units) {
     return units_.data() + start;
 }
 
-size_t KeyBlock::LowerBound(std::u16string_view key, size_t from) const {
+template <class Unit>
+size_t BasicKeyBlock<Unit>::LowerBound(View key, size_t from) const {
     // Gallop from `from`, then halve: cheap when the key lies just after it.
     size_t low = from;
     size_t step = 1;
@@ -57,7 +62,8 @@ size_t KeyBlock::LowerBound(std::u16string_view key, size_t from) const {
     return low;
 }
 
-size_t KeyBlock::Find(std::u16string_view key) const {
+template <class Unit>
+size_t BasicKeyBlock<Unit>::Find(View key) const {
     const size_t at = LowerBound(key, 0);
     return (at < Size() && Key(at) == key) ? at : Size();
 }
@@ -65,7 +71,8 @@ size_t KeyBlock::Find(std::u16string_view key) const {
 namespace {
 
 // Needles are mostly short: a plain loop beats a call to memcmp.
-inline bool InnerUnitsMatch(const char16_t* at, std::u16string_view needle) {
+template <class Unit>
+inline bool InnerUnitsMatch(const Unit* at, std::basic_string_view<Unit> needle) {
     for (size_t k = 1; k + 1 < needle.size(); ++k) {
         if (at[k] != needle[k]) {
             return false;
@@ -75,8 +82,9 @@ inline bool InnerUnitsMatch(const char16_t* at, std::u16string_view needle) {
 }
 
 // Positions [pos, lastStart] of base are candidates for needle; scalar tail of the scans below.
-size_t FindScalar(const char16_t* base, std::u16string_view needle, size_t pos, size_t lastStart,
-                  size_t notFound) {
+template <class Unit>
+size_t FindScalar(const Unit* base, std::basic_string_view<Unit> needle, size_t pos,
+                  size_t lastStart, size_t notFound) {
     const size_t n = needle.size();
     for (; pos <= lastStart; ++pos) {
         if (base[pos] == needle[0] && base[pos + n - 1] == needle[n - 1] &&
@@ -89,35 +97,57 @@ size_t FindScalar(const char16_t* base, std::u16string_view needle, size_t pos, 
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SEARCH_HAS_AVX2_SCAN 1
-// Sixteen candidate positions at a time: those whose first, middle and last code units agree
-// with the needle's are compared in full. Used only where the processor has AVX2.
-__attribute__((target("avx2"))) size_t FindAvx2(const char16_t* base, std::u16string_view needle,
-                                                size_t pos, size_t lastStart, size_t notFound) {
+__attribute__((target("avx2"))) inline __m256i Broadcast256(char16_t unit) {
+    return _mm256_set1_epi16(static_cast<short>(unit));
+}
+__attribute__((target("avx2"))) inline __m256i Broadcast256(char8_t unit) {
+    return _mm256_set1_epi8(static_cast<char>(unit));
+}
+template <class Unit>
+__attribute__((target("avx2"))) inline __m256i Equal256(__m256i a, __m256i b) {
+    if constexpr (sizeof(Unit) == 1) {
+        return _mm256_cmpeq_epi8(a, b);
+    } else {
+        return _mm256_cmpeq_epi16(a, b);
+    }
+}
+
+// Thirty-two bytes of candidate positions at a time (sixteen UTF-16 units, thirty-two UTF-8
+// ones): those whose first, middle and last code units agree with the needle's are compared in
+// full. Used only where the processor has AVX2.
+template <class Unit>
+__attribute__((target("avx2"))) size_t FindAvx2(const Unit* base,
+                                                std::basic_string_view<Unit> needle, size_t pos,
+                                                size_t lastStart, size_t notFound) {
+    constexpr size_t kLanes = 32 / sizeof(Unit);
     const size_t n = needle.size();
     const size_t middle = n / 2;
-    const __m256i firstUnits = _mm256_set1_epi16(static_cast<short>(needle[0]));
-    const __m256i middleUnits = _mm256_set1_epi16(static_cast<short>(needle[middle]));
-    const __m256i lastUnits = _mm256_set1_epi16(static_cast<short>(needle[n - 1]));
-    while (pos + 16 <= lastStart + 1) {
+    const __m256i firstUnits = Broadcast256(needle[0]);
+    const __m256i middleUnits = Broadcast256(needle[middle]);
+    const __m256i lastUnits = Broadcast256(needle[n - 1]);
+    while (pos + kLanes <= lastStart + 1) {
         const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos));
         const __m256i atMiddle =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos + middle));
         const __m256i atLast =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + pos + n - 1));
         const __m256i all =
-            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi16(atFirst, firstUnits),
-                                              _mm256_cmpeq_epi16(atMiddle, middleUnits)),
-                             _mm256_cmpeq_epi16(atLast, lastUnits));
-        // Two mask bits per code unit; keep one of each pair.
-        uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(all)) & 0x55555555u;
+            _mm256_and_si256(_mm256_and_si256(Equal256<Unit>(atFirst, firstUnits),
+                                              Equal256<Unit>(atMiddle, middleUnits)),
+                             Equal256<Unit>(atLast, lastUnits));
+        // One mask bit per byte; of a UTF-16 unit's two, keep one.
+        uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(all));
+        if constexpr (sizeof(Unit) == 2) {
+            mask &= 0x55555555u;
+        }
         while (mask != 0) {
-            const size_t at = pos + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+            const size_t at = pos + static_cast<size_t>(__builtin_ctz(mask)) / sizeof(Unit);
             if (InnerUnitsMatch(base + at, needle)) {
                 return at;
             }
             mask &= mask - 1;
         }
-        pos += 16;
+        pos += kLanes;
     }
     return FindScalar(base, needle, pos, lastStart, notFound);
 }
@@ -129,32 +159,52 @@ bool HasAvx2() {
 #endif
 
 #if defined(__SSE2__)
-// Eight candidate positions at a time, as FindAvx2 does with sixteen.
-size_t FindSse2(const char16_t* base, std::u16string_view needle, size_t pos, size_t lastStart,
+inline __m128i Broadcast128(char16_t unit) {
+    return _mm_set1_epi16(static_cast<short>(unit));
+}
+inline __m128i Broadcast128(char8_t unit) {
+    return _mm_set1_epi8(static_cast<char>(unit));
+}
+template <class Unit>
+inline __m128i Equal128(__m128i a, __m128i b) {
+    if constexpr (sizeof(Unit) == 1) {
+        return _mm_cmpeq_epi8(a, b);
+    } else {
+        return _mm_cmpeq_epi16(a, b);
+    }
+}
+
+// Sixteen bytes of candidate positions at a time, as FindAvx2 does with thirty-two.
+template <class Unit>
+size_t FindSse2(const Unit* base, std::basic_string_view<Unit> needle, size_t pos, size_t lastStart,
                 size_t notFound) {
+    constexpr size_t kLanes = 16 / sizeof(Unit);
     const size_t n = needle.size();
     const size_t middle = n / 2;
-    const __m128i firstUnits = _mm_set1_epi16(static_cast<short>(needle[0]));
-    const __m128i middleUnits = _mm_set1_epi16(static_cast<short>(needle[middle]));
-    const __m128i lastUnits = _mm_set1_epi16(static_cast<short>(needle[n - 1]));
-    while (pos + 8 <= lastStart + 1) {
+    const __m128i firstUnits = Broadcast128(needle[0]);
+    const __m128i middleUnits = Broadcast128(needle[middle]);
+    const __m128i lastUnits = Broadcast128(needle[n - 1]);
+    while (pos + kLanes <= lastStart + 1) {
         const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos));
         const __m128i atMiddle =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + middle));
         const __m128i atLast =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + pos + n - 1));
-        const __m128i all = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(atFirst, firstUnits),
-                                                        _mm_cmpeq_epi16(atMiddle, middleUnits)),
-                                          _mm_cmpeq_epi16(atLast, lastUnits));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(all)) & 0x5555u;
+        const __m128i all = _mm_and_si128(_mm_and_si128(Equal128<Unit>(atFirst, firstUnits),
+                                                        Equal128<Unit>(atMiddle, middleUnits)),
+                                          Equal128<Unit>(atLast, lastUnits));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(all));
+        if constexpr (sizeof(Unit) == 2) {
+            mask &= 0x5555u;
+        }
         while (mask != 0) {
-            const size_t at = pos + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+            const size_t at = pos + static_cast<size_t>(__builtin_ctz(mask)) / sizeof(Unit);
             if (InnerUnitsMatch(base + at, needle)) {
                 return at;
             }
             mask &= mask - 1;
         }
-        pos += 8;
+        pos += kLanes;
     }
     return FindScalar(base, needle, pos, lastStart, notFound);
 }
@@ -162,7 +212,8 @@ size_t FindSse2(const char16_t* base, std::u16string_view needle, size_t pos, si
 
 }  // namespace
 
-bool KeyBlock::HasScan(Scan scan) {
+template <class Unit>
+bool BasicKeyBlock<Unit>::HasScan(Scan scan) {
     switch (scan) {
         case Scan::Best:
         case Scan::Scalar:
@@ -183,11 +234,12 @@ bool KeyBlock::HasScan(Scan scan) {
     return false;
 }
 
-size_t KeyBlock::FindIn(std::u16string_view needle, size_t from, size_t to) const {
+template <class Unit>
+size_t BasicKeyBlock<Unit>::FindIn(View needle, size_t from, size_t to) const {
     if (to - from < needle.size()) {
         return to;
     }
-    const char16_t* base = units_.data();
+    const Unit* base = units_.data();
     const size_t lastStart = to - needle.size();  // the last position where a match can begin
     Scan scan = scan_;
     if (scan == Scan::Best) {
@@ -206,5 +258,8 @@ size_t KeyBlock::FindIn(std::u16string_view needle, size_t from, size_t to) cons
             return FindScalar(base, needle, from, lastStart, to);
     }
 }
+
+template class BasicKeyBlock<char16_t>;
+template class BasicKeyBlock<char8_t>;
 
 }  // namespace search

@@ -7,28 +7,40 @@
 
 namespace search {
 
-// Keys of a map laid end to end in one contiguous block of code units, in the map's order, so
-// that one substring scan covers them all.
-class KeyBlock {
+// Keys laid end to end in one contiguous block of code units, in the order they were appended,
+// so that one substring scan covers them all: the keys of a map (UTF-16) or their folded forms
+// (UTF-8, where a needle that is itself UTF-8 can only match at character boundaries).
+template <class Unit>
+class BasicKeyBlock {
 public:
-    KeyBlock();
+    using View = std::basic_string_view<Unit>;
+
+    BasicKeyBlock();
 
     void Reserve(size_t keys, size_t units);
-    void Append(std::u16string_view key);
+    void Append(View key);
     // Appends a key of `units` code units that the caller writes into the returned space.
-    char16_t* AppendUninitialized(size_t units);
+    Unit* AppendUninitialized(size_t units);
+    // Gives back the memory reserved beyond the keys.
+    void ShrinkToFit() {
+        units_.shrink_to_fit();
+        starts_.shrink_to_fit();
+    }
 
     size_t Size() const { return starts_.size() - 1; }
-    std::u16string_view Key(size_t index) const {
-        return std::u16string_view(units_.data() + starts_[index],
-                                   starts_[index + 1] - starts_[index]);
+    View Key(size_t index) const {
+        return View(units_.data() + starts_[index], starts_[index + 1] - starts_[index]);
     }
     // The keys must be ascending for these two.
     // Index of the key equal to key, or Size() when absent.
-    size_t Find(std::u16string_view key) const;
+    size_t Find(View key) const;
     // Index of the first key not less than key, searched from index `from` onwards (all keys
     // before it must be less than key); fast when that key lies shortly after `from`.
-    size_t LowerBound(std::u16string_view key, size_t from) const;
+    size_t LowerBound(View key, size_t from) const;
+    // The memory the block holds, in bytes.
+    size_t CapacityBytes() const {
+        return units_.capacity() * sizeof(Unit) + starts_.capacity() * sizeof(uint32_t);
+    }
 
     // The substring scan: the widest the processor offers, or one chosen (for tests). An
     // unavailable choice scans code unit by code unit.
@@ -39,19 +51,20 @@ public:
 
     // Calls visit(index) once for every key that contains needle, in key order.
     template <class Visit>
-    void ForEachKeyContaining(std::u16string_view needle, Visit&& visit) const;
+    void ForEachKeyContaining(View needle, Visit&& visit) const;
 
 private:
     // Position of the first occurrence of needle in units_[from, to), or to when none.
-    size_t FindIn(std::u16string_view needle, size_t from, size_t to) const;
+    size_t FindIn(View needle, size_t from, size_t to) const;
 
-    std::vector<char16_t> units_;
+    std::vector<Unit> units_;
     Scan scan_ = Scan::Best;
     std::vector<uint32_t> starts_;  // Size() + 1 entries; key i is units_[starts_[i], starts_[i+1])
 };
 
+template <class Unit>
 template <class Visit>
-void KeyBlock::ForEachKeyContaining(std::u16string_view needle, Visit&& visit) const {
+void BasicKeyBlock<Unit>::ForEachKeyContaining(View needle, Visit&& visit) const {
     const size_t keyCount = Size();
     if (needle.empty()) {
         for (size_t i = 0; i < keyCount; ++i) {
@@ -97,5 +110,13 @@ void KeyBlock::ForEachKeyContaining(std::u16string_view needle, Visit&& visit) c
         }
     }
 }
+
+// The keys of a map.
+using KeyBlock = BasicKeyBlock<char16_t>;
+// Folded keys, for the search with diacritics folded.
+using FoldedKeyBlock = BasicKeyBlock<char8_t>;
+
+extern template class BasicKeyBlock<char16_t>;
+extern template class BasicKeyBlock<char8_t>;
 
 }  // namespace search

@@ -18,6 +18,15 @@ std::u16string UpperCase(std::u16string_view text) {
     return result;
 }
 
+std::u16string LowerCase(std::u16string_view text) {
+    std::u16string result(text);
+    for (char16_t& c : result) {
+        const UChar32 lower = u_tolower(static_cast<UChar32>(c));
+        c = lower <= 0xFFFF ? static_cast<char16_t>(lower) : c;
+    }
+    return result;
+}
+
 std::vector<std::u16string> SplitQuery(std::u16string_view query, const StopWordTest& isStopWord) {
     std::vector<std::u16string> words;
     size_t pos = 0;

@@ -24,6 +24,8 @@ inline bool IsWordSeparator(char16_t c) {
 // never changes; a surrogate code unit maps to itself.
 char16_t UpperCaseUnit(char16_t c);
 std::u16string UpperCase(std::u16string_view text);
+// The simple Unicode lower-case mapping, code unit by code unit in the same way.
+std::u16string LowerCase(std::u16string_view text);
 
 // Words shorter than this many UTF-16 code units are neither indexed nor searched for.
 inline constexpr size_t kMinimumSearchWordLength = 3;

@@ -43,6 +43,13 @@ void RevelationSet::IntersectWith(const RevelationSet& other) {
     other_ = std::move(kept);
 }
 
+void RevelationSet::UnionWith(const RevelationSet& other) {
+    for (size_t i = 0; i < usual_.size(); ++i) {
+        usual_[i] |= other.usual_[i];
+    }
+    other_.insert(other.other_.begin(), other.other_.end());
+}
+
 bool RevelationSet::Empty() const {
     return other_.empty() &&
            std::all_of(usual_.begin(), usual_.end(), [](uint64_t w) { return w == 0; });

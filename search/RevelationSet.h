@@ -26,6 +26,8 @@ public:
     }
     // Keeps only the numbers that are also in other.
     void IntersectWith(const RevelationSet& other);
+    // Adds the numbers of other.
+    void UnionWith(const RevelationSet& other);
     bool Empty() const;
     size_t Size() const;
     // All numbers in ascending code-unit order.

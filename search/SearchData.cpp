@@ -4,6 +4,7 @@
 #include "platform/DiscFile.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/DiscLayout.h"
+#include "search/FoldedSearch.h"
 
 namespace search {
 
@@ -58,6 +59,13 @@ const ThemeTable& SearchData::GetThemeTable() {
     themeTable_ = std::make_unique<ThemeTable>();
     ReadThemeFile(platform::OpenDiscFile(disc_, platform::disc::kThemeTable), *themeTable_);
     return *themeTable_;
+}
+
+FoldedSearchData& SearchData::Folded() {
+    if (!folded_) {
+        folded_ = std::make_unique<FoldedSearchData>();
+    }
+    return *folded_;
 }
 
 }  // namespace search

@@ -14,6 +14,8 @@ class DiscFileSystem;
 
 namespace search {
 
+class FoldedSearchData;
+
 // The full-text index of rv.od: index word -> revelation list.
 using WordIndex = WideStringMap;
 // The titles of rvt.od: revelation number -> title.
@@ -51,6 +53,10 @@ public:
     // (platform::Error) to this first caller only, every later call returns the table.
     const ThemeTable& GetThemeTable();
 
+    // What the search with diacritics folded makes of these data, made on the first call (the
+    // first search that needs it) and kept.
+    FoldedSearchData& Folded();
+
     platform::DiagnosticChannel& Channel() const { return channel_; }
 
 private:
@@ -64,6 +70,7 @@ private:
     std::optional<TitleIndex> titleIndex_;
     std::optional<StopWordSet> stopWords_;
     std::unique_ptr<ThemeTable> themeTable_;
+    std::unique_ptr<FoldedSearchData> folded_;
 };
 
 }  // namespace search

@@ -24,6 +24,12 @@ struct SearchOutcome {
     std::vector<std::u16string> revelationNumbers;
     // Theme search: the listed themes, one per line, owned by the theme table.
     std::vector<const singleThema*> themes;
+    // Results found only once the diacritics were folded: what was searched in place of the
+    // query (SearchedText), for the notice. Empty for results of the query as typed.
+    std::u16string foldedSearch;
 };
+
+// Whether a search that finds nothing as typed runs once more with the diacritics folded.
+enum class DiacriticFallback { Folded, None };
 
 }  // namespace search

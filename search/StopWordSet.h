@@ -27,6 +27,7 @@ public:
 
     bool Contains(std::u16string_view word) const { return words_.find(word) != words_.end(); }
     size_t Size() const { return words_.size(); }
+    const std::set<std::u16string, std::less<>>& Words() const { return words_; }
 
 private:
     std::set<std::u16string, std::less<>> words_;

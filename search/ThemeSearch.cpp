@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
+#include "search/FoldedSearch.h"
 #include "search/FulltextSearch.h"
 #include "search/ListTokenizers.h"
 #include "search/QueryWords.h"
@@ -40,7 +41,8 @@ std::vector<std::string> FindThemes(const ThemeTable& table,
     return result;
 }
 
-SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText) {
+SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText,
+                             DiacriticFallback fallback) {
     SearchOutcome outcome;
     const std::optional<std::vector<std::u16string>> words = SplitFieldText(data, fieldText);
     if (!words) {
@@ -53,7 +55,16 @@ SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText) {
         return outcome;
     }
     const ThemeTable& table = data.GetThemeTable();
-    const std::vector<std::string> keys = FindThemes(table, *words, data.Channel());
+    std::vector<std::string> keys = FindThemes(table, *words, data.Channel());
+    if (keys.empty() && fallback == DiacriticFallback::Folded) {
+        const std::vector<FoldedWord> folded =
+            FoldWords(data.Folded(), *data.GetStopWordSet(), *words);
+        FoldedFind foldedFind = FindFoldedThemes(data.Folded(), table, folded, data.Channel());
+        keys = std::move(foldedFind.keys);
+        if (!keys.empty()) {
+            outcome.foldedSearch = SearchedText(foldedFind.spellings);
+        }
+    }
     if (keys.empty()) {
         outcome.message = texts::Texts().txtNothingFound;
         return outcome;

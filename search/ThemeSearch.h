@@ -19,8 +19,11 @@ namespace search {
 // Message txtNothingFound, LoadFailed when the stop words cannot be loaded, or Results: one
 // line per listed theme (its title) and the themes themselves, in ascending byte order of
 // their keys. Throws platform::Error when the theme file cannot be read (on that first read
-// only; later searches run on the table as it was left).
-SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText);
+// only; later searches run on the table as it was left). When nothing is found as typed, the
+// search runs once more with the diacritics folded (FindFoldedThemes), unless fallback is None;
+// its results carry what it searched (foldedSearch).
+SearchOutcome RunThemeSearch(SearchData& data, std::u16string_view fieldText,
+                             DiacriticFallback fallback = DiacriticFallback::Folded);
 
 // The keys of the themes whose titles contain every word, ascending. Sends "Processing Search
 // Word W." (entering), "Found in TITLE" for each theme whose title contains W, and "Search Word

@@ -46,5 +46,8 @@ const UiTexts& Texts();
 // Wide-string formatting with one string argument: the first "%s" of text is replaced by
 // argument. The argument is inserted as it is, so a "%s" inside it stays untouched.
 std::u16string FormatText(std::u16string_view text, std::u16string_view argument);
+// The same with two arguments: the first "%s" takes first, the next "%s" after it second.
+std::u16string FormatText(std::u16string_view text, std::u16string_view first,
+                          std::u16string_view second);
 
 }  // namespace texts

@@ -22,7 +22,11 @@ void ShowModalAndDestroy(QDialog* window) {
 void ShowFulltextResults(QWidget* owner, const std::u16string& queryAsTyped,
                          const search::SearchOutcome& outcome, const ResultWindowContext& context) {
     auto* window = new TfrmSuchVolltext(owner, context);
-    window->SetQueryText(queryAsTyped);
+    if (outcome.foldedSearch.empty()) {
+        window->SetQueryText(queryAsTyped);
+    } else {
+        window->SetFoldedQueryText(queryAsTyped, outcome.foldedSearch);
+    }
     window->FillResults(outcome.lines);
     ShowModalAndDestroy(window);
 }
@@ -31,7 +35,11 @@ void ShowThemeResults(QWidget* owner, const std::u16string& queryAsTyped,
                       const search::SearchOutcome& outcome, const ResultWindowContext& context) {
     auto* window = new TfrmSuchThemen(owner, context);
     window->FillResults(outcome.themes);
-    window->SetQueryText(queryAsTyped);
+    if (outcome.foldedSearch.empty()) {
+        window->SetQueryText(queryAsTyped);
+    } else {
+        window->SetFoldedQueryText(queryAsTyped, outcome.foldedSearch);
+    }
     ShowModalAndDestroy(window);
 }
 

@@ -13,6 +13,7 @@
 #include "app/windows/widgets/ResultList.h"
 #include "search/ThemeSearch.h"
 #include "search/ThemeTable.h"
+#include "texts/FoldedSearchTexts.h"
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
 #include "ui_frmSuchThemen.h"
@@ -103,8 +104,18 @@ void TfrmSuchThemen::FillResults(const std::vector<const search::singleThema*>& 
 
 void TfrmSuchThemen::SetQueryText(const std::u16string& query) {
     queryText_ = query;
-    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
-        texts::FormatText(texts::Texts().txtThemesResult, Isolated(queryText_)))));
+    ShowNotice(texts::FormatText(texts::Texts().txtThemesResult, Isolated(queryText_)));
+}
+
+void TfrmSuchThemen::SetFoldedQueryText(const std::u16string& query,
+                                        const std::u16string& searched) {
+    queryText_ = query;
+    ShowNotice(
+        texts::FormatText(texts::txtFoldedThemesResult, Isolated(queryText_), Isolated(searched)));
+}
+
+void TfrmSuchThemen::ShowNotice(const std::u16string& notice) {
+    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(notice)));
     // The notice also tells a screen reader what the list holds.
     ui_->BegriffBox->setAccessibleDescription(ui_->txtNotify->text());
 }

@@ -37,6 +37,9 @@ public:
     // table, which outlives the window.
     void FillResults(const std::vector<const search::singleThema*>& themes);
     void SetQueryText(const std::u16string& query);
+    // In place of SetQueryText when the results were found only with the diacritics folded:
+    // the notice tells what was searched in place of the query.
+    void SetFoldedQueryText(const std::u16string& query, const std::u16string& searched);
 
     const std::u16string& QueryText() const { return queryText_; }
     const std::vector<const search::singleThema*>& ListedThemes() const { return listedThemes_; }
@@ -51,6 +54,7 @@ public slots:
 
 private:
     void FormCreate();
+    void ShowNotice(const std::u16string& notice);
 
     std::unique_ptr<Ui::TfrmSuchThemen> ui_;
     const ResultWindowContext& context_;

@@ -9,6 +9,7 @@
 #include "app/windows/WindowPlacement.h"
 #include "app/windows/widgets/PictureButton.h"
 #include "app/windows/widgets/ResultList.h"
+#include "texts/FoldedSearchTexts.h"
 #include "texts/LineBreaks.h"
 #include "texts/UiTexts.h"
 #include "ui_frmSuchVolltext.h"
@@ -75,9 +76,19 @@ void TfrmSuchVolltext::FormCreate() {
 
 void TfrmSuchVolltext::SetQueryText(const std::u16string& query) {
     queryText_ = query;
+    ShowNotice(texts::FormatText(texts::Texts().txtFulltextResult, Isolated(queryText_)));
+}
+
+void TfrmSuchVolltext::SetFoldedQueryText(const std::u16string& query,
+                                          const std::u16string& searched) {
+    queryText_ = query;
+    ShowNotice(texts::FormatText(texts::txtFoldedFulltextResult, Isolated(queryText_),
+                                 Isolated(searched)));
+}
+
+void TfrmSuchVolltext::ShowNotice(const std::u16string& notice) {
+    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(notice)));
     // The notice also tells a screen reader what the list holds.
-    ui_->txtNotify->setText(ToQString(texts::WithLineBreaks(
-        texts::FormatText(texts::Texts().txtFulltextResult, Isolated(queryText_)))));
     ui_->BegriffBox->setAccessibleDescription(ui_->txtNotify->text());
 }
 

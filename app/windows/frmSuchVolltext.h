@@ -26,6 +26,9 @@ public:
     ~TfrmSuchVolltext() override;
 
     void SetQueryText(const std::u16string& query);
+    // In place of SetQueryText when the results were found only with the diacritics folded:
+    // the notice tells what was searched in place of the query.
+    void SetFoldedQueryText(const std::u16string& query, const std::u16string& searched);
     // Appends the lines of the found revelations, in their order.
     void FillResults(const std::vector<std::u16string>& lines);
 
@@ -42,6 +45,7 @@ protected:
 
 private:
     void FormCreate();
+    void ShowNotice(const std::u16string& notice);
 
     std::unique_ptr<Ui::TfrmSuchVolltext> ui_;
     const ResultWindowContext& context_;

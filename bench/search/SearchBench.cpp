@@ -1,24 +1,33 @@
 // Benchmarks of the full-text search over the full-size edition, with their baselines measured
 // in the same run: the literal walk over the generic map (Literal*), reading the three files
 // whole (ReadFilesWhole) and a bare memmem scan of all keys for the first word (MemmemScan).
-// Diagnostics go to a NullSink channel throughout.
+// The search with diacritics folded: a query typed without them (Folded/*, found only by the
+// second search) against the same query as the index spells it (Diacritics/*), and the making
+// of the folded copy of the index (FoldedIndexBuild) against the first search; their ratios
+// follow the table. Diagnostics go to a NullSink channel throughout.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 
 #include "BenchEdition.h"
+#include "FoldedQueries.h"
 #include "LiteralSearch.h"
 #include "persist/Containers.h"
 #include "persist/ObjStream.h"
 #include "platform/CodePage.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
+#include "search/DiacriticFolding.h"
+#include "search/FoldedSearch.h"
+#include "search/FoldedWordIndex.h"
 #include "search/FulltextSearch.h"
 #include "search/QueryWords.h"
 #include "texts/Trim.h"
@@ -227,6 +236,86 @@ void MemmemScan(benchmark::State& state, const std::u16string& query) {
     }
 }
 
+const std::vector<FoldedQuery>& TheFoldedQueries() {
+    static const std::vector<FoldedQuery> queries =
+        FoldedQueries(*Loaded().data.GetWordIndex(), *Loaded().data.GetStopWordSet());
+    return queries;
+}
+
+// The folded copy of the index made anew, as the first search typed without diacritics makes
+// it once per run.
+void FoldedIndexBuild(benchmark::State& state) {
+    const WordIndex& index = *Loaded().data.GetWordIndex();
+    for (auto _ : state) {
+        DiacriticFolder folder;
+        const FoldedWordIndex folded(index, folder);
+        benchmark::DoNotOptimize(folded.Size());
+    }
+}
+
+// Before anything is timed: each query typed without its diacritics finds nothing as typed and,
+// once they are folded, every revelation that the query as the index spells it finds.
+bool FoldedQueriesFindWhatTheyShould() {
+    SearchData& data = Loaded().data;
+    bool sound = true;
+    for (const FoldedQuery& q : TheFoldedQueries()) {
+        const SearchOutcome literal = RunFulltextSearch(data, q.withDiacritics);
+        const SearchOutcome asTyped = RunFulltextSearch(data, q.without, DiacriticFallback::None);
+        const SearchOutcome folded = RunFulltextSearch(data, q.without);
+        const bool found =
+            literal.kind == SearchOutcome::Kind::Results &&
+            asTyped.kind == SearchOutcome::Kind::Message && !folded.foldedSearch.empty() &&
+            std::includes(folded.revelationNumbers.begin(), folded.revelationNumbers.end(),
+                          literal.revelationNumbers.begin(), literal.revelationNumbers.end());
+        std::fprintf(stderr, "%s: %s %zu revelations, typed %s %zu (searched: %s), %s\n",
+                     q.name.c_str(), platform::ToSystemCodePage(q.withDiacritics).c_str(),
+                     literal.revelationNumbers.size(),
+                     platform::ToSystemCodePage(q.without).c_str(), folded.revelationNumbers.size(),
+                     platform::ToSystemCodePage(folded.foldedSearch).c_str(),
+                     found ? "found with the diacritics folded" : "NOT FOUND as it should be");
+        sound = sound && found;
+    }
+    const FoldedWordIndex& folded = data.Folded().WordIndexOf(*data.GetWordIndex());
+    std::fprintf(stderr, "the folded copy: %zu of %zu index words, %zu KiB\n", folded.Size(),
+                 data.GetWordIndex()->Size(), folded.MemoryBytes() / 1024);
+    return sound;
+}
+
+// Prints the usual table, then the ratios of the search with diacritics folded: each Folded/NAME
+// to its Diacritics/NAME, and FoldedIndexBuild to FirstSearch.
+class FoldedRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // The median of repeated runs, or the single run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
+                times_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto ratio = [this](const std::string& of, const std::string& to) {
+            const auto a = times_.find(of);
+            const auto b = times_.find(to);
+            if (a != times_.end() && b != times_.end()) {
+                std::printf("%-22s %9.3f ms  %-22s %9.3f ms  %.2fx\n", of.c_str(), a->second * 1e3,
+                            to.c_str(), b->second * 1e3, a->second / b->second);
+            }
+        };
+        for (const FoldedQuery& q : TheFoldedQueries()) {
+            ratio("Folded/" + q.name, "Diacritics/" + q.name);
+        }
+        ratio("FoldedIndexBuild", "FirstSearch");
+    }
+
+private:
+    std::map<std::string, double> times_;  // seconds
+};
+
 // Before anything is timed: every benchmark query gives the same numbers and the same
 // diagnostics as the literal search over the generic map.
 bool SameResultsAsLiteral() {
@@ -272,6 +361,21 @@ void RegisterAll() {
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(5);
     }
+    // The folded copy is made once per run; it is there before any round is timed.
+    Loaded().data.Folded().WordIndexOf(*Loaded().data.GetWordIndex());
+    benchmark::RegisterBenchmark("FoldedIndexBuild", FoldedIndexBuild)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly();
+    for (const FoldedQuery& q : TheFoldedQueries()) {
+        for (const auto& [kind, query] :
+             {std::pair{"Diacritics/", &q.withDiacritics}, std::pair{"Folded/", &q.without}}) {
+            benchmark::RegisterBenchmark((kind + q.name).c_str(), Search, *query)
+                ->Unit(benchmark::kMicrosecond)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly();
+        }
+    }
 }
 
 }  // namespace
@@ -285,7 +389,8 @@ int main(int argc, char** argv) {
         --argc;
     }
     try {
-        if (check && !search::bench::SameResultsAsLiteral()) {
+        if (check && (!search::bench::SameResultsAsLiteral() ||
+                      !search::bench::FoldedQueriesFindWhatTheyShould())) {
             return 1;
         }
         search::bench::RegisterAll();
@@ -295,7 +400,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    search::bench::FoldedRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -90,7 +90,18 @@ struct Query {
     bool themes;
     int exitCode;
     std::string lines;
+    bool literal = false;  // disctool search --literal
 };
+
+// The notice above the lines found only with the diacritics folded.
+std::string FoldedNotice(const std::string& typed, const std::string& searched, bool themes) {
+    return "Za “" + typed + "” nije pronađeno ništa; prikazani su rezultati za: " + searched +
+           (themes ? ". Ova lista sadrži teme koje sadrže sve te pojmove (I Potraga). Kliknite na "
+                     "knjigu kako biste mogli pročitati listu primljenih objava. Kako biste "
+                     "otvorili određenu objavu, potrebno je da kliknete na odgovarajući redak.\n"
+                   : ". Ova lista sadrži sve objave koje sadrže sve te pojmove (I Potraga). "
+                     "Otvorite objavu koju želite duplim klikom na odgovarajući redak.\n");
+}
 
 TEST(DemoEdition, EveryQueryGivesTheLinesOfTheDemoTexts) {
     const Query queries[] = {
@@ -115,11 +126,23 @@ TEST(DemoEdition, EveryQueryGivesTheLinesOfTheDemoTexts) {
         {"rad odmor", true, 0, "RAD I ODMOR\n"},
         {"Tišina", true, 0, "MOLITVA I TIŠINA\n"},
         {"svjetionik", true, 1, kNothingFound},
+        // Typed without diacritics: found once they are folded, with the notice; not with
+        // --literal.
+        {"svijeca", false, 0,
+         FoldedNotice("svijeca", "svijeća", false) + "0003 Svijeća na stolu\n"},
+        {"svijeca", false, 1, kNothingFound, true},
+        {"tisina", false, 0, FoldedNotice("tisina", "tišina", false) + "0009 Tišina u kapelici\n"},
+        {"prastanje", true, 0,
+         FoldedNotice("prastanje", "praštanje", true) + "PRAŠTANJE I POMIRENJE\n"},
+        {"prastanje", true, 1, kNothingFound, true},
     };
     for (const Query& query : queries) {
         std::vector<std::string> args{"search"};
         if (query.themes) {
             args.emplace_back("--themes");
+        }
+        if (query.literal) {
+            args.emplace_back("--literal");
         }
         args.push_back(DemoDisc().string());
         args.emplace_back(query.text);

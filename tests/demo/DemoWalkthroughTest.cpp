@@ -2,7 +2,8 @@
 // tests' X session: the progress window comes and goes, revelation 12 opens, the search for
 // "svjetlo" lists its revelations, one of them opens, and it prints to the default printer (the
 // private queue of the fixture "cups"). Pages and PDFs open in a desktop association of the
-// test's own that records what it was given.
+// test's own that records what it was given. And "svijeca", typed as many Croatian users type,
+// finds "svijeća" and says so.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -152,6 +153,32 @@ TEST_F(DemoWalkthroughTest, LookUpSearchOpenAndPrintAsTheReadmeSays) {
     const auto code = program_->WaitForExit(10s);
     ASSERT_TRUE(code) << "the program still runs after Zatvoriti:\n" << Output();
     EXPECT_EQ(*code, 0) << Output();
+}
+
+// Typed without its diacritics, with the keyboard alone: "svijeca" lists the revelation of
+// "svijeća" under the notice that says what was searched, as a screen reader finds them
+// (AT-SPI, tests/e2e/atspi-session.sh), and the window is saved as a screenshot.
+TEST_F(DemoWalkthroughTest, SvijecaTypedWithoutDiacriticsFindsSvijecaAndSaysSo) {
+    if (!fs::exists("/usr/libexec/at-spi-bus-launcher") || !fs::exists("/usr/bin/python3")) {
+        GTEST_SKIP() << "at-spi2-core or python3-pyatspi is not installed";
+    }
+    const fs::path shot = fs::path(Environment("E2E_SCREENSHOTS")) / "demo-fulltext-folded.png";
+    fs::remove(shot);
+    program_ = std::make_unique<tests::ChildProcess>(
+        std::vector<std::string>{"sh", ATSPI_SESSION, AUTORUN_HR_BINARY, "svijeca", shot.string()},
+        disc_, recorder_->Environment(), folder_ / "program.out");
+    const auto code = program_->WaitForExit(90s);
+    ASSERT_TRUE(code) << "the session did not end";
+    const std::string tree = Output();
+    const std::string list = "\nRezultat potrage\tlist\tTraženje čitavog teksta\t";
+    EXPECT_NE(tree.find(list + "Za “svijeca” nije pronađeno ništa; prikazani su rezultati za: "
+                               "svijeća. Ova lista sadrži sve objave"),
+              std::string::npos)
+        << tree;
+    const std::string item = "\nRezultat potrage\tlist item\t";
+    EXPECT_NE(tree.find(item + "0003 Svijeća na stolu\t"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find(item), tree.rfind(item)) << "one line only:\n" << tree;
+    EXPECT_TRUE(fs::exists(shot)) << tree;
 }
 
 }  // namespace

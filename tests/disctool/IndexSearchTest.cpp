@@ -9,6 +9,7 @@
 #include "common/DiscBuilder.h"
 #include "platform/CodePage.h"
 #include "tests/disctool/DisctoolRuns.h"
+#include "texts/FoldedSearchTexts.h"
 #include "texts/UiTexts.h"
 
 namespace tests {
@@ -195,10 +196,17 @@ TEST_F(IndexSearchTest, ThemesAndTheThemeSearch) {
     const ProcessResult found = RunDisctool({"search", "--themes", disc_.RootString(), "tema"});
     EXPECT_EQ(found.exitCode, 0) << found.err;
     EXPECT_EQ(found.out, "DRUGA TEMA\nTREĆA TEMA\n");
-    // Titles are compared as stored: "Prva" holds no upper-case PRVA.
-    const ProcessResult none = RunDisctool({"search", "--themes", disc_.RootString(), "prva"});
+    // Titles are compared as stored: "Prva" holds no upper-case PRVA; only the second search,
+    // with case and diacritics folded, finds it, and says so above the line.
+    const ProcessResult none =
+        RunDisctool({"search", "--themes", "--literal", disc_.RootString(), "prva"});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, Printed(texts::Texts().txtNothingFound));
+    const ProcessResult folded = RunDisctool({"search", "--themes", disc_.RootString(), "prva"});
+    EXPECT_EQ(folded.exitCode, 0);
+    EXPECT_EQ(
+        folded.out,
+        Printed(texts::FormatText(texts::txtFoldedThemesResult, u"prva", u"prva")) + "Prva tema\n");
 }
 
 TEST(IndexErrors, MissingFoldersAreNamed) {

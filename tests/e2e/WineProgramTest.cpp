@@ -199,6 +199,14 @@ protected:
 
     std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
 
+    // Types query into the main window's full-text field, Enter; the result window, if it comes.
+    std::optional<std::string> ResultsOf(const std::string& main, const std::string& query) {
+        x.Click(main, kFulltextField.X(), kFulltextField.Y());
+        x.Type(query);
+        x.Key("Return");
+        return x.WaitForWindow(kSearchResult, 20s);
+    }
+
     void ExpectClickEndsProgram(const std::string& window, Control control) {
         x.Click(window, control.X(), control.Y());
         const auto code = program->WaitForExit(10s);
@@ -292,10 +300,7 @@ TEST_F(WineProgramTest, TypingANumberAndEnterOpensItsPageThroughTheHostsXdgOpen)
 TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {
     const std::string main = StartOn(disc_);
     ASSERT_FALSE(main.empty());
-    x.Click(main, kFulltextField.X(), kFulltextField.Y());
-    x.Type("ije");
-    x.Key("Return");
-    const auto results = x.WaitForWindow(kSearchResult, 20s);
+    const auto results = ResultsOf(main, "ije");
     ASSERT_TRUE(results) << Output();
     const Geometry g = x.GeometryOf(*results);
     std::cout << "result window " << g << "\n";
@@ -322,6 +327,20 @@ TEST_F(WineProgramTest, TypedFulltextQueryOpensTheResultWindow) {
     }
     x.Screenshot(*results, "wine-fulltext-results");
     x.Screenshot("root", "wine-screen-fulltext-results");
+}
+
+// "kisa", as Croatian is typed without diacritics, finds nothing as typed; the Windows program
+// searches once more with them folded and lists KIŠA's revelation in the result window, under the
+// notice that says so (its screenshot shows it).
+TEST_F(WineProgramTest, FulltextQueryTypedWithoutDiacriticsIsFoundWithThemFolded) {
+    const std::string main = StartOn(disc_);
+    ASSERT_FALSE(main.empty());
+    const auto results = ResultsOf(main, "kisa");
+    ASSERT_TRUE(results) << "no result window for kisa; the program said:\n" << Output();
+    const Geometry g = x.GeometryOf(*results);
+    EXPECT_EQ(g.width, 339);
+    EXPECT_EQ(g.height, 453);
+    x.Screenshot(*results, "wine-fulltext-results-folded");
 }
 
 TEST_F(WineProgramTest, AnAlteredCopyShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram) {

@@ -100,7 +100,6 @@ TEST_F(FulltextSearchTest, MessagesWhenNothingIsUsableOrFound) {
         {"stop words only", u"und čiji", texts::Texts().txtQueryUnusable},
         {"a word found nowhere empties the result", u"xyz bog", texts::Texts().txtNothingFound},
         {"a later word found nowhere", u"bog xyz", texts::Texts().txtNothingFound},
-        {"lower-case index words never match", u"bogat", texts::Texts().txtNothingFound},
         {"no common revelation", u"ljubav djeca", texts::Texts().txtNothingFound},
     };
     for (const auto& c : cases) {
@@ -109,10 +108,13 @@ TEST_F(FulltextSearchTest, MessagesWhenNothingIsUsableOrFound) {
         EXPECT_EQ(outcome.message, c.message) << c.name;
         EXPECT_TRUE(outcome.lines.empty()) << c.name;
     }
+    // Lower-case index words never match as typed (folded, the case goes; FoldedSearchTest).
+    const SearchOutcome lowerCase = RunFulltextSearch(data_, u"bogat", DiacriticFallback::None);
+    EXPECT_EQ(lowerCase.message, texts::Texts().txtNothingFound);
 }
 
 TEST_F(FulltextSearchTest, DiagnosticTextsForEveryWord) {
-    RunFulltextSearch(data_, u"xyz bog");
+    RunFulltextSearch(data_, u"xyz bog", DiacriticFallback::None);
     const std::vector<Event> expected = {
         {Event::Kind::EnterSection, "Processing Search Word XYZ.", ""},
         {Event::Kind::LeaveSection, "Search Word End.", ""},

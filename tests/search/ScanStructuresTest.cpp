@@ -51,69 +51,119 @@ TEST(RevelationSet, UsualNumberIndexOnlyForFourDigitsAndLowerCaseSuffix) {
     }
 }
 
-// Indexes of the keys containing needle, by std::u16string::find.
-std::vector<size_t> NaiveMatches(const Words& keys, const std::u16string& needle) {
+// A UTF-16 text in the code units of a key block: itself, or UTF-8.
+template <class Unit>
+std::basic_string<Unit> InUnits(const std::u16string& text) {
+    if constexpr (sizeof(Unit) == 2) {
+        return text;
+    } else {
+        std::basic_string<Unit> utf8;
+        for (const char16_t c : text) {  // the tests' texts hold no surrogates
+            if (c < 0x80) {
+                utf8.push_back(static_cast<Unit>(c));
+            } else if (c < 0x800) {
+                utf8.push_back(static_cast<Unit>(0xC0 | (c >> 6)));
+                utf8.push_back(static_cast<Unit>(0x80 | (c & 0x3F)));
+            } else {
+                utf8.push_back(static_cast<Unit>(0xE0 | (c >> 12)));
+                utf8.push_back(static_cast<Unit>(0x80 | ((c >> 6) & 0x3F)));
+                utf8.push_back(static_cast<Unit>(0x80 | (c & 0x3F)));
+            }
+        }
+        return utf8;
+    }
+}
+
+// Indexes of the keys containing needle, by std::basic_string::find.
+template <class Unit>
+std::vector<size_t> NaiveMatches(const std::vector<std::basic_string<Unit>>& keys,
+                                 const std::basic_string<Unit>& needle) {
     std::vector<size_t> found;
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].find(needle) != std::u16string::npos) {
+        if (keys[i].find(needle) != std::basic_string<Unit>::npos) {
             found.push_back(i);
         }
     }
     return found;
 }
 
-std::vector<size_t> BlockMatches(const KeyBlock& block, const std::u16string& needle) {
+template <class Unit>
+std::vector<size_t> BlockMatches(const BasicKeyBlock<Unit>& block,
+                                 const std::basic_string<Unit>& needle) {
     std::vector<size_t> found;
     block.ForEachKeyContaining(needle, [&](size_t i) { found.push_back(i); });
     return found;
 }
 
-KeyBlock BlockOf(const Words& keys) {
-    KeyBlock block;
-    for (const std::u16string& key : keys) {
+template <class Unit>
+BasicKeyBlock<Unit> BlockOf(const std::vector<std::basic_string<Unit>>& keys) {
+    BasicKeyBlock<Unit> block;
+    for (const auto& key : keys) {
         block.Append(key);
     }
     return block;
 }
 
+template <class Unit>
+std::vector<std::basic_string<Unit>> AllInUnits(const Words& words) {
+    std::vector<std::basic_string<Unit>> converted;
+    for (const std::u16string& word : words) {
+        converted.push_back(InUnits<Unit>(word));
+    }
+    return converted;
+}
+
 const KeyBlock::Scan kScans[] = {KeyBlock::Scan::Best, KeyBlock::Scan::Scalar, KeyBlock::Scan::Sse2,
                                  KeyBlock::Scan::Avx2};
 
-TEST(KeyBlock, MatchesNeverSpanTwoKeys) {
+// The keys of a map (UTF-16) and their folds (UTF-8) are scanned alike.
+template <class Unit>
+class KeyBlockScan : public testing::Test {};
+using UnitTypes = testing::Types<char16_t, char8_t>;
+TYPED_TEST_SUITE(KeyBlockScan, UnitTypes);
+
+TYPED_TEST(KeyBlockScan, MatchesNeverSpanTwoKeys) {
+    using Unit = TypeParam;
     // "ABC" spans the boundaries of the first keys; only the last key holds it.
-    const Words keys = {u"", u"XA", u"BC", u"", u"AB", u"CABX", u"ZZZZZZZZZZZZZZZZZZZABC"};
-    KeyBlock block = BlockOf(keys);
-    for (const KeyBlock::Scan scan : kScans) {
-        block.UseScan(scan);
+    const auto keys =
+        AllInUnits<Unit>({u"", u"XA", u"BC", u"", u"AB", u"CABX", u"ZZZZZZZZZZZZZZZZZZZABC",
+                          u"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZABC"});
+    BasicKeyBlock<Unit> block = BlockOf(keys);
+    for (const auto scan : kScans) {
+        block.UseScan(static_cast<typename BasicKeyBlock<Unit>::Scan>(scan));
         for (const std::u16string needle : {u"ABC", u"A", u"AB", u"BCA", u"Z", u"ZZZZZZZZZZ", u"X",
                                             u"ZZZZZZZZZZZZZZZZZZZABC", u"QQ", u"CABXZ"}) {
-            EXPECT_EQ(BlockMatches(block, needle), NaiveMatches(keys, needle))
+            EXPECT_EQ(BlockMatches(block, InUnits<Unit>(needle)),
+                      NaiveMatches(keys, InUnits<Unit>(needle)))
                 << std::string(needle.begin(), needle.end()) << " scan " << int(scan);
         }
-        EXPECT_EQ(BlockMatches(block, u"").size(), keys.size());
+        EXPECT_EQ(BlockMatches(block, std::basic_string<Unit>()).size(), keys.size());
     }
 }
 
-TEST(KeyBlock, ScanAgreesWithFindOnRandomKeys) {
+TYPED_TEST(KeyBlockScan, ScanAgreesWithFindOnRandomKeys) {
+    using Unit = TypeParam;
     std::mt19937 random(99);
     const std::u16string alphabet = u"ABCIMAČ\u0100\u00FF\uFFFF";
-    Words keys(3000);
-    for (std::u16string& key : keys) {
+    Words words(3000);
+    for (std::u16string& key : words) {
         key.resize(random() % 12);
         for (char16_t& c : key) {
             c = alphabet[random() % alphabet.size()];
         }
     }
-    KeyBlock block = BlockOf(keys);
+    const auto keys = AllInUnits<Unit>(words);
+    BasicKeyBlock<Unit> block = BlockOf(keys);
     for (int round = 0; round < 300; ++round) {
         std::u16string needle(1 + random() % 4, u' ');
         for (char16_t& c : needle) {
             c = alphabet[random() % alphabet.size()];
         }
-        const std::vector<size_t> expected = NaiveMatches(keys, needle);
-        for (const KeyBlock::Scan scan : kScans) {
-            block.UseScan(scan);
-            ASSERT_EQ(BlockMatches(block, needle), expected) << round << " scan " << int(scan);
+        const std::vector<size_t> expected = NaiveMatches(keys, InUnits<Unit>(needle));
+        for (const auto scan : kScans) {
+            block.UseScan(static_cast<typename BasicKeyBlock<Unit>::Scan>(scan));
+            ASSERT_EQ(BlockMatches(block, InUnits<Unit>(needle)), expected)
+                << round << " scan " << int(scan);
         }
     }
 }

@@ -128,7 +128,7 @@ TEST_F(ThemeTest, DiagnosticTexts) {
         "a\tLJUBAV BOGA\n"
         "b\tMIR\n"
         "c\tBOG\n");
-    RunThemeSearch(data_, u"mir bog");
+    RunThemeSearch(data_, u"mir bog", DiacriticFallback::None);
     const std::vector<Event> expected = {
         {Event::Kind::Message, "UND", ""},
         {Event::Kind::EnterSection, "Processing Search Word MIR.", ""},

@@ -25,10 +25,9 @@ std::vector<std::u16string> LinesOf(const app::windows::ResultList* list) {
 namespace {
 
 const tests::WidePairs kIndex = {
-    {u"GOSPOD", u"0182 0012a"},
-    {u"GOSPODIN", u"0003"},
-    {u"LJUBAV", u"0182 0003"},
-    {u"bog", u"0004"},
+    {u"GOSPOD", u"0182 0012a"}, {u"GOSPODIN", u"0003"}, {u"LJUBAV", u"0182 0003"},
+    {u"bog", u"0004"},          {u"BOŽJA", u"0182"},  // "bozja" finds it once the diacritics are
+                                                      // folded
 };
 const tests::WidePairs kTitles = {
     {u"0003", u"Treća objava"},

@@ -7,13 +7,18 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <QLabel>
 #include "ResultWindowFixture.h"
 #include "TextFit.h"
+
+#include "app/windows/ResultWindows.h"
 #include "app/windows/frmSuchThemen.h"
 #include "app/windows/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"
+#include "texts/FoldedSearchTexts.h"
+#include "texts/UiTexts.h"
 
 namespace {
 
@@ -66,6 +71,44 @@ TEST(ResultWindowPictures, BothWindowsRenderTheirForms) {
     tests::ClickLine(theme.BegriffBox(), 0);
     tests::ClickLine(theme.X(), 1);
     Save(&theme, "theme-results");
+}
+
+// A query typed without its diacritics: each window, as the command shows it, tells what was
+// searched in place of the query, in full (not clipped), also to a screen reader.
+TEST(ResultWindowPictures, TheNoticeOfAFoldedSearchSaysWhatWasSearched) {
+    tests::WindowFixture fixture;
+    QWidget owner;
+    const auto expectNotice = [](QWidget* window, std::u16string_view text) {
+        const QString notice =
+            QString::fromStdU16String(texts::FormatText(text, u"bozja", u"božja"));
+        EXPECT_EQ(window->findChild<QLabel*>("txtNotify")->text(), notice);
+        EXPECT_EQ(window->findChild<QWidget*>("BegriffBox")->accessibleDescription(), notice);
+    };
+
+    const search::SearchOutcome found = search::RunFulltextSearch(fixture.Data(), u"bozja");
+    ASSERT_EQ(found.foldedSearch, u"božja");
+    bool shown = false;
+    tests::WhenModalShown([&](QWidget* window) {
+        shown = true;
+        expectNotice(window, texts::txtFoldedFulltextResult);
+        EXPECT_EQ(qobject_cast<app::windows::TfrmSuchVolltext*>(window)->QueryText(), u"bozja");
+        Save(window, "fulltext-results-folded");
+        window->close();
+    });
+    app::windows::ShowFulltextResults(&owner, u"bozja", found, fixture.Context());
+    EXPECT_TRUE(shown);
+
+    const search::SearchOutcome themes = search::RunThemeSearch(fixture.Data(), u"bozja");
+    ASSERT_EQ(themes.lines, std::vector<std::u16string>{u"LJUBAV BOŽJA"});
+    shown = false;
+    tests::WhenModalShown([&](QWidget* window) {
+        shown = true;
+        expectNotice(window, texts::txtFoldedThemesResult);
+        Save(window, "theme-results-folded");
+        window->close();
+    });
+    app::windows::ShowThemeResults(&owner, u"bozja", themes, fixture.Context());
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
