@@ -17,6 +17,6 @@ std::string NameFault(std::string_view name, bool joliet);
 
 // The path as a report shows it: bytes that are not UTF-8, control characters and the
 // backslash escaped (\xNN, \\), so that every name is visible and stays on its line.
-std::string ShownPath(std::string_view bytes);
+std::string ShownPath(std::string_view path);
 
 }  // namespace disctool
