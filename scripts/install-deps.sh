@@ -13,6 +13,9 @@ packages=(
     libfuse3-dev fuse3
     # the windows: Qt Widgets, the pictures rendered at build time, the windows' font faces
     qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
+    # the Windows program's icon, made from its picture at build time, and the check of its
+    # resources (icotool, wrestool)
+    icoutils
     # the program's folder on the disc: Qt's Wayland plugin beside its xcb one
     qt6-wayland
     # the demo edition: its pictures (ImageMagick); its PDFs use Qt and the fonts above

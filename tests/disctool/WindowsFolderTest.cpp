@@ -32,14 +32,15 @@ protected:
     }
 
     // A program that loads a.dll (and Windows' own KERNEL32.dll); a.dll loads b.dll, and c.dll
-    // when first called, b.dll the MinGW package's real zlib1.dll. a, b, c and the platform
-    // plugin lie in a toolchain prefix whose record names them as the library "handmade"; the
-    // build tree's CMakeCache.txt names the prefix, its DLL folders and the source folder.
+    // when first called, b.dll the MinGW package's real zlib1.dll. a, b, c and the platform and
+    // style plugins lie in a toolchain prefix whose record names them as the library "handmade";
+    // the build tree's CMakeCache.txt names the prefix, its DLL folders and the source folder.
     fs::path PlaceHandMadeProgram(const std::string& dllOfB = "zlib1.dll",
                                   const std::string& recorded =
                                       "bin/a.dll\nbin/b.dll\n"
                                       "bin/c.dll\n"
-                                      "plugins/platforms/qwindows.dll\n") {
+                                      "plugins/platforms/qwindows.dll\n"
+                                      "plugins/styles/qwindowsvistastyle.dll\n") {
         const fs::path win = place_.Root() / "win";
         const fs::path prefix = win / "prefix";
         WriteFile(win / "bin/autorun_hr.exe", MakePe({"a.dll", "KERNEL32.dll"}));
@@ -47,6 +48,7 @@ protected:
         WriteFile(prefix / "bin/b.dll", MakePe({dllOfB}));
         WriteFile(prefix / "bin/c.dll", MakePe({"api-ms-win-crt-runtime-l1-1-0.dll"}));
         WriteFile(prefix / "plugins/platforms/qwindows.dll", MakePe({"a.dll"}));
+        WriteFile(prefix / "plugins/styles/qwindowsvistastyle.dll", MakePe({"a.dll"}));
         WriteFile(prefix / "share/notices/handmade/source", "handmade\t1.2-3\n");
         WriteFile(prefix / "share/notices/handmade/copyright", "Hand-made copyright text.\n");
         WriteFile(prefix / "share/notices/handmade/files", recorded);
@@ -72,7 +74,7 @@ TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
     names.erase(std::remove(names.begin(), names.end(), "licenses"), names.end());
     // Windows' own DLLs (KERNEL32, USER32, the API sets) are left to Windows.
     EXPECT_EQ(names, (Lines{"LICENSE", "THIRD-PARTY-NOTICES.txt", "a.dll", "autorun_hr.exe",
-                            "b.dll", "c.dll", "platforms", "qt.conf", "zlib1.dll"}));
+                            "b.dll", "c.dll", "platforms", "qt.conf", "styles", "zlib1.dll"}));
     EXPECT_EQ(ReadFile(Folder() / "LICENSE"), "The project's licence.\n");
     EXPECT_EQ(ReadFile(Folder() / "qt.conf"), "[Paths]\r\nPrefix = .\r\nPlugins = .\r\n");
     EXPECT_EQ(ReadFile(Out() / "autorun.inf"),
@@ -88,8 +90,9 @@ TEST_F(WindowsFolderTest, TheNoticesNameEachLibrarysSourcePackageVersionFilesAnd
     // The toolchain's library by its record, the MinGW package's zlib1.dll through dpkg.
     for (const char* part :
          {"handmade 1.2-3 (source package handmade 1.2-3)\n", "  platforms/qwindows.dll\n",
-          "  a.dll\n  b.dll\n  c.dll\n", "Hand-made copyright text.\n", "libz-mingw-w64 ",
-          "  zlib1.dll\n", "autorun_hr.exe itself is under the MIT licence"}) {
+          "  styles/qwindowsvistastyle.dll\n", "  a.dll\n  b.dll\n  c.dll\n",
+          "Hand-made copyright text.\n", "libz-mingw-w64 ", "  zlib1.dll\n",
+          "autorun_hr.exe itself is under the MIT licence"}) {
         EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
     }
     EXPECT_EQ(notices.find("autorun_hr.exe\n  "), std::string::npos)
@@ -100,7 +103,9 @@ TEST_F(WindowsFolderTest, ALibraryFileThatTheToolchainDidNotRecordRefusesTheBuil
     const ProcessResult built = Build(PlaceHandMadeProgram("zlib1.dll",
                                                            "bin/a.dll\nbin/c.dll\n"
                                                            "plugins/platforms/"
-                                                           "qwindows.dll\n"));
+                                                           "qwindows.dll\n"
+                                                           "plugins/styles/"
+                                                           "qwindowsvistastyle.dll\n"));
     EXPECT_EQ(built.exitCode, 1);
     EXPECT_NE(built.err.find("b.dll belongs to no installed Debian package"), std::string::npos)
         << built.err;
@@ -153,6 +158,7 @@ TEST_F(WindowsFolderTest, TheRealCrossBuiltProgramCarriesEverythingItLoads) {
     }
     EXPECT_FALSE(Holds(names, "KERNEL32.dll"));
     EXPECT_EQ(FolderNames(Folder() / "platforms"), Lines{"qwindows.dll"});
+    EXPECT_EQ(FolderNames(Folder() / "styles"), Lines{"qwindowsvistastyle.dll"});
     // Stripped: smaller than the build's own.
     EXPECT_LT(fs::file_size(Folder() / "autorun_hr.exe"),
               fs::file_size(build / "bin/autorun_hr.exe"));

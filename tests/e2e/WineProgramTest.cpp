@@ -134,7 +134,8 @@ protected:
         }
         disc_ = fs::canonical(disc_);
         recorder_.emplace(folder_.Path());
-        // Web addresses too: what Wine's winebrowser makes of a page it cannot place.
+        // Web addresses too: what Wine's winebrowser would make of a page it cannot place, so
+        // that a wrong hand-over shows as what reached the browser.
         std::ofstream(folder_ / "home/.config/mimeapps.list", std::ios::app)
             << "x-scheme-handler/http=recorder.desktop\n";
     }
@@ -144,14 +145,16 @@ protected:
         fs::remove(prefix_ / "dosdevices/d:");
         fs::create_directory_symlink(disc, prefix_ / "dosdevices/d:");
         tests::EnvironmentChanges environment = recorder_->Environment();
-        environment.insert(environment.end(), {
-                                                  {"WINEPREFIX", prefix_.string()},
-                                                  {"WINEDEBUG", "-all"},
-                                                  {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-                                                  {"WINEPATH", std::nullopt},
-                                                  {"LANG", "hr_HR.UTF-8"},
-                                                  {"LC_ALL", "hr_HR.UTF-8"},
-                                              });
+        environment.insert(environment.end(),
+                           {
+                               {"WINEPREFIX", prefix_.string()},
+                               {"WINEDEBUG", "-all"},
+                               {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+                               {"WINEPATH", std::nullopt},
+                               {"LANG", "hr_HR.UTF-8"},
+                               {"LC_ALL", "hr_HR.UTF-8"},
+                               {"FREETYPE_PROPERTIES", "truetype:interpreter-version=35"},
+                           });
         // Wine looks for its server under TMPDIR. The program keeps the session's (its server
         // was started under this test's environment), not the recorder's: under another, Wine
         // starts a second server on the prefix, which knows only what the first has saved of
@@ -247,15 +250,10 @@ TEST_F(WineProgramTest, TypingANumberAndEnterOpensItsPageThroughTheHostsXdgOpen)
     ASSERT_EQ(lines.size(), 1u) << Output();
     const std::string& line = lines.front();
     const std::string argument = line.substr(line.find('\t') + 1);
-    // The program hands the shell the page's folder and its bare name. Windows puts the full
-    // path into the association's %1; Wine 8 puts the bare name, and its winebrowser, started in
-    // the page's folder, takes a name without a folder for a web address.
-    if (argument.rfind("http://", 0) == 0) {
-        EXPECT_EQ(argument, "http://0007.html") << line;
-        std::cout << "Wine handed xdg-open " << argument << "\n";
-    } else {
-        EXPECT_EQ(RecordedFile(argument), disc_ / "Lumora/HTML/0/0007.html") << line;
-    }
+    // The page's real path, as Windows hands it to the associated program (Wine's
+    // winebrowser, which gives xdg-open a file: URL): a bare name would reach it as a web
+    // address, http://0007.html.
+    EXPECT_EQ(RecordedFile(argument), disc_ / "Lumora/HTML/0/0007.html") << line;
     x.Screenshot(main, "wine-main-after-lookup");
     x.Screenshot("root", "wine-screen-after-lookup");
     // The page was opened while the disc was being checked: the check still finds it sound, and

@@ -57,18 +57,25 @@ void PictureButton::SyncWithAction() {
     }
 }
 
+bool PictureButton::ShowsPicture() const {
+    if (icon().isNull()) {
+        return false;
+    }
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The room is what the style gives a button's contents inside its frame; the styles put 4
+    // pixels between a picture and its caption.
+    constexpr int kPictureSpacing = 4;
+    const int needed = fontMetrics().horizontalAdvance(option.text) + iconSize().width() +
+                       kPictureSpacing + std::max(margin_, 0);
+    return needed <= style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+}
+
 void PictureButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    // The caption matters more than the picture: a caption that leaves no room for it is
-    // shown alone. The room is what the style gives a button's contents inside its frame; the
-    // styles put 4 pixels between a picture and its caption.
-    constexpr int kPictureSpacing = 4;
-    const int needed = fontMetrics().horizontalAdvance(option.text) + iconSize().width() +
-                       kPictureSpacing + std::max(margin_, 0);
-    const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
-    if (!option.icon.isNull() && needed > room) {
+    if (!option.icon.isNull() && !ShowsPicture()) {
         option.icon = QIcon();
         painter.drawControl(QStyle::CE_PushButton, option);
         return;
