@@ -55,23 +55,6 @@ bool Offers(const std::string& actions, const std::string& action) {
 
 class DesktopTest : public tests::ProgramSessionTest {
 protected:
-    std::string ActiveWindow() const {
-        std::string active = tests::Run({"xdotool", "getactivewindow"}).out;
-        while (!active.empty() && (active.back() == '\n' || active.back() == ' ')) {
-            active.pop_back();
-        }
-        return active;
-    }
-    bool WaitUntilActive(const std::string& window, std::chrono::milliseconds limit) const {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (ActiveWindow() != window) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
-    }
     void ExpectEndsWith(int code, std::chrono::milliseconds limit) {
         const auto ended = program->WaitForExit(limit);
         ASSERT_TRUE(ended) << "the program still runs; it said:\n" << Output();
@@ -100,8 +83,10 @@ protected:
             std::this_thread::sleep_for(50ms);
             outer = Outer(window);
         }
-        EXPECT_NEAR(outer.x, (kScreenWidth - outer.width) / 2, 1) << outer;
-        EXPECT_NEAR(outer.y, (kScreenHeight - outer.height) / 2, 1) << outer;
+        const int left = (kScreenWidth - outer.width) / 2;
+        const int top = (kScreenHeight - outer.height) / 2;
+        EXPECT_NEAR(outer.x, left, 1) << outer;
+        EXPECT_NEAR(outer.y, top, 1) << outer;
     }
 };
 
@@ -112,13 +97,13 @@ protected:
 TEST_F(DesktopTest, KeyboardAlone) {
     const std::string main = StartOn(disc_);
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(WaitUntilActive(main, 10s));
+    ASSERT_TRUE(x.WaitUntilActive(main, 10s));
     x.Key("Tab");
     x.Type("ije");  // in POLJE (0012a), SNIJEG (0120) and GRIJE (0182)
     x.Key("Return");
     const auto results = x.WaitForWindow(kSearchResult, 10s);
     ASSERT_TRUE(results) << Output();
-    ASSERT_TRUE(WaitUntilActive(*results, 10s));
+    ASSERT_TRUE(x.WaitUntilActive(*results, 10s));
     x.Key("Down");
     x.Key("Return");
     EXPECT_EQ(recorder_->Lines(1), std::vector<std::string>{RecordOf("Lumora/HTML/0/0012a.html")});
@@ -129,7 +114,7 @@ TEST_F(DesktopTest, KeyboardAlone) {
     x.Screenshot(*results, "desktop-fulltext-close-focused");
     x.Key("Return");
     EXPECT_TRUE(x.WaitUntilGone(kSearchResult, 5s));
-    ASSERT_TRUE(WaitUntilActive(main, 10s));
+    ASSERT_TRUE(x.WaitUntilActive(main, 10s));
     x.Key("shift+Tab");
     x.Screenshot(main, "desktop-main-close-focused");
     x.Key("Return");
@@ -195,7 +180,7 @@ TEST_F(DesktopTest, DamagedDiscWindowComesUpActiveAndEnterEndsTheProgram) {
     ASSERT_FALSE(StartOn(copy).empty());
     const auto damaged = x.WaitForWindow(kDamaged, 30s);
     ASSERT_TRUE(damaged) << Output();
-    EXPECT_TRUE(WaitUntilActive(*damaged, 5s)) << "active: " << ActiveWindow();
+    EXPECT_TRUE(x.WaitUntilActive(*damaged, 5s)) << "active: " << x.ActiveWindow();
     EXPECT_EQ(x.GeometryOf(*damaged).width, 775);
     EXPECT_EQ(x.GeometryOf(*damaged).height, 446);
     ExpectCentredByOuterSize(*damaged);

@@ -75,31 +75,36 @@ void PictureButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    if (!option.icon.isNull() && !ShowsPicture()) {
+    if (!ShowsPicture()) {
         option.icon = QIcon();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        return;
     }
+    // A push button as the styles compose it: the frame, the contents, the focus. The contents
+    // go into the room measured above: a style's own composition may lay them out in a room of
+    // its own, narrower than the one it tells (and clip the caption there).
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
     if (margin_ < 0 || option.icon.isNull()) {
-        painter.drawControl(QStyle::CE_PushButton, option);
-        return;
+        QStyleOptionButton contents = option;
+        contents.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawControl(QStyle::CE_PushButtonLabel, contents);
+    } else {
+        const QRect area = rect();
+        const QSize picture = iconSize();
+        const QRect pictureRect(area.left() + margin_,
+                                area.top() + (area.height() - picture.height()) / 2,
+                                picture.width(), picture.height());
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
+        const QRect textRect(pictureRect.right() + 1, area.top(),
+                             area.right() - pictureRect.right(), area.height());
+        painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+                             isEnabled(), option.text, QPalette::ButtonText);
     }
-    const QString caption = option.text;
-    option.text.clear();
-    option.icon = QIcon();
-    painter.drawControl(QStyle::CE_PushButton, option);
-
-    const QRect area = rect();
-    const QSize picture = iconSize();
-    const QRect pictureRect(area.left() + margin_,
-                            area.top() + (area.height() - picture.height()) / 2, picture.width(),
-                            picture.height());
-    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
-    const QRect textRect(pictureRect.right() + 1, area.top(), area.right() - pictureRect.right(),
-                         area.height());
-    painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
-                         caption, QPalette::ButtonText);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 }  // namespace app::windows

@@ -1,0 +1,65 @@
+// What the end-to-end tests of the Windows program under Wine share: the program that
+// autorun.inf names started from drive D: of the session's Wine prefix (the disc mapped there),
+// in the X session of tests/rigs/x-session, where Wine draws its windows. Pages open through
+// ShellExecuteW, which Wine hands to the host's xdg-open, so the recorder association sees them.
+// Run by the Windows build's ctest (tests/windows), which passes the session, the prefix and the
+// disc (E2E_X_STATE, E2E_WINE_PREFIX, E2E_DISC).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "E2eTestSupport.h"
+#include "RecorderAssociation.h"
+#include "XSession.h"
+#include "common/Process.h"
+#include "common/TestFiles.h"
+
+namespace tests {
+
+// The most colourful pixel of a control in a screenshot (0 grey to 1 pure colour): the buttons
+// are grey or white, their pictures are not.
+double MostColourfulPixel(const std::filesystem::path& screenshot, Control control);
+
+// The file a recorded argument names: a path or a file: URL, on the host.
+std::filesystem::path RecordedFile(std::string argument);
+
+class WineSessionTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    // Maps `disc` as drive D: and starts the program from its root.
+    void Start(const std::filesystem::path& disc);
+    // The same, waiting for the main window; empty, with a failure, when none comes.
+    std::string StartOn(const std::filesystem::path& disc);
+    std::string Output() const;
+
+    // Runs a Windows command (`wine reg ...`) in the session's prefix, on its wineserver, to its
+    // end; its exit code, and its output in `wine-command.out` of the test's folder.
+    int RunWine(const std::vector<std::string>& args) const;
+    // The display's scale for the programs started after it (LogPixels: 96 is 100 %).
+    void SetLogPixels(int logPixels) const;
+
+    void ExpectClickEndsProgram(const std::string& window, Control control);
+    void ExpectEndsWith(int code, std::chrono::milliseconds limit);
+
+    // A copy of the disc with one revelation page removed: the verification finds it altered.
+    std::filesystem::path AlteredCopy();
+
+    XSession x = XSession::FromEnvironment();
+    TempFolder folder_;
+    std::filesystem::path disc_, prefix_;
+    std::optional<RecorderAssociation> recorder_;
+    std::unique_ptr<ChildProcess> program;
+
+private:
+    EnvironmentChanges WineEnvironment() const;
+};
+
+}  // namespace tests
