@@ -89,7 +89,7 @@ TEST_F(WineProgramTest, ProgressWindowStandsAtLeft16AboveTheWorkAreaBottomThenGo
     std::cout << "X work area " << work << ", progress window " << g << "\n";
     EXPECT_EQ(g.x, 16) << g;
     EXPECT_EQ(g.y + g.height, work.y + work.height - 16) << g << " in " << work;
-    x.Screenshot(g, "wine-progress");
+    tests::ScreenshotOnceDrawn(x, g, "wine-progress");
     x.Screenshot("root", "wine-screen-verifying");
 
     EXPECT_TRUE(x.WaitUntilGone(kProgress, 60s)) << "the progress window was not hidden";

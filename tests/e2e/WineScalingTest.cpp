@@ -29,6 +29,7 @@ using tests::kSearchResult;
 using tests::MostColourfulPixel;
 
 const std::string kErrorCaption = "Došlo je do greške.";
+const std::string kErrorReportCaption = "Lumora Autorun Application";
 
 class WineScalingTest : public tests::WineSessionTest {
 protected:
@@ -108,7 +109,7 @@ TEST_F(WineScalingTest, ProgressWindowAboveTheWorkAreaAndMainWindowCentredWholeA
     // Two conversions, each rounded: within 2 of the screen's pixels.
     EXPECT_NEAR(p.y + p.height, work.y + work.height - Scaled(16), 2) << p << " in " << work;
     ExpectWholeOnTheScreen(p);
-    x.Screenshot(p, Shot("progress"));
+    tests::ScreenshotOnceDrawn(x, p, Shot("progress"));
 
     const auto main = x.WaitForWindow(kMain, 60s);
     ASSERT_TRUE(main) << Output();
@@ -222,6 +223,26 @@ TEST_F(WineScalingTest, DamagedDiscWindowWholeAndEnterEndsTheProgram) {
     Enter();
     ExpectEndsWith(0, 10s);
     EXPECT_TRUE(x.WaitUntilGone(kMain, 5s));
+}
+
+// A disc without its archive: the main window's creation reports it in the application's error
+// box, whole on the screen; Enter closes the box, the main window comes up, and (the disc being
+// incomplete, the damaged-disc window with it) Enter ends the program.
+TEST_F(WineScalingTest, AnErrorOfTheMainWindowsCreationIsReportedInTheErrorBox) {
+    fs::path copy = AlteredCopy();
+    fs::remove(copy / "Lumora/data.zip");
+    Start(copy);
+    const auto box = x.WaitForWindow(kErrorReportCaption, 60s);
+    ASSERT_TRUE(box) << Output();
+    ASSERT_TRUE(x.WaitUntilActive(*box, 10s)) << "active: " << x.ActiveWindow();
+    ExpectWholeOnTheScreen(x.GeometryOf(*box));
+    ScreenshotAsShown(*box, "error-report");
+    Enter();  // its OK button
+    EXPECT_TRUE(x.WaitUntilGone(kErrorReportCaption, 5s));
+    ASSERT_TRUE(x.WaitForWindow(kMain, 30s)) << Output();
+    std::this_thread::sleep_for(1s);
+    Enter();  // the close button of whichever window is active ends the program
+    ExpectEndsWith(0, 10s);
 }
 
 }  // namespace

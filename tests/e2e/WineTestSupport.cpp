@@ -73,6 +73,20 @@ double MostColourfulPixel(const fs::path& screenshot, Control control) {
     return std::stod(result.out.empty() ? "0" : result.out);
 }
 
+fs::path ScreenshotOnceDrawn(const XSession& x, const Geometry& area, const std::string& name) {
+    fs::path screenshot;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        screenshot = x.Screenshot(area, name);
+        const auto mean =
+            Run({"convert", screenshot.string(), "-format", "%[fx:mean]", "info:"}).out;
+        if (!mean.empty() && std::stod(mean) > 0.05) {
+            break;
+        }
+        std::this_thread::sleep_for(250ms);
+    }
+    return screenshot;
+}
+
 fs::path RecordedFile(std::string argument) {
     if (argument.rfind("file://", 0) == 0) {
         argument = argument.substr(7);

@@ -27,6 +27,11 @@ namespace tests {
 // are grey or white, their pictures are not.
 double MostColourfulPixel(const std::filesystem::path& screenshot, Control control);
 
+// A screenshot of an area of the screen once something is drawn there (not all black): a window
+// is mapped a moment before it is painted. Tries for a few seconds.
+std::filesystem::path ScreenshotOnceDrawn(const XSession& x, const Geometry& area,
+                                          const std::string& name);
+
 // The file a recorded argument names: a path or a file: URL, on the host.
 std::filesystem::path RecordedFile(std::string argument);
 
