@@ -139,6 +139,8 @@ TEST_F(WineScalingTest, EveryWindowWithTheKeyboardAlone) {
     const std::string main = StartOn(disc_);
     ASSERT_FALSE(main.empty());
     ASSERT_TRUE(x.WaitUntilActive(main, 10s)) << "active: " << x.ActiveWindow();
+    // Keys once the window has drawn itself: before, the program may not take them yet.
+    ScreenshotPainted(main, {8, 8, 353, 417}, Shot("main-before-keys"));
     // The close button has the focus; Tab reaches the full-text field.
     x.Key("Tab");
     x.Type("ije");  // in POLJE (0012a), SNIJEG (0120) and GRIJE (0182)

@@ -78,33 +78,29 @@ void PictureButton::paintEvent(QPaintEvent*) {
     if (!ShowsPicture()) {
         option.icon = QIcon();
     }
-    // A push button as the styles compose it: the frame, the contents, the focus. The contents
-    // go into the room measured above: a style's own composition may lay them out in a room of
-    // its own, narrower than the one it tells (and clip the caption there).
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    // The button as the style draws it, frame and focus, without its contents; then the
+    // contents in the room measured above: a style's own push button may lay them out in a room
+    // of its own, narrower than the one it tells (and clip the caption there).
+    QStyleOptionButton frame = option;
+    frame.text.clear();
+    frame.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, frame);
     if (margin_ < 0 || option.icon.isNull()) {
-        QStyleOptionButton contents = option;
-        contents.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        painter.drawControl(QStyle::CE_PushButtonLabel, contents);
-    } else {
-        const QRect area = rect();
-        const QSize picture = iconSize();
-        const QRect pictureRect(area.left() + margin_,
-                                area.top() + (area.height() - picture.height()) / 2,
-                                picture.width(), picture.height());
-        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-        icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
-        const QRect textRect(pictureRect.right() + 1, area.top(),
-                             area.right() - pictureRect.right(), area.height());
-        painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
-                             isEnabled(), option.text, QPalette::ButtonText);
+        option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawControl(QStyle::CE_PushButtonLabel, option);
+        return;
     }
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    const QRect area = rect();
+    const QSize picture = iconSize();
+    const QRect pictureRect(area.left() + margin_,
+                            area.top() + (area.height() - picture.height()) / 2, picture.width(),
+                            picture.height());
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
+    const QRect textRect(pictureRect.right() + 1, area.top(), area.right() - pictureRect.right(),
+                         area.height());
+    painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                         option.text, QPalette::ButtonText);
 }
 
 }  // namespace app::windows
