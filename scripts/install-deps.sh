@@ -15,6 +15,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
     # the windows' faces are found through fontconfig (app/windows)
     libfontconfig-dev
+    # the Windows program's icon, made from its picture at build time, and the check of its
+    # resources (icotool, wrestool)
+    icoutils
     # the program's folder on the disc: Qt's Wayland plugin beside its xcb one
     qt6-wayland
     # the demo edition: its pictures (ImageMagick); its PDFs use Qt and the fonts above

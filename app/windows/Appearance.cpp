@@ -18,6 +18,13 @@
 namespace app::windows {
 namespace {
 
+// The vector face that stands in for MS Sans Serif where its bitmaps would be scaled: Windows'
+// own successor of it, or its metric-compatible face on Linux.
+#ifdef _WIN32
+constexpr QLatin1StringView kVectorSansSerif("Microsoft Sans Serif");
+#else
+constexpr QLatin1StringView kVectorSansSerif("Liberation Sans");
+
 // Installed by the program's folder on the disc: the fonts beside it and the configuration that
 // lists only them. The folder's executable is the dynamic loader that the start script runs.
 constexpr QLatin1StringView kFolderFontConfiguration("/fonts/fonts.conf");
@@ -48,9 +55,6 @@ void Substitute(const QString& family, const QStringList& candidates) {
 // Makes the folder's configuration fontconfig's current one, before Qt's font database is
 // filled from it. False when there is none, or it cannot be loaded: the system's fonts then.
 bool UseFolderFonts() {
-#ifdef _WIN32
-    return false;  // Windows finds the faces itself; the folder holds no configuration there
-#else
     const QString file = QCoreApplication::applicationDirPath() + kFolderFontConfiguration;
     if (!QFile::exists(file)) {
         return false;
@@ -65,12 +69,13 @@ bool UseFolderFonts() {
         FcConfigDestroy(config);  // the current configuration holds a reference of its own
     }
     return loaded;
-#endif
 }
+#endif
 
 }  // namespace
 
 void RegisterFonts() {
+#ifndef _WIN32
     if (!UseFolderFonts()) {
         for (const char* file : kFontFiles) {
             if (QFile::exists(QString::fromUtf8(file))) {
@@ -86,15 +91,18 @@ void RegisterFonts() {
                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
     Substitute(QStringLiteral("MS Sans Serif"),
                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#endif
+    // Windows has every face the forms name: they are used as they are, and nothing is looked
+    // for on the disc's drive.
 }
 
 QFont WindowFont(const QString& family, int pixelHeight, bool bold, bool underline) {
-    // A face of bitmaps only (MS Sans Serif) cannot be drawn at twice its size: on a screen
-    // above ratio 1 its metric-compatible vector face takes its place.
+    // A face of bitmaps only (MS Sans Serif) cannot be drawn at a scaled size: on a screen
+    // above ratio 1 its vector successor takes its place.
     const bool bitmapsOnly = QFontDatabase::families().contains(family, Qt::CaseInsensitive) &&
                              !QFontDatabase::isScalable(family);
     const bool scaled = qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
-    QFont font(bitmapsOnly && scaled ? QStringLiteral("Liberation Sans") : family);
+    QFont font(bitmapsOnly && scaled ? QString(kVectorSansSerif) : family);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     font.setUnderline(underline);

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace app::windows {
 
-// The font faces the windows name, made available under those names: Arial, Times New Roman
-// and MS Sans Serif map to metric-compatible faces, Tahoma to a face with every Croatian letter.
+// The font faces the windows name (Arial, Times New Roman, Tahoma, MS Sans Serif): Windows has
+// them all. On Linux they are made available under those names: Arial, Times New Roman and MS
+// Sans Serif map to metric-compatible faces, Tahoma to a face with every Croatian letter.
 // Needs the application object; call once at start-up.
 void RegisterFonts();
 

@@ -1,8 +1,11 @@
 #include "app/windows/AutorunApplication.h"
 
+#include <QStyle>
+
 #include "app/windows/Accessibility.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/DefaultErrorReport.h"
+#include "app/windows/widgets/PictureButtonStyle.h"
 
 namespace app::windows {
 
@@ -13,6 +16,9 @@ AutorunApplication::AutorunApplication(int& argc, char** argv) : QApplication(ar
     // dynamic loader that the start script runs.
     setDesktopFileName(QStringLiteral("autorun_hr"));
     setWindowIcon(ApplicationIcon());
+    // The platform's own style (Windows' look on Windows), or the one asked for, with room for
+    // the buttons' pictures.
+    setStyle(new PictureButtonStyle(style()->name()));
     setQuitOnLastWindowClosed(false);
     RegisterFonts();
     ShowWindowsAsWindows();

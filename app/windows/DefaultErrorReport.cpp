@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "app/windows/QtText.h"
+#include "platform/CodePage.h"
+
 namespace app::windows {
 
 void ShowDefaultErrorReport(QWidget* owner, const char* text) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    QString::fromUtf8(text), QMessageBox::Ok, owner);
+                    ToQString(platform::FromSystemCodePage(text)), QMessageBox::Ok, owner);
     // An error's text may carry a disc path: plain text.
     box.setTextFormat(Qt::PlainText);
     box.exec();

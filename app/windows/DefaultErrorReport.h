@@ -8,7 +8,8 @@ class QWidget;
 namespace app::windows {
 
 // The application's report of an error that escaped a command or a window's creation step: a
-// message box with the error's text (UTF-8), after which the program goes on.
+// message box with the error's text, after which the program goes on. The text is the system
+// code page's, as the errors' texts are (they carry paths in it).
 void ShowDefaultErrorReport(QWidget* owner, const char* text);
 
 // Runs `handler`; an exception that leaves it is reported and goes no further, since Qt does not

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/CodePage.h"
+
 namespace app::windows {
 
 bool HasDisplay() {
@@ -26,7 +28,7 @@ void ReportStartUpFailure(int& argc, char** argv, const char* reason, app::Syste
     if (QCoreApplication::instance() == nullptr) {
         application = std::make_unique<QApplication>(argc, argv);
     }
-    box.ShowError(QString::fromUtf8(reason).toStdU16String());
+    box.ShowError(platform::FromSystemCodePage(reason));
 }
 
 }  // namespace app::windows

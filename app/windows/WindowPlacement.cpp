@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace app::windows {
 namespace {
@@ -45,14 +46,20 @@ void Centre(QWidget* window, CentreArea area, QSize client) {
         return;
     }
     const QRect region = area == CentreOnScreen ? screen->geometry() : screen->virtualGeometry();
-    const QSize outer = client.grownBy(FrameOf(window));
-    PlaceFrame(window,
-               {region.x() + (region.width() - outer.width()) / 2,
-                region.y() + (region.height() - outer.height()) / 2},
-               client);
+    PlaceFrame(window, CentredWhole(client.grownBy(FrameOf(window)), region), client);
 }
 
 }  // namespace
+
+QPoint CentredWhole(QSize outer, const QRect& region) {
+    // Centred, a window that fits stands whole in the region; one that does not keeps its
+    // top-left corner in it.
+    const auto inside = [](int low, int length, int size) {
+        return std::max(low, low + (length - size) / 2);
+    };
+    return {inside(region.x(), region.width(), outer.width()),
+            inside(region.y(), region.height(), outer.height())};
+}
 
 QSize OuterSize(const QWidget* window) {
     const QMargins frame = FrameOf(window);

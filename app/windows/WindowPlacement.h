@@ -14,6 +14,10 @@ namespace app::windows {
 // frame is not known, or for a window without one).
 QSize OuterSize(const QWidget* window);
 
+// Where a window of outer size `outer` stands in the middle of `region`; a window larger than
+// the region keeps its top-left corner in it.
+QPoint CentredWhole(QSize outer, const QRect& region);
+
 enum CentreArea { CentreOnScreen, CentreOnDesktop };
 // Places a window in the middle of the owner's screen, or of the whole desktop, by its outer
 // size.

@@ -15,6 +15,7 @@
 #include "app/windows/QtText.h"
 #include "app/windows/StatusHandOver.h"
 #include "app/windows/WindowManagerHints.h"
+#include "app/windows/WindowPlacement.h"
 #include "app/windows/frmError.h"
 #include "platform/CodePage.h"
 #include "platform/DiscLayout.h"
@@ -87,10 +88,9 @@ TfrmMain::TfrmMain(app::ProgramRun& run, StatusHandOver& status, QWidget* parent
     connect(&timer1_, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     timer1_.start();
 
-    // Centred on the screen.
+    // Centred on the screen (no frame: the outer size is the window's).
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        move(CentredWhole(size(), screen->geometry()));
     }
     ui_->btnClose->setFocus();
 

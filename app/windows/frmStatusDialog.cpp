@@ -6,6 +6,7 @@
 
 #include "app/windows/Appearance.h"
 #include "app/windows/QtText.h"
+#include "app/windows/SystemPixels.h"
 #include "app/windows/WindowManagerHints.h"
 #include "platform/WorkArea.h"
 #include "texts/UiTexts.h"
@@ -33,26 +34,36 @@ TfrmStatusDialog::TfrmStatusDialog(QWidget* parent)
 
 TfrmStatusDialog::~TfrmStatusDialog() = default;
 
-QPoint TfrmStatusDialog::PlaceFor(const std::optional<QRect>& workArea) {
+QPoint TfrmStatusDialog::PlaceFor(const std::optional<QRect>& workArea, const QRect& screen) {
     if (!workArea) {
         return {50, 50};
     }
-    // Left 16 from the screen's edge, whatever the work area's left edge is.
+    // Left 16 from the screen's edge, whatever the work area's left edge is; whole on the
+    // screen, its top-left corner first where the screen is too small for it.
     const int bottom = workArea->y() + workArea->height();
-    return {16, bottom - kOuterHeight - 16};
+    const auto inside = [](int place, int low, int length, int size) {
+        return std::max(low, std::min(place, low + length - size));
+    };
+    return {inside(screen.x() + 16, screen.x(), screen.width(), kOuterWidth),
+            inside(bottom - kOuterHeight - 16, screen.y(), screen.height(), kOuterHeight)};
 }
 
 void TfrmStatusDialog::FormCreate() {
-    // The system's own word first (Windows); where it has none, what the toolkit read from the
-    // window manager.
+    // The system's own word first (Windows, in its pixels); where it has none, what the toolkit
+    // read from the window manager.
     std::optional<QRect> workArea;
+    QRect screen;
     if (const auto system = platform::SystemWorkArea()) {
-        workArea = QRect(system->left, system->top, system->width, system->height);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        workArea = screen->availableGeometry();
+        const AreaOnScreen converted =
+            FromSystemPixels(QRect(system->left, system->top, system->width, system->height));
+        workArea = converted.area;
+        screen = converted.screen;
+    } else if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        workArea = primary->availableGeometry();
+        screen = primary->geometry();
     }
     ui_->Fortschritt->setValue(0);
-    move(PlaceFor(workArea));
+    move(PlaceFor(workArea, screen));
     setWindowTitle(CodePageText(texts::Texts().txtCheckDiscCaption));
     ui_->Fortschritt->setAccessibleName(ToQString(texts::Texts().txtCheckDiscCaption));
 }

@@ -24,8 +24,9 @@ public:
     explicit TfrmStatusDialog(QWidget* parent = nullptr);
     ~TfrmStatusDialog() override;
 
-    // The place in a work area (Windows edges: bottom = y + height), or 50, 50 without one.
-    static QPoint PlaceFor(const std::optional<QRect>& workArea);
+    // The place in a work area (Windows edges: bottom = y + height) on `screen`, or 50, 50
+    // without one.
+    static QPoint PlaceFor(const std::optional<QRect>& workArea, const QRect& screen);
 
     // The verification thread's calls, run on the interface thread.
     void ShowStatus(const std::u16string& text, int progress);

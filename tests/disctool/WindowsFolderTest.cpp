@@ -29,15 +29,16 @@ protected:
     }
 
     // A program that loads a.dll (and Windows' own KERNEL32.dll); a.dll loads b.dll, and c.dll
-    // when first called, b.dll zlib1.dll. a, b, c and the platform plugin lie in a toolchain
-    // prefix whose record names them as the library "handmade"; zlib1.dll lies in the build's
-    // runtime folder, recorded as a file of a Debian package. The build tree's CMakeCache.txt
-    // names the prefix, the runtime folder, their DLL folders and the source folder.
+    // when first called, b.dll zlib1.dll. a, b, c and the platform and style plugins lie in a
+    // toolchain prefix whose record names them as the library "handmade"; zlib1.dll lies in the
+    // build's runtime folder, recorded as a file of a Debian package. The build tree's
+    // CMakeCache.txt names the prefix, the runtime folder, their DLL folders and the source folder.
     fs::path PlaceHandMadeProgram(const std::string& dllOfB = "zlib1.dll",
                                   const std::string& recorded =
                                       "bin/a.dll\nbin/b.dll\n"
                                       "bin/c.dll\n"
-                                      "plugins/platforms/qwindows.dll\n") {
+                                      "plugins/platforms/qwindows.dll\n"
+                                      "plugins/styles/qwindowsvistastyle.dll\n") {
         const fs::path win = place_.Root() / "win";
         const fs::path prefix = win / "prefix";
         const fs::path runtime = win / "mingw-runtime";
@@ -46,6 +47,7 @@ protected:
         WriteFile(prefix / "bin/b.dll", MakePe({dllOfB}));
         WriteFile(prefix / "bin/c.dll", MakePe({"api-ms-win-crt-runtime-l1-1-0.dll"}));
         WriteFile(prefix / "plugins/platforms/qwindows.dll", MakePe({"a.dll"}));
+        WriteFile(prefix / "plugins/styles/qwindowsvistastyle.dll", MakePe({"a.dll"}));
         WriteFile(prefix / "share/notices/handmade/source", "handmade\t1.2-3\n");
         WriteFile(prefix / "share/notices/handmade/copyright", "Hand-made copyright text.\n");
         WriteFile(prefix / "share/notices/handmade/files", recorded);
@@ -77,7 +79,7 @@ TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
     names.erase(std::remove(names.begin(), names.end(), "licenses"), names.end());
     // Windows' own DLLs (KERNEL32, USER32, the API sets) are left to Windows.
     EXPECT_EQ(names, (Lines{"LICENSE", "THIRD-PARTY-NOTICES.txt", "a.dll", "autorun_hr.exe",
-                            "b.dll", "c.dll", "platforms", "qt.conf", "zlib1.dll"}));
+                            "b.dll", "c.dll", "platforms", "qt.conf", "styles", "zlib1.dll"}));
     // Files without symbols are copied as they are, and the summary has nothing to say of them.
     EXPECT_EQ(ReadFile(Folder() / "b.dll"), ReadFile(place_.Root() / "win/prefix/bin/b.dll"));
     EXPECT_EQ(ReadFile(Folder() / "autorun_hr.exe"),
@@ -103,7 +105,8 @@ TEST_F(WindowsFolderTest, TheNoticesNameEachLibrarysSourcePackageVersionFilesAnd
     // The toolchain's library by its record; zlib1.dll by the build's record of its package.
     for (const char* part :
          {"handmade 1.2-3 (source package handmade 1.2-3)\n", "  platforms/qwindows.dll\n",
-          "  a.dll\n  b.dll\n  c.dll\n", "Hand-made copyright text.\n",
+          "  styles/qwindowsvistastyle.dll\n", "  a.dll\n  b.dll\n  c.dll\n",
+          "Hand-made copyright text.\n",
           "libz-mingw-w64 1.2.13-1 (source package zlib 1:1.2.13-1)\n=", "  zlib1.dll\n",
           "Zlib's copyright text.\n", "autorun_hr.exe itself is under the MIT licence"}) {
         EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
@@ -116,7 +119,9 @@ TEST_F(WindowsFolderTest, ALibraryFileThatTheToolchainDidNotRecordRefusesTheBuil
     const ProcessResult built = Build(PlaceHandMadeProgram("zlib1.dll",
                                                            "bin/a.dll\nbin/c.dll\n"
                                                            "plugins/platforms/"
-                                                           "qwindows.dll\n"));
+                                                           "qwindows.dll\n"
+                                                           "plugins/styles/"
+                                                           "qwindowsvistastyle.dll\n"));
     EXPECT_EQ(built.exitCode, 1);
     EXPECT_NE(built.err.find("b.dll belongs to no installed Debian package"), std::string::npos)
         << built.err;

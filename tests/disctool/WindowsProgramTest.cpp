@@ -78,6 +78,7 @@ TEST_F(WindowsProgramTest, TheFolderCarriesEverythingTheProgramLoads) {
     }
     EXPECT_FALSE(Holds(names, "KERNEL32.dll"));
     EXPECT_EQ(FolderNames(folder / "platforms"), Lines{"qwindows.dll"});
+    EXPECT_EQ(FolderNames(folder / "styles"), Lines{"qwindowsvistastyle.dll"});
     // Stripped: smaller than the build's own.
     EXPECT_LT(fs::file_size(folder / "autorun_hr.exe"),
               fs::file_size(build_ / "bin/autorun_hr.exe"));

@@ -55,23 +55,6 @@ bool Offers(const std::string& actions, const std::string& action) {
 
 class DesktopTest : public tests::ProgramSessionTest {
 protected:
-    std::string ActiveWindow() const {
-        std::string active = tests::Run({"xdotool", "getactivewindow"}).out;
-        while (!active.empty() && (active.back() == '\n' || active.back() == ' ')) {
-            active.pop_back();
-        }
-        return active;
-    }
-    bool WaitUntilActive(const std::string& window, std::chrono::milliseconds limit) const {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (ActiveWindow() != window) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
-    }
     void ExpectEndsWith(int code, std::chrono::milliseconds limit) {
         const auto ended = program->WaitForExit(limit);
         ASSERT_TRUE(ended) << "the program still runs; it said:\n" << Output();
@@ -113,13 +96,13 @@ protected:
 TEST_F(DesktopTest, KeyboardAlone) {
     const std::string main = StartOn(disc_);
     ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(WaitUntilActive(main, 10s));
+    ASSERT_TRUE(x.WaitUntilActive(main, 10s));
     x.Key("Tab");
     x.Type("ije");  // in POLJE (0012a), SNIJEG (0120) and GRIJE (0182)
     x.Key("Return");
     const auto results = x.WaitForWindow(kSearchResult, 10s);
     ASSERT_TRUE(results) << Output();
-    ASSERT_TRUE(WaitUntilActive(*results, 10s));
+    ASSERT_TRUE(x.WaitUntilActive(*results, 10s));
     x.Key("Down");
     x.Key("Return");
     EXPECT_EQ(recorder_->Lines(1), std::vector<std::string>{RecordOf("Lumora/HTML/0/0012a.html")});
@@ -130,7 +113,7 @@ TEST_F(DesktopTest, KeyboardAlone) {
     x.Screenshot(*results, "desktop-fulltext-close-focused");
     x.Key("Return");
     EXPECT_TRUE(x.WaitUntilGone(kSearchResult, 5s));
-    ASSERT_TRUE(WaitUntilActive(main, 10s));
+    ASSERT_TRUE(x.WaitUntilActive(main, 10s));
     x.Key("shift+Tab");
     x.Screenshot(main, "desktop-main-close-focused");
     x.Key("shift+Tab");
@@ -238,7 +221,7 @@ TEST_F(DesktopTest, DamagedDiscWindowComesUpActiveAndEnterEndsTheProgram) {
     ASSERT_FALSE(StartOn(copy).empty());
     const auto damaged = x.WaitForWindow(kDamaged, 30s);
     ASSERT_TRUE(damaged) << Output();
-    EXPECT_TRUE(WaitUntilActive(*damaged, 5s)) << "active: " << ActiveWindow();
+    EXPECT_TRUE(x.WaitUntilActive(*damaged, 5s)) << "active: " << x.ActiveWindow();
     EXPECT_EQ(x.GeometryOf(*damaged).width, 775);
     EXPECT_EQ(x.GeometryOf(*damaged).height, 446);
     ExpectCentredByOuterSize(*damaged);

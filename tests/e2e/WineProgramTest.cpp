@@ -1,225 +1,54 @@
-// The Windows program under Wine, as a user of a Windows machine meets it: the disc mapped as
-// drive D: of the test's Wine prefix, the program that autorun.inf names started with D:\ as its
-// current folder, in the X session of tests/rigs/x-session (Wine draws its windows there). Pages
-// open through ShellExecuteW, which Wine hands to the host's xdg-open, so the recorder association
-// sees them. Run by the Windows build's ctest (tests/windows), which passes the session, the
-// prefix and the disc.
+// The Windows program under Wine, as a user of a Windows machine meets it at 100 %: the disc as
+// drive D: (a CD-ROM drive) of the session's Wine prefix, the program that autorun.inf names
+// started with D:\\ as its current folder (WineTestSupport.h).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "RecorderAssociation.h"
-#include "XSession.h"
-#include "common/Process.h"
-#include "common/TestFiles.h"
+#include "WineTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tests::Control;
 using tests::Geometry;
+using tests::kDamaged;
+using tests::kMain;
+using tests::kMainClose;
+using tests::kNumberField;
+using tests::kProgress;
+using tests::kScreenHeight;
+using tests::kScreenWidth;
+using tests::MostColourfulPixel;
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-const std::string kMain = "Lumora";
-const std::string kProgress = "Provjeri CD";
-const std::string kDamaged = "Ovaj CD je oštećen!";
-const std::string kSearchResult = "Rezultat potrage";
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-std::optional<std::string> SessionTmpDir() {
-    const char* value = std::getenv("TMPDIR");
-    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-}
-
-struct Control {
-    int left, top, width, height;
-    int X() const { return left + width / 2; }
-    int Y() const { return top + height / 2; }
-};
-constexpr Control kMainClose{424, 376, 97, 25};
-constexpr Control kNumberField{156, 371, 43, 22};
-constexpr Control kFulltextField{156, 347, 111, 22};
-constexpr Control kDamagedClose{608, 400, 153, 28};
 constexpr Control kPicture{8, 8, 353, 417};
 constexpr Control kFulltextSearch{267, 346, 70, 22};
 constexpr Control kNumberSearch{196, 369, 70, 22};
 constexpr Control kPrint{267, 369, 70, 22};
 
-// The most colourful pixel of a control in a screenshot (0 grey to 1 pure colour): the buttons
-// are grey, their pictures are not.
-double MostColourfulPixel(const fs::path& screenshot, Control control) {
-    const std::string area = std::to_string(control.width) + "x" + std::to_string(control.height) +
-                             "+" + std::to_string(control.left) + "+" + std::to_string(control.top);
-    const auto result =
-        tests::Run({"convert", screenshot.string(), "-crop", area, "+repage", "-fx",
-                    "max(max(r,g),b)-min(min(r,g),b)", "-format", "%[fx:maxima]", "info:"});
-    EXPECT_EQ(result.exitCode, 0) << result.out;
-    return std::stod(result.out.empty() ? "0" : result.out);
+using WineProgramTest = tests::WineSessionTest;
+
+// The disc's drive is what a disc is to Windows: a CD-ROM drive.
+TEST_F(WineProgramTest, DriveDIsACdRomDrive) {
+    const std::string probe = tests::EnvironmentValue("E2E_DRIVE_PROBE");
+    ASSERT_FALSE(probe.empty()) << "E2E_DRIVE_PROBE names the Windows build's drive_probe.exe";
+    Start(disc_);  // maps the disc as D:
+    ASSERT_TRUE(x.WaitForWindow(kMain, 60s)) << Output();
+    const int status = RunWine({probe, "D:\\"});
+    const std::string said = tests::ReadFile(folder_ / "wine-command.out");
+    ASSERT_EQ(status, 0) << said;
+    std::cout << "drive D: " << said;
+    EXPECT_EQ(said.substr(0, said.find_first_of("\r\n")), "cdrom CDFS");
+    x.Key("Return");  // the main window's close button has the focus
+    ExpectEndsWith(0, 10s);
 }
-
-// What autorun.inf's open= names, as a path on drive D:; the program folder's exe when the
-// disc has no autorun.inf.
-std::string AutorunProgram(const fs::path& disc) {
-    std::ifstream inf(disc / "autorun.inf");
-    for (std::string line; std::getline(inf, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.rfind("open=", 0) == 0) {
-            return "D:\\" + line.substr(5);
-        }
-    }
-    return "D:\\windows-x86_64\\autorun_hr.exe";
-}
-
-// The wineservers that serve `prefix`: a server works in a folder named for the prefix's device
-// and inode ("server-fe00-1a2b").
-std::vector<int> WineServersOf(const fs::path& prefix) {
-    struct stat status {};
-    if (stat(prefix.c_str(), &status) != 0) {
-        return {};
-    }
-    std::ostringstream folder;
-    folder << "server-" << std::hex << status.st_dev << "-" << status.st_ino;
-    std::vector<int> servers;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::error_code gone;
-        const fs::path exe = fs::read_symlink(entry.path() / "exe", gone);
-        const fs::path cwd = fs::read_symlink(entry.path() / "cwd", gone);
-        if (!gone && exe.filename().string().rfind("wineserver", 0) == 0 &&
-            cwd.filename() == folder.str()) {
-            servers.push_back(std::stoi(pid));
-        }
-    }
-    return servers;
-}
-
-// The file a recorded argument names: a path or a file: URL, on the host.
-fs::path RecordedFile(std::string argument) {
-    if (argument.rfind("file://", 0) == 0) {
-        argument = argument.substr(7);
-    }
-    std::error_code error;
-    const fs::path file = fs::canonical(argument, error);
-    return error ? fs::path(argument) : file;
-}
-
-class WineProgramTest : public testing::Test {
-protected:
-    void SetUp() override {
-        disc_ = Environment("E2E_DISC");
-        prefix_ = Environment("E2E_WINE_PREFIX");
-        if (disc_.empty() || prefix_.empty()) {
-            GTEST_SKIP() << "E2E_DISC and E2E_WINE_PREFIX name the disc and the Wine prefix";
-        }
-        disc_ = fs::canonical(disc_);
-        recorder_.emplace(folder_.Path());
-        // Web addresses too: what Wine's winebrowser makes of a page it cannot place.
-        std::ofstream(folder_ / "home/.config/mimeapps.list", std::ios::app)
-            << "x-scheme-handler/http=recorder.desktop\n";
-    }
-
-    // Maps `disc` as drive D: and starts the program from its root.
-    void Start(const fs::path& disc) {
-        fs::remove(prefix_ / "dosdevices/d:");
-        fs::create_directory_symlink(disc, prefix_ / "dosdevices/d:");
-        tests::EnvironmentChanges environment = recorder_->Environment();
-        environment.insert(environment.end(), {
-                                                  {"WINEPREFIX", prefix_.string()},
-                                                  {"WINEDEBUG", "-all"},
-                                                  {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-                                                  {"WINEPATH", std::nullopt},
-                                                  {"LANG", "hr_HR.UTF-8"},
-                                                  {"LC_ALL", "hr_HR.UTF-8"},
-                                              });
-        // Wine looks for its server under TMPDIR. The program keeps the session's (its server
-        // was started under this test's environment), not the recorder's: under another, Wine
-        // starts a second server on the prefix, which knows only what the first has saved of
-        // the registry, and page associations made since are missing there.
-        environment.emplace_back("TMPDIR", SessionTmpDir());
-        program = std::make_unique<tests::ChildProcess>(
-            std::vector<std::string>{"wine", AutorunProgram(disc)}, disc, environment,
-            folder_ / "program.out");
-    }
-
-    // A copy of the disc of the test's own, to alter.
-    fs::path CopyOfTheDisc() {
-        fs::path copy = folder_ / "disc";
-        EXPECT_EQ(
-            tests::Run({"cp", "-a", "--sparse=always", disc_.string(), copy.string()}).exitCode, 0);
-        return copy;
-    }
-    // Wine draws the damaged-disc window's frame itself (a small title bar with a close box)
-    // inside the X window: the client area of 775 x 446 lies inside a border of equal width on
-    // three sides. A click on its close button ends the program.
-    void ExpectTheCloseButtonEndsTheProgram(const std::string& damaged,
-                                            const std::string& screenshot) {
-        const Geometry g = x.GeometryOf(damaged);
-        std::cout << "damaged-disc window " << g << "\n";
-        const int border = (g.width - 775) / 2;
-        const int titleBar = g.height - 446 - 2 * border;
-        EXPECT_GE(border, 0) << g;
-        EXPECT_GT(titleBar, 0) << g;
-        x.Screenshot(damaged, screenshot);
-        ExpectClickEndsProgram(
-            damaged, Control{kDamagedClose.left + border, kDamagedClose.top + border + titleBar,
-                             kDamagedClose.width, kDamagedClose.height});
-    }
-    std::string StartOn(const fs::path& disc) {
-        Start(disc);
-        const auto window = x.WaitForWindow(kMain, 60s);
-        if (!window) {
-            ADD_FAILURE() << "no main window; the program said:\n" << Output();
-            return {};
-        }
-        EXPECT_EQ(WineServersOf(prefix_).size(), 1u)
-            << "the program must run on the session's wineserver, not on one of its own";
-        return *window;
-    }
-
-    std::string Output() const { return tests::ReadFile(folder_ / "program.out"); }
-
-    // Types query into the main window's full-text field, Enter; the result window, if it comes.
-    std::optional<std::string> ResultsOf(const std::string& main, const std::string& query) {
-        x.Click(main, kFulltextField.X(), kFulltextField.Y());
-        x.Type(query);
-        x.Key("Return");
-        return x.WaitForWindow(kSearchResult, 20s);
-    }
-
-    void ExpectClickEndsProgram(const std::string& window, Control control) {
-        x.Click(window, control.X(), control.Y());
-        const auto code = program->WaitForExit(10s);
-        ASSERT_TRUE(code) << "the program still runs after the click; it said:\n" << Output();
-        EXPECT_EQ(*code, 0) << Output();
-    }
-
-    tests::XSession x = tests::XSession::FromEnvironment();
-    tests::TempFolder folder_;
-    fs::path disc_, prefix_;
-    std::optional<tests::RecorderAssociation> recorder_;
-    std::unique_ptr<tests::ChildProcess> program;
-};
 
 TEST_F(WineProgramTest, MainWindowIsCentredAt579x433) {
     const std::string main = StartOn(disc_);
@@ -258,7 +87,7 @@ TEST_F(WineProgramTest, ProgressWindowStandsAtLeft16AboveTheWorkAreaBottomThenGo
     std::cout << "X work area " << work << ", progress window " << g << "\n";
     EXPECT_EQ(g.x, 16) << g;
     EXPECT_EQ(g.y + g.height, work.y + work.height - 16) << g << " in " << work;
-    x.Screenshot(*progress, "wine-progress");
+    tests::ScreenshotOnceDrawn(x, g, "wine-progress");
     x.Screenshot("root", "wine-screen-verifying");
 
     EXPECT_TRUE(x.WaitUntilGone(kProgress, 60s)) << "the progress window was not hidden";
@@ -278,15 +107,10 @@ TEST_F(WineProgramTest, TypingANumberAndEnterOpensItsPageThroughTheHostsXdgOpen)
     ASSERT_EQ(lines.size(), 1u) << Output();
     const std::string& line = lines.front();
     const std::string argument = line.substr(line.find('\t') + 1);
-    // The program hands the shell the page's folder and its bare name. Windows puts the full
-    // path into the association's %1; Wine 8 puts the bare name, and its winebrowser, started in
-    // the page's folder, takes a name without a folder for a web address.
-    if (argument.rfind("http://", 0) == 0) {
-        EXPECT_EQ(argument, "http://0007.html") << line;
-        std::cout << "Wine handed xdg-open " << argument << "\n";
-    } else {
-        EXPECT_EQ(RecordedFile(argument), disc_ / "Lumora/HTML/0/0007.html") << line;
-    }
+    // The page's real path, as Windows hands it to the associated program (Wine's
+    // winebrowser, which gives xdg-open a file: URL): a bare name would reach it as a web
+    // address, http://0007.html.
+    EXPECT_EQ(tests::RecordedFile(argument), disc_ / "Lumora/HTML/0/0007.html") << line;
     x.Screenshot(main, "wine-main-after-lookup");
     x.Screenshot("root", "wine-screen-after-lookup");
     // The page was opened while the disc was being checked: the check still finds it sound, and
@@ -344,9 +168,7 @@ TEST_F(WineProgramTest, FulltextQueryTypedWithoutDiacriticsIsFoundWithThemFolded
 }
 
 TEST_F(WineProgramTest, AnAlteredCopyShowsTheDamagedDiscWindowWhoseCloseButtonEndsTheProgram) {
-    const fs::path copy = CopyOfTheDisc();
-    fs::remove(copy / "Lumora/HTML/0/0120.html");
-    const std::string main = StartOn(copy);
+    const std::string main = StartOn(AlteredCopy());
     ASSERT_FALSE(main.empty());
     const auto damaged = x.WaitForWindow(kDamaged, 60s);
     ASSERT_TRUE(damaged) << Output();

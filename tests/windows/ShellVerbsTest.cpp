@@ -36,8 +36,8 @@ fs::path Recorder() {
     return fs::path(self).parent_path() / L"shell_recorder.exe";
 }
 
-// What the recorder saw: the verb, the file (as the shell passed it, taken relative to the
-// folder, since Windows passes the full path and Wine the name) and its current folder.
+// What the recorder saw: the verb, the file as the shell passed it (its full path, as Windows
+// passes it to an associated program) and its current folder.
 struct Record {
     std::string verb;
     fs::path file;
@@ -61,7 +61,7 @@ Record ParseRecord(const std::string& line) {
         return fs::path(std::u8string(part.begin(), part.end()));
     };
     const fs::path folder = utf8(second + 1, line.size());
-    return {line.substr(0, first), folder / utf8(first + 1, second), folder};
+    return {line.substr(0, first), utf8(first + 1, second), folder};
 }
 
 class ShellVerbs : public ::testing::Test {

@@ -57,31 +57,39 @@ void PictureButton::SyncWithAction() {
     }
 }
 
+bool PictureButton::ShowsPicture() const {
+    if (icon().isNull()) {
+        return false;
+    }
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The room is what the style gives a button's contents inside its frame; the styles put 4
+    // pixels between a picture and its caption.
+    constexpr int kPictureSpacing = 4;
+    const int needed = fontMetrics().horizontalAdvance(option.text) + iconSize().width() +
+                       kPictureSpacing + std::max(margin_, 0);
+    return needed <= style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+}
+
 void PictureButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    // The caption matters more than the picture: a caption that leaves no room for it is
-    // shown alone. The room is what the style gives a button's contents inside its frame; the
-    // styles put 4 pixels between a picture and its caption.
-    constexpr int kPictureSpacing = 4;
-    const int needed = fontMetrics().horizontalAdvance(option.text) + iconSize().width() +
-                       kPictureSpacing + std::max(margin_, 0);
-    const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
-    if (!option.icon.isNull() && needed > room) {
+    if (!ShowsPicture()) {
         option.icon = QIcon();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        return;
     }
+    // The button as the style draws it, frame and focus, without its contents; then the
+    // contents in the room measured above: a style's own push button may lay them out in a room
+    // of its own, narrower than the one it tells (and clip the caption there).
+    QStyleOptionButton frame = option;
+    frame.text.clear();
+    frame.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, frame);
     if (margin_ < 0 || option.icon.isNull()) {
-        painter.drawControl(QStyle::CE_PushButton, option);
+        option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawControl(QStyle::CE_PushButtonLabel, option);
         return;
     }
-    const QString caption = option.text;
-    option.text.clear();
-    option.icon = QIcon();
-    painter.drawControl(QStyle::CE_PushButton, option);
-
     const QRect area = rect();
     const QSize picture = iconSize();
     const QRect pictureRect(area.left() + margin_,
@@ -92,7 +100,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     const QRect textRect(pictureRect.right() + 1, area.top(), area.right() - pictureRect.right(),
                          area.height());
     painter.drawItemText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
-                         caption, QPalette::ButtonText);
+                         option.text, QPalette::ButtonText);
 }
 
 }  // namespace app::windows

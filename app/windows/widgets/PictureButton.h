@@ -22,6 +22,10 @@ public:
     void setDefaultAction(QAction* action);
     QAction* defaultAction() const { return action_; }
 
+    // Whether the picture is shown beside the caption: the caption matters more, and one that
+    // leaves no room for the picture in the style's contents area is shown alone.
+    bool ShowsPicture() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // Enter presses the focused button, as Space does; no button is a window's default, so

@@ -6,17 +6,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "WindowTestSupport.h"
 #include "app/core/BookletTable.h"
+#include "app/windows/QtText.h"
+#include "app/windows/StartUpFailure.h"
 #include "app/windows/SystemErrorBox.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmSuchVolltext.h"
 #include "app/windows/widgets/LinkLabel.h"
 #include "app/windows/widgets/PictureButton.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"
 
@@ -480,6 +484,39 @@ TEST(FailingCreationSteps, AreReportedAndTheRestStillRuns) {
     EXPECT_TRUE(program.Main().isVisible());
     Child<QAction>(program.Main(), "cmdOrderForm")->trigger();
     EXPECT_EQ(program.shell.calls.size(), 1u);
+}
+
+// An error's text carries a path in the system code page (1250 under the Croatian Windows); the
+// reports show its letters as they are.
+TEST(ErrorReports, ShowAPathInTheSystemCodePageAsItIs) {
+    const std::u16string folder = u"Korisnik Đurđa";
+    ProgramDisc disc(DiscOptions{});
+    TestProgram program(disc);
+#ifdef _WIN32
+    // A temporary directory that cannot be made: its drive does not exist.
+    const std::string temp = platform::ToSystemCodePage(u"Q:\\" + folder + u"\\Temp");
+    ScopedEnv tmp("TMP", temp);
+    ScopedEnv temporary("TEMP", temp);
+#else
+    // A temporary directory that cannot be made: a file lies in its place.
+    const std::filesystem::path file =
+        program.runtimeDir.Path() / platform::ToSystemCodePage(folder);
+    tests::WriteFile(file, "x");
+    ScopedEnv broken("XDG_RUNTIME_DIR", file.string());
+#endif
+    const std::vector<ShownBox> boxes = CloseBoxesDuring([&] { program.Start(); });
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes[0].text.contains(app::windows::ToQString(folder)))
+        << boxes[0].text.toStdString();
+
+    // The same before any window exists, in the system message box.
+    RecordingMessageBox box;
+    const std::u16string reason = u"The temporary directory Q:\\" + folder + u" is missing.";
+    int argc = 1;
+    char name[] = "autorun_hr";
+    char* argv[] = {name, nullptr};
+    app::windows::ReportStartUpFailure(argc, argv, platform::ToSystemCodePage(reason).c_str(), box);
+    EXPECT_EQ(box.shown, std::vector<std::u16string>{reason});
 }
 
 TEST(LoadFailure, ShowsTheSystemMessageBoxAndEndsTheProgram) {

@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -45,11 +47,19 @@ inline std::vector<std::string> ClippedTexts(QWidget& window) {
         if (!button->isVisibleTo(&window) || button->text().isEmpty()) {
             continue;
         }
-        // The caption alone, inside the frame the style draws on both sides.
-        const int frame =
-            2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        // The caption alone, inside the room the style gives a push button's contents (the
+        // style clips its caption there), or inside the frame it draws on both sides.
+        QRect room = button->rect().marginsRemoved(
+            QMargins() +
+            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        }
         const QSize needs = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-        if (needs.width() + frame > button->width() || needs.height() > button->height()) {
+        if (needs.width() > room.width() || needs.height() > button->height()) {
             report(button, needs);
         }
     }

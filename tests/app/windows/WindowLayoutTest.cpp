@@ -8,13 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <iostream>
 
 #include "WindowTestSupport.h"
 #include "app/windows/Appearance.h"
 #include "app/windows/QtText.h"
+#include "app/windows/SystemPixels.h"
 #include "app/windows/TextDialog.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmErrorDialogUnicode.h"
@@ -221,6 +225,38 @@ TEST_F(WindowLayoutTest, DamagedDiscWindowMatchesItsForm) {
     SaveScreenshot(error, "frmError");
 }
 
+// At the forms' sizes, in whatever style the platform draws (Windows' own look leaves less room
+// inside a button's frame than the others), each picture button shows its picture beside its
+// caption, but for one whose caption alone fills the button.
+TEST_F(WindowLayoutTest, PictureButtonsShowTheirPicturesBesideTheirCaptions) {
+    using app::windows::PictureButton;
+    struct Case {
+        QWidget* window;
+        const char* button;
+        bool picture;
+    };
+    const Case cases[] = {
+        {&program.Main(), "btnInstallAcrobat", true}, {&program.Main(), "btnOrderForm", true},
+        {&program.Main(), "TntBitBtn5", true},        {&program.Main(), "btnThemeBooklets", true},
+        {&program.Main(), "TntBitBtn2", true},  // 70 x 22, "Traženje"
+        {&program.Main(), "TntBitBtn3", true},        {&program.Main(), "TntBitBtn4", true},
+        {&program.Error(), "btnAcrobat", true},       {&program.Error(), "btnClose", true},
+        {&program.Error(), "btnPrint", false},  // "Isprintati formular za narudžbu"
+    };
+    const QStyle* style = program.Main().style();
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) {
+        style = proxy->baseStyle();
+    }
+    std::cout << "style " << style->name().toStdString() << "\n";
+    for (const Case& c : cases) {
+        const auto* button = Child<PictureButton>(*c.window, c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull()) << c.button;
+        EXPECT_EQ(button->ShowsPicture(), c.picture)
+            << c.button << " " << button->width() << " x " << button->height();
+    }
+}
+
 TEST_F(WindowLayoutTest, ProgressWindowStandsAboveTheWorkAreaBottom) {
     app::windows::TfrmStatusDialog& status = program.Status();
     EXPECT_TRUE(status.isVisible()) << "shown at creation";
@@ -231,10 +267,12 @@ TEST_F(WindowLayoutTest, ProgressWindowStandsAboveTheWorkAreaBottom) {
     EXPECT_NEAR(status.windowOpacity(), 192.0 / 255.0, 0.01);
     EXPECT_EQ(status.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(status.windowTitle(), QStringLiteral("Provjeri CD"));
-    // The system's work area where it tells one (Windows), else the toolkit's.
+    // The system's work area where it tells one (Windows, in its pixels), else the toolkit's.
     QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     if (const auto system = platform::SystemWorkArea()) {
-        work = QRect(system->left, system->top, system->width, system->height);
+        work = app::windows::FromSystemPixels(
+                   QRect(system->left, system->top, system->width, system->height))
+                   .area;
     }
     EXPECT_EQ(status.pos(), QPoint(16, work.y() + work.height() - 65 - 16));
     ExpectElements(status, {
@@ -249,20 +287,87 @@ TEST_F(WindowLayoutTest, ProgressWindowStandsAboveTheWorkAreaBottom) {
     SaveScreenshot(status, "frmStatusDialog");
 }
 
-TEST(ProgressWindowPlace, FollowsTheWorkArea) {
+TEST(ProgressWindowPlace, FollowsTheWorkAreaAndStaysOnItsScreen) {
     using app::windows::TfrmStatusDialog;
     struct Case {
         std::optional<QRect> workArea;
+        QRect screen;
         QPoint place;
     };
+    const QRect screen(0, 0, 1024, 768);
     const Case cases[] = {
-        {QRect(0, 0, 1024, 738), QPoint(16, 657)},   // task bar at the bottom: 738 - 65 - 16
-        {QRect(60, 0, 964, 768), QPoint(16, 687)},   // task bar on the left: still left 16
-        {QRect(0, 30, 1024, 738), QPoint(16, 687)},  // task bar at the top
-        {std::nullopt, QPoint(50, 50)},              // no work area
+        {QRect(0, 0, 1024, 738), screen, QPoint(16, 657)},   // task bar at the bottom
+        {QRect(60, 0, 964, 768), screen, QPoint(16, 687)},   // task bar on the left: still 16
+        {QRect(0, 30, 1024, 738), screen, QPoint(16, 687)},  // task bar at the top
+        {std::nullopt, screen, QPoint(50, 50)},              // no work area
+        // 1366 x 768 with a 40-pixel task bar at 150 %: 911 x 512 in the windows' pixels
+        {QRect(0, 0, 911, 485), QRect(0, 0, 911, 512), QPoint(16, 404)},
+        // a screen right of another keeps its corner; left 16 is measured from its edge
+        {QRect(1366, 0, 1280, 984), QRect(1366, 0, 1280, 1024), QPoint(1382, 903)},
+        // a screen too small for the window: its top-left corner stays on it
+        {QRect(0, 0, 300, 60), QRect(0, 0, 300, 60), QPoint(0, 0)},
+        // a work area whose bottom lies below the screen's: moved up onto it
+        {QRect(0, 0, 800, 700), QRect(0, 0, 800, 600), QPoint(16, 535)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TfrmStatusDialog::PlaceFor(c.workArea), c.place);
+        EXPECT_EQ(TfrmStatusDialog::PlaceFor(c.workArea, c.screen), c.place)
+            << (c.workArea ? c.workArea->height() : 0);
+    }
+}
+
+TEST(SystemPixels, BecomeTheToolkitsCoordinatesOfTheScreenThatHoldsThem) {
+    using app::windows::AreaOnScreen;
+    using app::windows::FromSystemPixels;
+    using app::windows::ScaledScreen;
+    struct Case {
+        const char* what;
+        std::vector<ScaledScreen> screens;
+        QRect system;
+        AreaOnScreen expected;
+    };
+    const ScaledScreen laptop150{QRect(0, 0, 911, 512), 1.5};  // 1366 x 768
+    const ScaledScreen laptop125{QRect(0, 0, 1093, 614), 1.25};
+    const ScaledScreen big200{QRect(0, 0, 960, 540), 2.0};  // 1920 x 1080
+    const ScaledScreen right100{QRect(1366, 0, 1280, 1024), 1.0};
+    const ScaledScreen right150{QRect(1366, 0, 1280, 720), 1.5};  // 1920 x 1080
+    const Case cases[] = {
+        {"100 %",
+         {{QRect(0, 0, 1024, 768), 1.0}},
+         QRect(0, 0, 1024, 738),
+         {QRect(0, 0, 1024, 738), QRect(0, 0, 1024, 768)}},
+        {"150 %, task bar of 40",
+         {laptop150},
+         QRect(0, 0, 1366, 728),
+         {QRect(0, 0, 911, 485), laptop150.geometry}},
+        {"125 %, task bar of 40",
+         {laptop125},
+         QRect(0, 0, 1366, 728),
+         {QRect(0, 0, 1093, 582), laptop125.geometry}},
+        {"200 %, task bar on the left",
+         {big200},
+         QRect(96, 0, 1824, 1080),
+         {QRect(48, 0, 912, 540), big200.geometry}},
+        {"the second screen, at 100 %",
+         {laptop150, right100},
+         QRect(1366, 0, 1280, 984),
+         {QRect(1366, 0, 1280, 984), right100.geometry}},
+        {"the second screen, at 150 %",
+         {laptop150, right150},
+         QRect(1366, 0, 1920, 1032),
+         {QRect(1366, 0, 1280, 688), right150.geometry}},
+        {"the first of two",
+         {laptop150, right150},
+         QRect(0, 0, 1366, 728),
+         {QRect(0, 0, 911, 485), laptop150.geometry}},
+        {"beside every screen: the nearest",
+         {laptop150, right100},
+         QRect(3000, 0, 100, 100),
+         {QRect(3000, 0, 100, 100), right100.geometry}},
+    };
+    for (const Case& c : cases) {
+        const AreaOnScreen converted = FromSystemPixels(c.system, c.screens);
+        EXPECT_EQ(converted.area, c.expected.area) << c.what;
+        EXPECT_EQ(converted.screen, c.expected.screen) << c.what;
     }
 }
 

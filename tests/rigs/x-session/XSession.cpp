@@ -149,12 +149,37 @@ void XSession::Activate(const std::string& window) const {
     MustRun({"xdotool", "windowactivate", "--sync", window});
 }
 
+std::string XSession::ActiveWindow() const {
+    std::string active = Run({"xdotool", "getactivewindow"}).out;
+    while (!active.empty() && (active.back() == '\n' || active.back() == ' ')) {
+        active.pop_back();
+    }
+    return active;
+}
+
+bool XSession::WaitUntilActive(const std::string& window, std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (ActiveWindow() != window) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
 void XSession::Type(const std::string& text) const {
     MustRun({"xdotool", "type", "--clearmodifiers", "--delay", "30", "--", text});
 }
 
 void XSession::Key(const std::string& keyName) const {
     MustRun({"xdotool", "key", "--clearmodifiers", keyName});
+}
+
+void XSession::Press(const std::string& keyName, std::chrono::milliseconds hold) const {
+    MustRun({"xdotool", "keydown", "--clearmodifiers", keyName});
+    std::this_thread::sleep_for(hold);
+    MustRun({"xdotool", "keyup", "--clearmodifiers", keyName});
 }
 
 void XSession::Click(const std::string& window, int x, int y) const {
@@ -170,9 +195,18 @@ void XSession::DoubleClick(const std::string& window, int x, int y) const {
 
 std::filesystem::path XSession::Screenshot(const std::string& window,
                                            const std::string& name) const {
-    const std::filesystem::path file = screenshots_ / (name + ".png");
+    std::filesystem::path file = screenshots_ / (name + ".png");
     // Bounded: import can wait for good on a window that is hidden while it reads it.
     MustRun({"timeout", "20", "import", "-window", window, file.string()});
+    return file;
+}
+
+std::filesystem::path XSession::Screenshot(const Geometry& area, const std::string& name) const {
+    std::filesystem::path file = screenshots_ / (name + ".png");
+    const std::string crop = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                             std::to_string(area.x) + "+" + std::to_string(area.y);
+    MustRun(
+        {"timeout", "20", "import", "-window", "root", "-crop", crop, "+repage", file.string()});
     return file;
 }
 

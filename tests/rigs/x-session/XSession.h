@@ -50,10 +50,18 @@ public:
 
     // Gives the window the input focus through the window manager.
     void Activate(const std::string& window) const;
+    // The window that has the input focus now.
+    std::string ActiveWindow() const;
+    // Waits up to `limit` until `window` is the active one; false when it did not become it.
+    bool WaitUntilActive(const std::string& window, std::chrono::milliseconds limit) const;
     // Types UTF-8 text, then presses keys (X key names: "Return", "Tab"), into the focused
     // window, as a keyboard would.
     void Type(const std::string& text) const;
     void Key(const std::string& keyName) const;
+    // Presses a key and releases it after `hold`, as a hand does. A release that follows at
+    // once can reach the window that the press closes: under Wine it is then lost, and the next
+    // press of the key counts as its repeat.
+    void Press(const std::string& keyName, std::chrono::milliseconds hold) const;
     // Moves the pointer to (x, y) inside the window and clicks the left button.
     void Click(const std::string& window, int x, int y) const;
     // The same with a double click: two clicks well within the double-click interval.
@@ -62,6 +70,9 @@ public:
     // Saves a PNG of the window ("root": the whole screen) as `<name>.png` in the screenshot
     // folder and returns its path.
     std::filesystem::path Screenshot(const std::string& window, const std::string& name) const;
+    // The same of an area of the screen, as the screen shows it: also a window that X gives no
+    // picture of its own (Wine's semi-transparent windows come out black).
+    std::filesystem::path Screenshot(const Geometry& area, const std::string& name) const;
     // The pixel size of an image file.
     static std::pair<int, int> ImageSize(const std::filesystem::path& file);
 

@@ -186,12 +186,13 @@ std::string WindowsNoticesText(const std::string& programName,
          << "the version named: on a Debian system, `apt-get source NAME=VERSION`; the Debian\n"
          << "archive keeps every released version.\n\n"
          << "Replacing the libraries. The libraries are separate DLL files beside " << programName
-         << ",\nand Qt's platform plugin is platforms/qwindows.dll; Windows loads them from this\n"
-         << "folder at every start. The LGPL (Qt and others below) lets you replace them with\n"
-         << "versions of your own, built from the source above or from newer releases: copy the\n"
-         << "disc's files to a folder of yours, put your build beside " << programName
-         << " under the\nsame file name and start it there with the copy's root as the current "
-            "folder.\n"
+         << ",\nand Qt's plugins are platforms/qwindows.dll and styles/qwindowsvistastyle.dll;\n"
+         << "Windows loads them from this folder at every start. The LGPL (Qt and others below)\n"
+         << "lets you replace them with versions of your own, built from the source above or\n"
+         << "from newer releases: copy the disc's files to a folder of yours, put your build\n"
+         << "beside " << programName
+         << " under the same file name and start it there with the copy's root\n"
+            "as the current folder.\n"
          << PackageSectionsText(notices);
     return text.str();
 }
@@ -249,13 +250,16 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
     folder.files.push_back({folder.programName, program, true});
     std::deque<fs::path> queue = {program};
     if (!prefix.empty()) {
-        const fs::path plugin = fs::path(prefix) / "plugins" / "platforms" / "qwindows.dll";
-        if (!fs::is_regular_file(plugin, error)) {
-            throw std::runtime_error("the Windows program needs its platform plugin " +
-                                     plugin.string() + ", which is missing");
+        // Qt's platform plugin, and the style that draws the controls as Windows draws its own.
+        for (const char* name : {"platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"}) {
+            const fs::path plugin = fs::path(prefix) / "plugins" / name;
+            if (!fs::is_regular_file(plugin, error)) {
+                throw std::runtime_error("the Windows program needs its Qt plugin " +
+                                         plugin.string() + ", which is missing");
+            }
+            folder.files.push_back({name, plugin, true});
+            queue.push_back(plugin);
         }
-        folder.files.push_back({"platforms/qwindows.dll", plugin, true});
-        queue.push_back(plugin);
     }
     std::map<std::string, bool> placed;
     while (!queue.empty()) {
