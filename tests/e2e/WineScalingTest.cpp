@@ -180,10 +180,10 @@ TEST_F(WineScalingTest, EveryWindowWithTheKeyboardAlone) {
     Enter();  // its OK button, the only one
     EXPECT_TRUE(x.WaitUntilGone(kErrorCaption, 5s));
 
-    // Back through the full-text field and the close button to the booklet button: its menu
-    // and the sub-menu of the booklets.
+    // Back through the full-text field, the close button and the help link to the booklet
+    // button: its menu and the sub-menu of the booklets.
     ASSERT_TRUE(x.WaitUntilActive(main, 10s));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         x.Key("shift+Tab");
     }
     x.Key("space");
@@ -196,7 +196,8 @@ TEST_F(WineScalingTest, EveryWindowWithTheKeyboardAlone) {
     x.Key("Escape");
     std::this_thread::sleep_for(300ms);
 
-    // Two steps on to the close button, which ends the program.
+    // Three steps on, past the help link, to the close button, which ends the program.
+    x.Key("Tab");
     x.Key("Tab");
     x.Key("Tab");
     ScreenshotAsShown(main, "main-close-focused");
