@@ -121,7 +121,7 @@ protected:
                           << tests::ReadFile(folder_ / "host.out");
             return {};
         }
-        const fs::path shot = SettledScreenshot(*window, name.string());
+        fs::path shot = SettledScreenshot(*window, name.string());
         host.Stop();
         EXPECT_TRUE(x.WaitUntilGone(kMain, 10s));
         return shot;
