@@ -1,5 +1,5 @@
 # The lean program beside the normal build: the same sources built as the preset "release"
-# builds them (cmake/LeanToolchain.cmake, static Qt of scripts/linux-toolchain.sh), in
+# builds them (cmake/LeanToolchain.cmake, static Qt of scripts/linux-toolchain.sh; stripped), in
 # build/<preset>/lean. The disc tests and the medium bench start it; the windows' and the
 # program's other tests keep the normal build's program on Debian's shared Qt. While the
 # recipe's folder is missing there is none, and those tests take the normal build's program.
@@ -22,7 +22,7 @@ ExternalProject_Add(lean_program
         --toolchain ${PROJECT_SOURCE_DIR}/cmake/LeanToolchain.cmake
         -DCMAKE_BUILD_TYPE=Release
         "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_EXE_LINKER_FLAGS=-s
         -DAUTORUN_TESTS=OFF -DAUTORUN_BENCHMARKS=OFF
         -DAUTORUN_EDITION=${AUTORUN_EDITION}
         -DCONTROL_FILE_PASSWORD_HEX=${CONTROL_FILE_PASSWORD_HEX}

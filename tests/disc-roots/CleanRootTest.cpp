@@ -260,7 +260,7 @@ TEST_F(CleanRootTest, WithoutTheFoldersFontsTheMainWindowDiffersFromTheHosts) {
 
 // Without an X display the start script takes Qt's Wayland plugin: on a compositor of its own
 // (weston, headless), the program makes its main window an xdg toplevel named "Lumora" whose
-// application id is the program's, from the plugins of the disc's folder.
+// application id is the program's, with the Wayland platform linked into the program.
 TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
     const fs::path runtime = folder_ / "wayland";
     fs::create_directories(runtime);
@@ -290,9 +290,10 @@ TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
     EXPECT_NE(output.find(".set_app_id(\"autorun_hr\")"), std::string::npos);
     ASSERT_TRUE(program->Running()) << output.substr(0, 4000);
     const std::string maps = tests::ReadFile("/proc/" + std::to_string(program->Pid()) + "/maps");
-    EXPECT_NE(maps.find("/media/disc/linux-x86_64/plugins/platforms/libqwayland-generic.so"),
-              std::string::npos);
-    EXPECT_EQ(maps.find("libqxcb.so"), std::string::npos);
+    // The Wayland platform is the program's own, linked in: no plugin of any Qt is loaded.
+    EXPECT_NE(maps.find("/media/disc/linux-x86_64/autorun_hr"), std::string::npos);
+    EXPECT_EQ(maps.find("/plugins/"), std::string::npos);
+    EXPECT_EQ(maps.find("libQt6"), std::string::npos);
     program->Stop();
     compositor.Stop();
 }
