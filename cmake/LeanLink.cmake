@@ -1,9 +1,20 @@
 # How the lean program is compiled and linked (cmake/LeanToolchain.cmake): unused sections
-# dropped, the C++ runtime static, and not position-independent, since a PIE's relocations
-# would touch its read-only data at every start.
+# dropped, identical functions whose address nobody takes folded into one (gold's safe ICF,
+# where the linker is there), the C++ runtime static, and not position-independent, since a
+# PIE's relocations would touch its read-only data at every start.
+# The options are there to measure the other ways (bench/medium).
 option(AUTORUN_LEAN_PIE "Link the lean program as a position-independent executable" OFF)
+option(AUTORUN_LEAN_STATIC_RUNTIME "Link the C++ runtime into the lean program" ON)
 add_compile_options(-ffunction-sections -fdata-sections)
-add_link_options(-static-libstdc++ -static-libgcc -Wl,--gc-sections -Wl,-O1)
+add_link_options(-Wl,--gc-sections -Wl,-O1)
+if(AUTORUN_LEAN_STATIC_RUNTIME)
+    add_link_options(-static-libstdc++ -static-libgcc)
+endif()
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold;-Wl,--icf=safe" AUTORUN_LEAN_ICF)
+if(AUTORUN_LEAN_ICF)
+    add_link_options(-fuse-ld=gold -Wl,--icf=safe)
+endif()
 if(NOT AUTORUN_LEAN_PIE)
     set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
     add_compile_options(-fno-pie)

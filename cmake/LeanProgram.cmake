@@ -14,7 +14,18 @@ endif()
 
 include(ExternalProject)
 set(lean_dir ${CMAKE_BINARY_DIR}/lean)
+set(lean_steps ${CMAKE_BINARY_DIR}/lean-steps)
+# A changed recipe builds into a folder of its own: the lean build starts afresh on it.
+set(lean_recipe_file ${lean_steps}/recipe-prefix)
+if(EXISTS ${lean_recipe_file})
+    file(READ ${lean_recipe_file} lean_built_with)
+    if(NOT lean_built_with STREQUAL lean_prefix)
+        file(REMOVE_RECURSE ${lean_dir} ${lean_steps})
+    endif()
+endif()
+file(WRITE ${lean_recipe_file} ${lean_prefix})
 ExternalProject_Add(lean_program
+    PREFIX ${lean_steps}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${lean_dir}
     CMAKE_GENERATOR Ninja

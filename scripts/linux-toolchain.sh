@@ -19,14 +19,15 @@ if [ "${1:-}" = --prefix ]; then
 fi
 
 # The machine's part: the headers of the shared libraries that stay the user's system's (X and
-# xcb, xkbcommon, Wayland, fontconfig and freetype), D-Bus's (loaded at run time only), the
-# static OpenSSL and ICU, and the tools that unpack Debian's sources.
+# xcb, xkbcommon, Wayland, fontconfig and freetype), D-Bus's (loaded at run time only) and
+# AT-SPI's (the screen readers' bus, whose constants the bridge takes), the static OpenSSL and
+# ICU, and the tools that unpack Debian's sources.
 install_packages cmake ninja-build g++ pkg-config dpkg-dev libssl-dev libicu-dev \
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev \
     libxcb-keysyms1-dev libxcb-randr0-dev libxcb-render-util0-dev libxcb-render0-dev \
     libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev libxcb-xfixes0-dev libxcb-xkb-dev \
     libxcb-xinput-dev libxcb-util-dev libxkbcommon-dev libxkbcommon-x11-dev libfontconfig-dev \
-    libfreetype-dev libdbus-1-dev libwayland-dev libwayland-bin
+    libfreetype-dev libdbus-1-dev libatspi2.0-dev libwayland-dev libwayland-bin
 recipe_begin "$@"
 
 add_source_entries
@@ -125,8 +126,8 @@ build_libdbus
 notices_from dbus "$dbus_src"
 
 # Qt base: Core, Gui, Widgets and the xcb platform (with Xlib: the window's WM_NAME and the
-# desktop's cursor theme), D-Bus only for a screen reader and loaded when one is asked for
-# (dbus_linked off), the offscreen platform; fontconfig over the system's freetype. Everything
+# desktop's cursor theme), D-Bus only for a screen reader (the AT-SPI bridge) and loaded when
+# one is asked for (dbus_linked off), the offscreen platform; fontconfig over the system's freetype. Everything
 # else the windows never use is left out, and Qt's own copies of PCRE2, HarfBuzz, libpng and
 # double-conversion are linked in. Optimised for size.
 step "Qt"
@@ -136,7 +137,7 @@ qt_configure=(
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
     -DFEATURE_egl=OFF -DFEATURE_glib=OFF -DFEATURE_icu=OFF -DFEATURE_gtk3=OFF
-    -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF
+    -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF -DFEATURE_accessibility_atspi_bridge=ON
     -DFEATURE_libudev=OFF -DFEATURE_evdev=OFF -DFEATURE_libinput=OFF -DFEATURE_tslib=OFF
     -DFEATURE_mtdev=OFF -DFEATURE_eglfs=OFF -DFEATURE_linuxfb=OFF -DFEATURE_vnc=OFF
     -DFEATURE_kms=OFF -DFEATURE_gbm=OFF -DFEATURE_xcb_sm=OFF -DFEATURE_sessionmanager=OFF
