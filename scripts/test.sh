@@ -17,6 +17,12 @@ echo "=== layers ==="
 bash scripts/check-layers.sh
 
 jobs=$(nproc)
+# The static libraries of the disc's lean program (Qt base and Wayland with only what the
+# windows use, libzip, bzip2, zlib, libdbus), from a cache outside the clone built on the first
+# run (about 14 min on 2 cores shared with other work, Qt base 90 % of it); the normal build
+# makes the lean program beside its own for the disc tests (under a minute on 2 cores).
+echo "=== linux toolchain ==="
+AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/linux-toolchain.sh >/dev/null
 for preset in normal sanitize; do
     echo "=== ${preset} build ==="
     cmake --preset "$preset" >/dev/null

@@ -128,10 +128,14 @@ QPixmap BakedPixmap(const QString& name, qreal ratio) {
     for (int i = 0; i < kBakedPictureCount; ++i) {
         const BakedPicture& picture = kBakedPictures[i];
         if (std::strcmp(picture.name, wanted.constData()) == 0) {
-            // The pixmap shares the built-in pixels: nothing is decoded or copied.
-            QPixmap pixmap =
-                QPixmap::fromImage(QImage(picture.pixels, picture.width, picture.height,
-                                          picture.bytesPerLine, picture.format));
+            // The pixmap shares the built-in pixels: nothing is decoded or copied, but for a
+            // picture kept as a PNG file.
+            QPixmap pixmap = QPixmap::fromImage(
+                picture.encodedSize > 0
+                    ? QImage::fromData(picture.pixels, picture.encodedSize, "PNG")
+                          .convertToFormat(picture.format)
+                    : QImage(picture.pixels, picture.width, picture.height, picture.bytesPerLine,
+                             picture.format));
             pixmap.setDevicePixelRatio(ratio);
             return pixmap;
         }

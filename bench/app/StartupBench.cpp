@@ -5,8 +5,10 @@
 // on for a while (before any search). Prints both medians and their ratios.
 //
 //   startup_bench [--runs=N] [--settle-ms=MS] [--program=PATH] [--caption=TEXT] [--disc=DIR]
-//                 [--as-disc]
+//                 [--as-disc] [--against=PATH]
 //
+// --against puts another build of autorun_hr in the baseline's place, started the same way
+// from the same disc root (not with --as-disc): the lean program against this build's, say.
 // The program defaults to the autorun_hr of this build, started from the root of --disc, or,
 // when none is given, of a disc made afresh with make-e2e-disc.sh (its verification then runs
 // while the window comes up). A build without autorun_hr measures the baseline against itself.
@@ -172,6 +174,11 @@ int main(int argc, char** argv) {
                          Quoted(DISCTOOL) + " > /dev/null") != 0) {
                 throw std::runtime_error("make-e2e-disc.sh failed");
             }
+        }
+        if (const auto against = Option(argc, argv, "against"); against && !AsDisc(argc, argv)) {
+            baseline = Candidate{"against " + fs::path(*against).parent_path().string(), *against,
+                                 candidate.caption, candidate.workDir};
+            candidate.label = fs::path(program).parent_path().string();
         }
         if (RunShell(Quoted(START_X) + " " + Quoted(state) + " " + Quoted(TASKBAR) +
                      " > /dev/null") != 0) {

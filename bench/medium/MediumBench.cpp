@@ -1,5 +1,6 @@
 // The program on a medium that behaves like a 16x DVD: the full-size edition's disc, made by
-// disctool build with this build's autorun_hr on it and started through its autorun.sh (the
+// disctool build with the lean program on it (cmake/LeanProgram.cmake; this build's autorun_hr
+// while there is none) and started through its autorun.sh (the
 // program folder's loader, libraries and fonts), in an ext4 image that is mounted
 // read-only through a loop device afresh for every run (a cold cache for its files), read by
 // processes in a block-I/O cgroup that holds the loop device to 21 MB/s, and in a second
@@ -7,9 +8,11 @@
 // bench sets all of this up itself and undoes it.
 //
 // Measured in each round, against their baselines in the same round:
-// - the main window mapped (cold), against a minimal Qt Widgets window (bench_minimal_window,
-//   in a copy of the program folder on an image of its own, mounted, throttled and started
-//   the same way);
+// - the main window mapped (cold), against a minimal Qt Widgets window (bench_minimal_window)
+//   on Debian's shared Qt, in a copy of the program folder of a disc made with this build's
+//   autorun_hr, on an image of its own, mounted, throttled and started the same way; and
+//   against the same window built on the lean program's static Qt, in a copy of the lean
+//   program's folder;
 // - the verification's end (the progress window hidden), from the main window on, against its
 //   floor: the bytes it must read over the rate, plus its reads over the reads a second;
 // - a full-text search typed some seconds after the start (the Return to the result window
@@ -191,7 +194,8 @@ struct ProgramRun {
 
 struct Setup {
     fs::path image;
-    fs::path baselineImage;
+    fs::path baselineImage;      // Debian's Qt
+    fs::path leanBaselineImage;  // the lean program's static Qt; empty without a lean program
     fs::path mountPoint;
     fs::path program;
     fs::path logs;
@@ -201,8 +205,8 @@ struct Setup {
 };
 
 double BaselineRun(Display* display, bench::ThrottledGroup& group, const Setup& setup,
-                   const bench::Throttle& throttle) {
-    const bench::MountedImage medium(setup.baselineImage, setup.mountPoint, setup.readAheadKiB);
+                   const fs::path& image, const bench::Throttle& throttle) {
+    const bench::MountedImage medium(image, setup.mountPoint, setup.readAheadKiB);
     group.Limit(medium.Device(), throttle);
     double ms = 0;
     {
@@ -323,15 +327,21 @@ void PrintLine(const char* what, const std::vector<double>& values, const char* 
 }
 
 void Report(const bench::Throttle& throttle, const std::vector<double>& baseline,
-            const std::vector<ProgramRun>& cold, const std::vector<ProgramRun>& warm,
-            int64_t floorBytes, const Setup& setup) {
-    std::vector<double> base, main, mainRatio, verify, verifyFloor, verifyRatio, verifyEnd, search,
-        searchWarm, searchRatio, bytes, reads, files, vBytes, vReads;
+            const std::vector<double>& leanBaseline, const std::vector<ProgramRun>& cold,
+            const std::vector<ProgramRun>& warm, int64_t floorBytes, const Setup& setup) {
+    std::vector<double> base, leanBase, leanRatio, main, mainRatio, leanMainRatio, verify,
+        verifyFloor, verifyRatio, verifyEnd, search, searchWarm, searchRatio, bytes, reads, files,
+        vBytes, vReads;
     for (size_t i = 0; i < cold.size(); ++i) {
         const ProgramRun& c = cold[i];
         base.push_back(baseline[i]);
         main.push_back(c.mainMs);
         mainRatio.push_back(c.mainMs / baseline[i]);
+        if (i < leanBaseline.size()) {
+            leanBase.push_back(leanBaseline[i]);
+            leanRatio.push_back(leanBaseline[i] / baseline[i]);
+            leanMainRatio.push_back(c.mainMs / leanBaseline[i]);
+        }
         // As a drive reads: the bytes at its rate, and each read its cost (a seek).
         const double floor =
             1000.0 * static_cast<double>(floorBytes) /
@@ -354,9 +364,18 @@ void Report(const bench::Throttle& throttle, const std::vector<double>& baseline
     }
     std::printf("\nthrottle %s, %zu rounds (median, min – max):\n", throttle.Text().c_str(),
                 cold.size());
-    PrintLine("minimal Qt window mapped (cold)", base, "ms");
+    PrintLine("minimal Qt window, Debian's Qt, mapped (cold)", base, "ms");
+    if (!leanBase.empty()) {
+        PrintLine("minimal Qt window, static Qt, mapped (cold)", leanBase, "ms");
+        PrintLine("  ratio to Debian's Qt window", leanRatio, "x ");
+    }
     PrintLine("autorun_hr main window mapped (cold)", main, "ms");
-    PrintLine("  ratio to the minimal window (goal <= 1.3)", mainRatio, "x ");
+    PrintLine(throttle.readsPerSecond > 0 ? "  ratio to Debian's Qt window (goal <= 0.7)"
+                                          : "  ratio to Debian's Qt window (goal <= 0.6)",
+              mainRatio, "x ");
+    if (!leanBase.empty()) {
+        PrintLine("  ratio to the static Qt window", leanMainRatio, "x ");
+    }
     PrintLine("  read from the medium before it", bytes, "MB");
     PrintLine("  reads (block requests) before it", reads, "  ");
     PrintLine("  files opened on the medium before it", files, "  ");
@@ -429,6 +448,7 @@ int main(int argc, char** argv) {
     const int64_t reads = std::stoll(Option(argc, argv, "reads").value_or("200"));
     Setup setup;
     setup.program = Option(argc, argv, "program").value_or(AUTORUN_HR_PROGRAM);
+    const std::string leanBaselineProgram = LEAN_BASELINE_PROGRAM;
     setup.word = Option(argc, argv, "word").value_or(CommonWord(edition));
     setup.readAheadKiB = std::stoi(Option(argc, argv, "read-ahead-kb").value_or("128"));
     setup.searchAfter = std::chrono::milliseconds(
@@ -450,6 +470,9 @@ int main(int argc, char** argv) {
     const fs::path xState = work / "x";
     setup.image = work / "disc.img";
     setup.baselineImage = work / "baseline.img";
+    if (!leanBaselineProgram.empty()) {
+        setup.leanBaselineImage = work / "lean-baseline.img";
+    }
     setup.mountPoint = work / "medium";
     setup.logs = work;
     bool xStarted = false;
@@ -466,7 +489,19 @@ int main(int argc, char** argv) {
         const fs::path disc = work / "disc";
         bench::BuildBenchDisc(edition, work, DISCTOOL, disc, setup.program);
         bench::DiscStartScript(disc);
-        bench::BundleBaseline(disc, BASELINE_PROGRAM, work / "baseline");
+        if (!leanBaselineProgram.empty()) {
+            bench::BundleBaseline(disc, leanBaselineProgram, work / "baseline");
+            bench::MakeImage(work / "baseline", setup.leanBaselineImage);
+            fs::remove_all(work / "baseline");
+            // Debian's Qt window needs a folder of Debian's Qt: that of a disc made with this
+            // build's own program.
+            const fs::path shared = work / "shared-qt-disc";
+            bench::BuildBenchDisc(edition, work, DISCTOOL, shared, SHARED_QT_PROGRAM);
+            bench::BundleBaseline(shared, BASELINE_PROGRAM, work / "baseline");
+            fs::remove_all(shared);
+        } else {
+            bench::BundleBaseline(disc, BASELINE_PROGRAM, work / "baseline");
+        }
         bench::MakeImage(work / "baseline", setup.baselineImage);
         fs::remove_all(work / "baseline");
         bench::MakeImage(disc, setup.image);
@@ -513,12 +548,20 @@ int main(int argc, char** argv) {
 
         for (const bench::Throttle& throttle :
              {bench::Throttle{rate, 0}, bench::Throttle{rate, reads}}) {
-            std::vector<double> baseline;
+            std::vector<double> baseline, leanBaseline;
             std::vector<ProgramRun> cold, warm;
+            const auto baselines = [&] {
+                baseline.push_back(
+                    BaselineRun(display, *group, setup, setup.baselineImage, throttle));
+                if (!setup.leanBaselineImage.empty()) {
+                    leanBaseline.push_back(
+                        BaselineRun(display, *group, setup, setup.leanBaselineImage, throttle));
+                }
+            };
             for (int round = 0; round < runs; ++round) {
                 // Alternate which goes first, so that neither always follows the other.
                 if (round % 2 == 0) {
-                    baseline.push_back(BaselineRun(display, *group, setup, throttle));
+                    baselines();
                 }
                 ThrowIfInterrupted();
                 {
@@ -530,7 +573,7 @@ int main(int argc, char** argv) {
                     warm.push_back(RunProgram(display, *group, medium, setup, nullptr));
                 }
                 if (round % 2 == 1) {
-                    baseline.push_back(BaselineRun(display, *group, setup, throttle));
+                    baselines();
                 }
                 std::fprintf(
                     stderr,
@@ -538,7 +581,7 @@ int main(int argc, char** argv) {
                     throttle.Text().c_str(), round + 1, cold.back().mainMs, cold.back().verifiedMs,
                     cold.back().searchMs, warm.back().searchMs);
             }
-            Report(throttle, baseline, cold, warm, floorBytes, setup);
+            Report(throttle, baseline, leanBaseline, cold, warm, floorBytes, setup);
             std::printf("  files opened before the main window (first round):\n");
             for (const auto& [file, size] : cold.front().files) {
                 std::printf("    %s (%.1f KB)\n",

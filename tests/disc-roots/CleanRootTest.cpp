@@ -269,7 +269,7 @@ TEST_F(CleanRootTest, WithoutTheFoldersFontsTheMainWindowDiffersFromTheHosts) {
 
 // Without an X display the start script takes Qt's Wayland plugin: on a compositor of its own
 // (weston, headless), the program makes its main window an xdg toplevel named "Lumora" whose
-// application id is the program's, from the plugins of the disc's folder.
+// application id is the program's, with the Wayland platform linked into the program.
 TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
     const fs::path runtime = folder_ / "wayland";
     fs::create_directories(runtime);
@@ -299,44 +299,59 @@ TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
     EXPECT_NE(output.find(".set_app_id(\"autorun_hr\")"), std::string::npos);
     ASSERT_TRUE(program->Running()) << output.substr(0, 4000);
     const std::string maps = tests::ReadFile("/proc/" + std::to_string(program->Pid()) + "/maps");
-    EXPECT_NE(maps.find("/media/disc/linux-x86_64/plugins/platforms/libqwayland-generic.so"),
-              std::string::npos);
-    EXPECT_EQ(maps.find("libqxcb.so"), std::string::npos);
+    // The Wayland platform is the program's own, linked in: no plugin of any Qt is loaded.
+    EXPECT_NE(maps.find("/media/disc/linux-x86_64/autorun_hr"), std::string::npos);
+    EXPECT_EQ(maps.find("/plugins/"), std::string::npos);
+    EXPECT_EQ(maps.find("libQt6"), std::string::npos);
     program->Stop();
     compositor.Stop();
 }
 
-// Every library of the folder comes from a package of this machine, and the notices name it:
-// its copyright file is there.
-TEST_F(CleanRootTest, TheNoticesNameThePackageOfEveryBundledLibrary) {
+// Every library of the folder is named in the notices, with the package of this machine it was
+// copied from; the program contains Qt, statically, and the notices say so as the LGPL asks:
+// the version and its licence texts, the exact source and configure line, how to relink, and
+// the code inside the binary with its licences.
+TEST_F(CleanRootTest, TheNoticesNameWhatTheFolderCarriesAndWhatTheProgramContains) {
     const std::string notices = tests::ReadFile(disc_ / "linux-x86_64/THIRD-PARTY-NOTICES.txt");
-    size_t libraries = 0;
+    if (fs::exists(disc_ / "linux-x86_64/lib/libQt6Core.so.6")) {
+        GTEST_SKIP() << "the disc carries a program on a shared Qt, not the lean one";
+    }
+    const auto named = [&](const std::string& text) {
+        return notices.find(text) != std::string::npos;
+    };
     for (const auto& entry : fs::directory_iterator(disc_ / "linux-x86_64/lib")) {
         const std::string name = entry.path().filename().string();
-        std::string installed;
-        for (const char* folder : {"/lib/x86_64-linux-gnu/", "/usr/lib/x86_64-linux-gnu/"}) {
-            if (installed.empty() && fs::exists(folder + name)) {
-                installed = fs::canonical(folder + name).string();
-            }
+        EXPECT_TRUE(named("\n  lib/" + name + "\n")) << name;
+        const fs::path installed = fs::path("/usr/lib/x86_64-linux-gnu") / name;
+        if (!fs::exists(installed) || tests::ReadFile(installed) != tests::ReadFile(entry.path())) {
+            continue;  // built by the recipe, under its source package's notice
         }
-        ASSERT_FALSE(installed.empty()) << name;
         // Under a merged /usr dpkg may know the file without its /usr.
         const std::string owner =
             tests::Run({"sh", "-c",
                         "dpkg-query -S \"$0\" 2>/dev/null || dpkg-query -S \"${0#/usr}\"",
-                        installed})
+                        fs::canonical(installed).string()})
                 .out;
         const std::string package = owner.substr(0, owner.find_first_of(":,"));
         ASSERT_FALSE(package.empty()) << name;
-        EXPECT_NE(notices.find("\n" + package + " "), std::string::npos)
-            << name << " comes from " << package << ", which the notices do not name";
-        EXPECT_NE(notices.find("\n  lib/" + name + "\n"), std::string::npos) << name;
-        ++libraries;
+        EXPECT_TRUE(named("\n" + package + " ")) << name << " comes from " << package;
     }
-    EXPECT_GT(libraries, 50u);
-    // Qt's source and the replacement of its libraries.
-    EXPECT_NE(notices.find("source package qt6-base "), std::string::npos);
-    EXPECT_NE(notices.find("Replacing the libraries."), std::string::npos);
+    EXPECT_FALSE(fs::exists(disc_ / "linux-x86_64/plugins")) << "Qt's plugins are linked in";
+    const std::string qtVersion =
+        tests::Run({"dpkg-query", "-W", "-f=${source:Version}", "qt6-base-dev"}).out;
+    for (const std::string& text : std::vector<std::string>{
+             "contains Qt 6.4.2, linked statically", "GNU Lesser General Public License\nversion 3",
+             "GNU GPL version 2 or 3", "source package qt6-base " + qtVersion,
+             "-DBUILD_SHARED_LIBS=OFF", "cmake --preset release -DAUTORUN_LEAN_PREFIX=",
+             "GNU LESSER GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007", "Version 2, June 1991",
+             // inside the binary: Qt's own third-party parts, and the other static libraries
+             "qt_attribution.json", "PCRE2", "HarfBuzz", "\nqt6-wayland ", "\nlibzip ", "\nbzip2 ",
+             "\nzlib ", "source package openssl ", "source package icu ", "libstdc++.a",
+             "\n  libcrypto.a\n", "\n  libicuuc.a\n",
+             // beside it: the shared libraries that stay the system's
+             "source package freetype ", "source package glibc "}) {
+        EXPECT_TRUE(named(text)) << "the notices do not say: " << text;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -57,6 +58,14 @@ void WriteBytes(std::ofstream& out, const uchar* bytes, qsizetype count) {
     out << '"';
 }
 
+// The large pictures for screens of device-pixel ratio 2 stay PNG files, decoded when such a
+// screen asks for them: as pixels they would be most of the program's size, for screens that
+// few users have.
+bool KeptEncoded(const std::string& name, const QImage& image) {
+    constexpr qsizetype kLargestPixels = 64 * 1024;
+    return name.ends_with("@2x") && image.sizeInBytes() > kLargestPixels;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,8 +100,16 @@ int main(int argc, char** argv) {
         // numbers.
         const std::string symbol = "k" + Identifier(name);
         out << "alignas(16) const unsigned char " << symbol << "[] =";
-        for (int y = 0; y < image.height(); ++y) {
-            WriteBytes(out, image.constScanLine(y), image.bytesPerLine());
+        qsizetype encodedSize = 0;
+        if (KeptEncoded(name, image)) {
+            std::ifstream png(file.toLocal8Bit().constData(), std::ios::binary);
+            const std::string bytes(std::istreambuf_iterator<char>(png), {});
+            encodedSize = static_cast<qsizetype>(bytes.size());
+            WriteBytes(out, reinterpret_cast<const uchar*>(bytes.data()), encodedSize);
+        } else {
+            for (int y = 0; y < image.height(); ++y) {
+                WriteBytes(out, image.constScanLine(y), image.bytesPerLine());
+            }
         }
         out << ";\n";
         table += "    {\"" + name + "\", " + std::to_string(image.width()) + ", " +
@@ -100,7 +117,7 @@ int main(int argc, char** argv) {
                  ", " +
                  (image.format() == QImage::Format_RGB32 ? "QImage::Format_RGB32"
                                                          : "QImage::Format_ARGB32_Premultiplied") +
-                 ", " + symbol + "},\n";
+                 ", " + symbol + ", " + std::to_string(encodedSize) + "},\n";
     }
     out << "\n}  // namespace\n\nconst BakedPicture kBakedPictures[] = {\n"
         << table << "};\nconst int kBakedPictureCount = " << (argc - 2) << ";\n\n"

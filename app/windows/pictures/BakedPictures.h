@@ -4,7 +4,8 @@
 
 namespace app::windows {
 
-// A picture of the windows as the build decoded it (bake_pictures): its pixels, row by row.
+// A picture of the windows as the build decoded it (bake_pictures): its pixels, row by row, or,
+// for a large one kept as its PNG file, that file's bytes (encodedSize of them).
 struct BakedPicture {
     const char* name;
     int width;
@@ -12,6 +13,7 @@ struct BakedPicture {
     int bytesPerLine;
     QImage::Format format;
     const unsigned char* pixels;
+    int encodedSize;
 };
 
 extern const BakedPicture kBakedPictures[];

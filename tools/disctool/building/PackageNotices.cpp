@@ -1,8 +1,10 @@
 #include "tools/disctool/building/PackageNotices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -178,54 +180,70 @@ std::vector<PackageNotice> NoticesOfFiles(const std::vector<CopiedFile>& files,
     return notices;
 }
 
-std::string NoticesText(const std::string& programName, const std::string& loaderName,
-                        const std::vector<PackageNotice>& notices) {
-    std::ostringstream text;
-    const std::string rule(72, '=');
-    text << programName << ": the program of this folder and the software it runs on\n"
-         << rule << "\n\n"
-         << programName << " itself is under the MIT licence: see LICENSE in this folder.\n\n"
-         << "Everything else in this folder was copied unchanged from the Debian packages listed\n"
-         << "below, each with its files and, as Debian ships it, its copyright file (the\n"
-         << "copyright holders and licence of every part). These notices and LICENSE must stay\n"
-         << "with the folder whenever it is passed on.\n\n"
-         << "Source. The source of each package is the Debian source package named with it, at\n"
-         << "the version named: on a Debian system, `apt-get source NAME=VERSION`; the Debian\n"
-         << "archive keeps every released version. Qt's source package (qt6-base and\n"
-         << "qt6-wayland) also names the Qt release it was made from.\n\n"
-         << "Replacing the libraries. The libraries are separate files in lib/ and the plugins\n"
-         << "in plugins/; autorun.sh starts the program through the dynamic loader " << loaderName
-         << "\nof this folder, which loads them from there at every start. The LGPL (Qt, the C\n"
-         << "library and others below) lets you replace them with versions of your own, built\n"
-         << "from the source above or from newer releases: copy the disc's files to a folder\n"
-         << "of yours, put your build in lib/ (or plugins/) under the same file name and start\n"
-         << "autorun.sh there.\n"
-         << PackageSectionsText(notices);
-    return text.str();
+PackageNotice RecipeNotice(const fs::path& record) {
+    const auto text = [&](const char* name) {
+        std::ifstream in(record / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    PackageNotice notice;
+    std::istringstream source(text("source"));
+    std::getline(source, notice.package, '\t');
+    std::getline(source, notice.version);
+    notice.copyright = text("copyright");
+    if (notice.package.empty() || notice.version.empty() || notice.copyright.empty()) {
+        throw std::runtime_error("the toolchain's record " + record.string() +
+                                 " lacks its source package, version or copyright file");
+    }
+    notice.sourcePackage = notice.package;
+    notice.sourceVersion = notice.version;
+    notice.bundled = text("bundled");
+    notice.configure = text("configure");
+    return notice;
 }
 
-std::string PackageSectionsText(const std::vector<PackageNotice>& notices) {
+namespace {
+
+// The packages' sections, group by group under their headings, then the full texts of the
+// common licences that their copyright files refer to.
+struct NoticeGroup {
+    std::string heading;
+    const std::vector<PackageNotice>* notices;
+};
+
+std::string SectionsText(const std::vector<NoticeGroup>& groups) {
     std::ostringstream text;
     const std::string rule(72, '=');
     std::set<std::string> licences;  // the full texts that copyright files refer to
     std::map<std::string, std::string> firstWithCopyright;
-    for (const PackageNotice& notice : notices) {
-        text << "\n\n"
-             << rule << "\n"
-             << notice.package << " " << notice.version << " (source package "
-             << notice.sourcePackage << " " << notice.sourceVersion << ")\n"
-             << rule << "\n";
-        for (const std::string& file : notice.files) {
-            text << "  " << file << "\n";
+    for (const auto& [heading, notices] : groups) {
+        if (!heading.empty() && !notices->empty()) {
+            text << "\n\n" << rule << "\n" << heading << "\n" << rule;
         }
-        const auto [same, first] = firstWithCopyright.emplace(notice.copyright, notice.package);
-        if (first) {
-            text << "\n" << notice.copyright;
-            for (const std::string& licence : CommonLicencesNamed(notice.copyright)) {
-                licences.insert(licence);
+        for (const PackageNotice& notice : *notices) {
+            text << "\n\n"
+                 << rule << "\n"
+                 << notice.package << " " << notice.version << " (source package "
+                 << notice.sourcePackage << " " << notice.sourceVersion << ")\n"
+                 << rule << "\n";
+            for (const std::string& file : notice.files) {
+                text << "  " << file << "\n";
             }
-        } else {
-            text << "\nIts copyright file is the same as that of " << same->second << " above.\n";
+            const auto [same, first] = firstWithCopyright.emplace(notice.copyright, notice.package);
+            if (first) {
+                text << "\n" << notice.copyright;
+                for (const std::string& licence : CommonLicencesNamed(notice.copyright)) {
+                    licences.insert(licence);
+                }
+            } else {
+                text << "\nIts copyright file is the same as that of " << same->second
+                     << " above.\n";
+            }
+            if (!notice.bundled.empty()) {
+                text << "\nThe third-party code of " << notice.package
+                     << " that this build compiled (from its qt_attribution.json\nfiles), each "
+                        "under its licence as the copyright file above states it:\n\n"
+                     << notice.bundled;
+            }
         }
     }
     // A Debian system keeps these texts in one place; the user's machine may not have them.
@@ -244,6 +262,89 @@ std::string PackageSectionsText(const std::vector<PackageNotice>& notices) {
              << std::string(std::istreambuf_iterator<char>(in), {});
     }
     return text.str();
+}
+
+// "6.4.2+dfsg-10" -> "6.4.2": the upstream release of a Debian version.
+std::string UpstreamVersion(const std::string& version) {
+    const std::string upstream = version.substr(version.find(':') + 1);
+    return upstream.substr(0, upstream.find_first_of("+-~"));
+}
+
+// A statically linked Qt: what the LGPL 3 asks the notices to say of it, and how to relink.
+void StaticQtText(std::ostringstream& text, const std::string& programName,
+                  const std::vector<PackageNotice>& linked) {
+    const auto qt = std::find_if(linked.begin(), linked.end(),
+                                 [](const PackageNotice& n) { return n.package == "qt6-base"; });
+    if (qt == linked.end()) {
+        return;
+    }
+    text << "Qt. " << programName << " contains Qt " << UpstreamVersion(qt->version)
+         << ", linked statically: the modules and plugins named\n"
+         << "under qt6-base and qt6-wayland below. Qt is Copyright (C) The Qt Company Ltd. and\n"
+         << "other contributors, and is used here under the GNU Lesser General Public License\n"
+         << "version 3 (LGPL 3; Qt is also available under the GNU GPL version 2 or 3). The\n"
+         << "full texts of the LGPL 3 and of the GPL versions 2 and 3 are at the end of this\n"
+         << "file. It was built from Debian's source package qt6-base " << qt->version << "\n"
+         << "(`apt-get source qt6-base=" << qt->version << "`), Debian's patches applied, by the\n"
+         << "recipe scripts/linux-toolchain.sh of " << programName
+         << "'s source, configured with:\n\n"
+         << qt->configure << "\n"
+         << "Relinking against another Qt. The LGPL 3 lets you run " << programName
+         << " with a Qt of your\n"
+         << "own (its section 4(d)(0)). " << programName
+         << "'s own source is under the MIT licence: it is the\n"
+         << "source release of the version on this disc (`" << programName
+         << " --version` prints it),\n"
+         << "which its developers send on request (developers@autorun-hr.org), with the\n"
+         << "recipe and the build files that made this folder. With it, on a Debian 12 system:\n\n"
+         << "    bash scripts/linux-toolchain.sh    # the static libraries, from Debian's sources\n"
+         << "    # build your Qt statically, configured as above, into a folder QT that also\n"
+         << "    # holds the recipe's other libraries (or change the recipe's Qt), then:\n"
+         << "    cmake --preset release -DAUTORUN_LEAN_PREFIX=QT\n"
+         << "    cmake --build --preset release\n\n"
+         << "and put build/release/bin/" << programName << " in place of " << programName
+         << " in a copy of this\n"
+         << "folder (or make the disc afresh with disctool build).\n\n";
+}
+
+}  // namespace
+
+std::string NoticesText(const std::string& programName, const std::string& loaderName,
+                        const FolderNotices& notices) {
+    std::ostringstream text;
+    const std::string rule(72, '=');
+    text << programName << ": the program of this folder and the software it runs on\n"
+         << rule << "\n\n"
+         << programName << "'s own code is under the MIT licence: see LICENSE in this folder.\n\n";
+    if (!notices.linked.empty()) {
+        text << programName << " is one executable that also contains the libraries listed\n"
+             << "below under \"Linked into " << programName
+             << "\", linked statically, each under its own\n"
+             << "licence (its copyright file below names the holders and the licence of every\n"
+             << "part).\n\n";
+        StaticQtText(text, programName, notices.linked);
+    }
+    text << "Everything else in this folder was copied unchanged from the packages listed\n"
+         << "below under \"Copied into this folder\", each with its files and, as Debian ships\n"
+         << "it, its copyright file (the copyright holders and licence of every part). These\n"
+         << "notices and LICENSE must stay with the folder whenever it is passed on.\n\n"
+         << "Source. The source of each package is the Debian source package named with it, at\n"
+         << "the version named: on a Debian system, `apt-get source NAME=VERSION`; the Debian\n"
+         << "archive keeps every released version.\n\n"
+         << "Replacing the libraries. The shared libraries are separate files in lib/;\n"
+         << "autorun.sh starts the program through the dynamic loader " << loaderName << "\n"
+         << "of this folder, which loads them from there at every start. The LGPL (the C\n"
+         << "library and others below) lets you replace them with versions of your own, built\n"
+         << "from the source above or from newer releases: copy the disc's files to a folder\n"
+         << "of yours, put your build in lib/ under the same file name and start autorun.sh\n"
+         << "there.\n"
+         << SectionsText({{"Linked into " + programName, &notices.linked},
+                          {"Copied into this folder", &notices.copied}});
+    return text.str();
+}
+
+std::string PackageSectionsText(const std::vector<PackageNotice>& notices) {
+    return SectionsText({{"", &notices}});
 }
 
 }  // namespace disctool

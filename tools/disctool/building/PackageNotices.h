@@ -21,6 +21,10 @@ struct PackageNotice {
     std::string sourceVersion;
     std::vector<std::string> files;  // names in the folder, in the order given
     std::string copyright;           // /usr/share/doc/PACKAGE/copyright
+    // Of a library that a toolchain recipe built from its Debian source: the third-party code
+    // its build compiled (for Qt, from its qt_attribution.json files) and its configure line.
+    std::string bundled;
+    std::string configure;
 };
 
 // A folder of our own for the package queries, removed with what they wrote.
@@ -42,10 +46,23 @@ private:
 std::vector<PackageNotice> NoticesOfFiles(const std::vector<CopiedFile>& files,
                                           const std::filesystem::path& work);
 
-// The notices file: what the folder holds under which licence, how to get the source and how
-// to replace the libraries, then each package's copyright file.
+// What a toolchain recipe (scripts/linux-toolchain.sh) recorded of a library it built from a
+// Debian source package, in its folder share/notices/<package>/: `source` ("PACKAGE<TAB>
+// VERSION"), Debian's `copyright` of that source and, where there are such, `bundled` and
+// `configure`. Throws std::runtime_error for a record without its source or copyright.
+PackageNotice RecipeNotice(const std::filesystem::path& record);
+
+// What the program's folder holds and the program contains, each by its notice.
+struct FolderNotices {
+    std::vector<PackageNotice> linked;  // linked into the program: static libraries
+    std::vector<PackageNotice> copied;  // copied into the folder: the loader, libraries, fonts
+};
+
+// The notices file: what the folder holds under which licence, what the program contains,
+// how to get the source and how to replace or relink the libraries, then each package's
+// copyright file.
 std::string NoticesText(const std::string& programName, const std::string& loaderName,
-                        const std::vector<PackageNotice>& notices);
+                        const FolderNotices& notices);
 
 // The notices' part after their introduction: each package with its files and its copyright
 // file, then the full texts of the common licences that the copyright files refer to.

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <stdexcept>
@@ -25,8 +26,10 @@ bool IsElf(const fs::path& file) {
 }
 
 struct Companion {
+    enum class Kind { kPackaged, kOwn, kRecipe, kLinked };
     CopiedFile file;
-    bool own = false;
+    Kind kind = Kind::kPackaged;
+    fs::path record;  // of a kRecipe file
 };
 
 std::vector<Companion> CompanionsOf(const fs::path& program) {
@@ -42,32 +45,65 @@ std::vector<Companion> CompanionsOf(const fs::path& program) {
         if (line.empty() || line.front() == '#') {
             continue;
         }
+        const std::string where = list.string() + ":" + std::to_string(lineNumber);
         const size_t tab = line.find('\t');
-        const fs::path name = line.substr(0, tab);
-        if (tab == std::string::npos || name.empty() || name.is_absolute() ||
-            name.lexically_normal().string().rfind("..", 0) == 0) {
-            throw std::runtime_error(list.string() + ":" + std::to_string(lineNumber) +
-                                     ": not a NAME<TAB>SOURCE line inside the folder");
-        }
-        std::string rest = line.substr(tab + 1);
+        const std::string rest = tab == std::string::npos ? "" : line.substr(tab + 1);
         const size_t mark = rest.find('\t');
-        const bool own = mark != std::string::npos && rest.substr(mark + 1) == "own";
-        if (mark != std::string::npos && !own) {
-            throw std::runtime_error(list.string() + ":" + std::to_string(lineNumber) +
-                                     ": the third field can only be \"own\"");
+        const std::string third = mark == std::string::npos ? "" : rest.substr(mark + 1);
+        Companion companion;
+        if (third == "own") {
+            companion.kind = Companion::Kind::kOwn;
+        } else if (third == "linked") {
+            companion.kind = Companion::Kind::kLinked;
+        } else if (third.rfind("notices=", 0) == 0 && third.size() > 8) {
+            companion.kind = Companion::Kind::kRecipe;
+            companion.record = third.substr(8);
+        } else if (mark != std::string::npos) {
+            throw std::runtime_error(where +
+                                     ": the third field can only be \"own\", \"linked\" "
+                                     "or \"notices=DIR\"");
+        }
+        const fs::path name = line.substr(0, tab);
+        const bool inside =
+            !name.is_absolute() && name.lexically_normal().string().rfind("..", 0) != 0;
+        if (tab == std::string::npos || name.empty() ||
+            (!inside && companion.kind != Companion::Kind::kLinked)) {
+            throw std::runtime_error(where + ": not a NAME<TAB>SOURCE line inside the folder");
         }
         fs::path source = rest.substr(0, mark);
         if (source.is_relative()) {
             source = list.parent_path() / source;
         }
         std::error_code error;
-        if (!fs::is_regular_file(source, error)) {
+        const bool found = companion.kind == Companion::Kind::kLinked
+                               ? fs::exists(source, error)
+                               : fs::is_regular_file(source, error);
+        if (!found) {
             throw std::runtime_error("the program's folder needs " + source.string() +
                                      ", which is not installed (" + list.string() + ")");
         }
-        companions.push_back({{name.lexically_normal().string(), source}, own});
+        companion.file = {companion.kind == Companion::Kind::kLinked
+                              ? name.string()
+                              : name.lexically_normal().string(),
+                          source};
+        companions.push_back(std::move(companion));
     }
     return companions;
+}
+
+// Adds `name` to the notice of the recipe's record, read once.
+void AddRecipeFile(std::vector<PackageNotice>& notices, const fs::path& record,
+                   const std::string& name) {
+    PackageNotice notice = RecipeNotice(record);
+    const auto same = std::find_if(notices.begin(), notices.end(), [&](const PackageNotice& n) {
+        return n.package == notice.package && n.version == notice.version;
+    });
+    if (same != notices.end()) {
+        same->files.push_back(name);
+        return;
+    }
+    notice.files.push_back(name);
+    notices.push_back(std::move(notice));
 }
 
 }  // namespace
@@ -84,7 +120,7 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
 
     std::vector<fs::path> elfFiles = {program};
     for (const Companion& companion : companions) {
-        if (IsElf(companion.file.source)) {
+        if (companion.kind != Companion::Kind::kLinked && IsElf(companion.file.source)) {
             elfFiles.push_back(companion.file.source);
         }
     }
@@ -101,9 +137,15 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
     }
     folder.ownFiles.insert(folder.programName);
     for (const Companion& companion : companions) {
+        if (companion.kind == Companion::Kind::kLinked) {
+            folder.linked.push_back(companion.file);
+            continue;
+        }
         folder.files.push_back(companion.file);
-        if (companion.own) {
+        if (companion.kind == Companion::Kind::kOwn) {
             folder.ownFiles.insert(companion.file.name);
+        } else if (companion.kind == Companion::Kind::kRecipe) {
+            folder.recipeRecords.emplace(companion.file.name, companion.record);
         }
     }
     std::set<std::string> names;
@@ -114,16 +156,36 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
         }
     }
 
-    // Everything but the project's own files comes from a package.
-    std::vector<CopiedFile> thirdParty;
+    // Everything but the project's own files comes from a package, or from a recipe's build
+    // of a Debian source package.
+    const PackageQueryFolder work;
+    FolderNotices notices;
+    std::vector<CopiedFile> packaged;
     for (const CopiedFile& file : folder.files) {
-        if (!folder.ownFiles.contains(file.name)) {
-            thirdParty.push_back(file);
+        if (const auto record = folder.recipeRecords.find(file.name);
+            record != folder.recipeRecords.end()) {
+            AddRecipeFile(notices.copied, record->second, file.name);
+        } else if (!folder.ownFiles.contains(file.name)) {
+            packaged.push_back(file);
         }
     }
-    const PackageQueryFolder work;
-    folder.notices =
-        NoticesText(folder.programName, folder.loaderName, NoticesOfFiles(thirdParty, work.Path()));
+    for (PackageNotice& notice : NoticesOfFiles(packaged, work.Path())) {
+        notices.copied.push_back(std::move(notice));
+    }
+    std::vector<CopiedFile> linkedLibraries;
+    for (const CopiedFile& part : folder.linked) {
+        if (fs::is_directory(part.source, error)) {
+            AddRecipeFile(notices.linked, part.source, part.name);
+        } else {
+            linkedLibraries.push_back(part);
+        }
+    }
+    if (!linkedLibraries.empty()) {
+        for (PackageNotice& notice : NoticesOfFiles(linkedLibraries, work.Path())) {
+            notices.linked.push_back(std::move(notice));
+        }
+    }
+    folder.notices = NoticesText(folder.programName, folder.loaderName, notices);
     return folder;
 }
 

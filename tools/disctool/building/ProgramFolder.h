@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,8 +20,14 @@ inline constexpr const char* kProgramFolderName = platform::disc::kLinuxProgramF
 inline constexpr const char* kNoticesName = "THIRD-PARTY-NOTICES.txt";
 // Beside the program: one "NAME<TAB>SOURCE" line for each further file of its folder (NAME
 // inside the folder; a relative SOURCE is taken from the list's own folder), with a third
-// field "own" for the project's own files, which no package's notice covers. ELF files among
-// them (plugins) have their libraries followed as the program's are.
+// field for some:
+//   own            the project's own file, which no package's notice covers;
+//   notices=DIR    a file that a toolchain recipe built, whose notice is its record DIR
+//                  (share/notices/<package> of the recipe's folder, see RecipeNotice);
+//   linked         no file of the folder: SOURCE is linked into the program, NAME says what
+//                  of it; SOURCE is a static library of a Debian package or a recipe's record.
+// ELF files among the copied ones (libraries loaded by name) have their libraries followed as
+// the program's are.
 inline constexpr const char* kCompanionListSuffix = ".folder";
 
 struct ProgramFolder {
@@ -30,6 +37,11 @@ struct ProgramFolder {
     std::vector<CopiedFile> files;
     // The names of the project's own files among them (the program, its configuration).
     std::set<std::string> ownFiles;
+    // What the program contains, linked statically: what of it (name), and its static library
+    // or its recipe's record (source).
+    std::vector<CopiedFile> linked;
+    // The recipe's record of each copied file that a toolchain recipe built, by its name.
+    std::map<std::string, std::filesystem::path> recipeRecords;
     // The companion list read, or empty when the program has none (then the folder holds no
     // plugins or fonts: a program built otherwise than by this project's CMake).
     std::filesystem::path companionList;

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The libraries that the disc's Linux program links statically, built natively from Debian's
+# sources of the versions the rest of the build uses: Qt base and Qt's Wayland client (only the
+# features the windows use), libzip, bzip2 and zlib. OpenSSL and ICU come as Debian's own
+# static libraries (libssl-dev, libicu-dev). They go into a cache folder outside the clone whose
+# name is a hash of this recipe (scripts/toolchain-common.sh), so that a changed recipe builds
+# afresh and an unchanged one is reused. The debug and test builds keep Debian's shared Qt.
+#
+#   scripts/linux-toolchain.sh            builds the folder when it is missing, prints its path
+#   scripts/linux-toolchain.sh --prefix   prints the path only
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+recipe_name=linux
+recipe_files=("$here/linux-toolchain.sh" "$here/toolchain-common.sh")
+. "$here/toolchain-common.sh"
+if [ "${1:-}" = --prefix ]; then
+    recipe_begin --prefix
+fi
+
+# The machine's part: the headers of the shared libraries that stay the user's system's (X and
+# xcb, xkbcommon, Wayland, fontconfig and freetype), D-Bus's (loaded at run time only) and
+# AT-SPI's (the screen readers' bus, whose constants the bridge takes), the static OpenSSL and
+# ICU, and the tools that unpack Debian's sources.
+install_packages cmake ninja-build g++ pkg-config dpkg-dev libssl-dev libicu-dev \
+    libx11-dev libx11-xcb-dev libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev \
+    libxcb-keysyms1-dev libxcb-randr0-dev libxcb-render-util0-dev libxcb-render0-dev \
+    libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev libxcb-xfixes0-dev libxcb-xkb-dev \
+    libxcb-xinput-dev libxcb-util-dev libxkbcommon-dev libxkbcommon-x11-dev libfontconfig-dev \
+    libfreetype-dev libdbus-1-dev libatspi2.0-dev libwayland-dev libwayland-bin
+recipe_begin "$@"
+
+add_source_entries
+step "sources"
+qt_src=$(fetch qt6-base)
+wayland_src=$(fetch qt6-wayland)
+libzip_src=$(fetch libzip)
+bzip2_src=$(fetch bzip2)
+zlib_src=$(fetch zlib)
+dbus_src=$(fetch dbus)
+
+# The third-party parts of a Qt module that its build compiled: each qt_attribution.json whose
+# folder holds a compiled source (compile_commands.json), as "name, version: licence" and its
+# copyright lines.
+qt_attributions() {  # qt_attributions SOURCE_FOLDER BUILD_FOLDER
+    python3 - "$1" "$2" <<'PY'
+import json, os, sys
+source, build = sys.argv[1:3]
+compiled = {os.path.realpath(c["file"]) for c in json.load(open(f"{build}/compile_commands.json"))}
+for folder, _, files in sorted(os.walk(source)):
+    if "qt_attribution.json" not in files:
+        continue
+    real = os.path.realpath(folder) + os.sep
+    if not any(f.startswith(real) for f in compiled):
+        continue
+    entries = json.loads(open(os.path.join(folder, "qt_attribution.json")).read(), strict=False)
+    for e in entries if isinstance(entries, list) else [entries]:
+        version = f" {e['Version']}" if e.get("Version") else ""
+        print(f"{e.get('Name', e.get('Id'))}{version}: {e.get('License', '?')}")
+        copyright = e.get("Copyright", "")
+        for line in (copyright if isinstance(copyright, list) else copyright.splitlines()):
+            if line.strip():
+                print(f"    {line.strip()}")
+PY
+}
+
+# libdbus for a screen reader (Qt loads it only when asked), without systemd: it needs only the
+# C library.
+build_libdbus() {
+    (cd "$dbus_src" &&
+        ./configure --prefix="$prefix" --disable-systemd --disable-tests --without-x \
+            --disable-xml-docs --disable-doxygen-docs --disable-ducktype-docs \
+            --disable-selinux --disable-apparmor --disable-libaudit --disable-static \
+            --enable-shared CFLAGS="-O2" &&
+        make -C dbus -j "$jobs" libdbus-1.la &&
+        install -D -m 644 dbus/.libs/libdbus-1.so.3.* "$prefix/lib/dbus/libdbus-1.so.3" &&
+        strip --strip-unneeded "$prefix/lib/dbus/libdbus-1.so.3")
+}
+
+# Unused sections are dropped when the program is linked (--gc-sections).
+sections="-ffunction-sections -fdata-sections"
+cmake_native=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+              -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
+              -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+              "-DCMAKE_C_FLAGS=$sections" "-DCMAKE_CXX_FLAGS=$sections")
+
+# zlib and bzip2: static only, so that libzip and the program find no shared copy here.
+step "zlib"
+notices_before
+(cd "$zlib_src" &&
+    CFLAGS="-O2 -fPIC $sections" ./configure --static --prefix="$prefix" --libdir="$prefix/lib" &&
+    make -j "$jobs" libz.a &&
+    make install &&
+    mkdir -p "$prefix/share/licenses/zlib" &&
+    if [ -f LICENSE ]; then cp LICENSE "$prefix/share/licenses/zlib/LICENSE"
+    else sed -n '/Copyright notice:/,$p' README >"$prefix/share/licenses/zlib/LICENSE"; fi)
+notices_from zlib "$zlib_src"
+
+step "bzip2"
+notices_before
+(cd "$bzip2_src" &&
+    gcc -O2 -fPIC $sections -D_FILE_OFFSET_BITS=64 -c \
+        blocksort.c huffman.c crctable.c randtable.c compress.c decompress.c bzlib.c &&
+    ar rcs libbz2.a blocksort.o huffman.o crctable.o randtable.o compress.o decompress.o \
+        bzlib.o &&
+    install -D -m 644 bzlib.h "$prefix/include/bzlib.h" &&
+    install -D -m 644 libbz2.a "$prefix/lib/libbz2.a" &&
+    install -D -m 644 LICENSE "$prefix/share/licenses/bzip2/LICENSE")
+notices_from bzip2 "$bzip2_src"
+
+# libzip reads the disc's archive: deflate and bzip2, no encryption (no crypto library).
+step "libzip"
+notices_before
+cmake -S "$libzip_src" -B "$work/libzip" "${cmake_native[@]}" \
+    -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+cmake --build "$work/libzip" -j "$jobs"
+cmake --install "$work/libzip"
+install -D -m 644 "$libzip_src/LICENSE" "$prefix/share/licenses/libzip/LICENSE"
+notices_from libzip "$libzip_src"
+
+step "libdbus"
+notices_before
+build_libdbus
+notices_from dbus "$dbus_src"
+
+# Qt base: Core, Gui, Widgets and the xcb platform (with Xlib: the window's WM_NAME and the
+# desktop's cursor theme), D-Bus only for a screen reader (the AT-SPI bridge) and loaded when
+# one is asked for (dbus_linked off), the offscreen platform; fontconfig over the system's freetype. Everything
+# else the windows never use is left out, and Qt's own copies of PCRE2, HarfBuzz, libpng and
+# double-conversion are linked in. Optimised for size.
+step "Qt"
+notices_before
+qt_configure=(
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_optimize_size=ON
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_egl=OFF -DFEATURE_glib=OFF -DFEATURE_icu=OFF -DFEATURE_gtk3=OFF
+    -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF -DFEATURE_accessibility_atspi_bridge=ON
+    -DFEATURE_libudev=OFF -DFEATURE_evdev=OFF -DFEATURE_libinput=OFF -DFEATURE_tslib=OFF
+    -DFEATURE_mtdev=OFF -DFEATURE_eglfs=OFF -DFEATURE_linuxfb=OFF -DFEATURE_vnc=OFF
+    -DFEATURE_kms=OFF -DFEATURE_gbm=OFF -DFEATURE_xcb_sm=OFF -DFEATURE_sessionmanager=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_journald=OFF -DFEATURE_backtrace=OFF
+    -DFEATURE_xcb=ON -DFEATURE_xlib=ON -DFEATURE_xcb_xlib=ON -DFEATURE_system_xcb_xinput=ON
+    -DFEATURE_xkbcommon=ON -DFEATURE_fontconfig=ON -DFEATURE_system_freetype=ON
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_png=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
+    -DFEATURE_process=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
+    -DFEATURE_androiddeployqt=OFF -DFEATURE_mimetype_database=OFF
+    -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_imageformat_bmp=OFF
+    -DFEATURE_imageformat_ppm=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_syntaxhighlighter=OFF -DFEATURE_raster_64bit=OFF
+    -DFEATURE_raster_fp=OFF -DFEATURE_filesystemmodel=OFF
+    -DFEATURE_filedialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
+    -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF -DFEATURE_undoview=OFF -DFEATURE_columnview=OFF
+    -DFEATURE_fscompleter=OFF -DFEATURE_inputdialog=OFF -DFEATURE_errormessage=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_fontcombobox=OFF
+    -DFEATURE_graphicsview=OFF -DFEATURE_tablewidget=OFF -DFEATURE_treewidget=OFF
+    -DFEATURE_style_windows=OFF
+)
+cmake -S "$qt_src" -B "$work/qt" "${cmake_native[@]}" "${qt_configure[@]}" \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+cmake --build "$work/qt" -j "$jobs"
+cmake --install "$work/qt"
+install_qt_licences "$qt_src"
+# What the notices name besides the source: the configure line and the third-party code
+# compiled into this build.
+printf '%s\n' "cmake -S qtbase -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF" \
+    "-DCMAKE_POSITION_INDEPENDENT_CODE=ON \"-DCMAKE_C_FLAGS=$sections\"" \
+    "\"-DCMAKE_CXX_FLAGS=$sections\" ${qt_configure[*]}" >"$work/configure"
+notices_from qt6-base "$qt_src"
+install -m 644 "$work/configure" "$prefix/share/notices/qt6-base/configure"
+qt_attributions "$qt_src" "$work/qt" >"$prefix/share/notices/qt6-base/bundled"
+
+# Qt's Wayland client (static), for a desktop without X: the xdg-shell integration and the
+# client-side decoration; no compositor, no OpenGL.
+step "Qt Wayland"
+notices_before
+cmake -S "$wayland_src" -B "$work/qtwayland" "${cmake_native[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_wayland_server=OFF \
+    -DFEATURE_wayland_client=ON -DFEATURE_wayland_egl=OFF -DFEATURE_wayland_brcm=OFF \
+    -DFEATURE_wayland_drm_egl_server_buffer=OFF -DFEATURE_wayland_vulkan_server_buffer=OFF \
+    -DFEATURE_wayland_dmabuf_server_buffer=OFF -DFEATURE_wayland_shm_emulation_server_buffer=OFF
+cmake --build "$work/qtwayland" -j "$jobs"
+cmake --install "$work/qtwayland"
+notices_from qt6-wayland "$wayland_src"
+qt_attributions "$wayland_src" "$work/qtwayland" >"$prefix/share/notices/qt6-wayland/bundled"
+
+recipe_end

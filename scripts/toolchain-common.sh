@@ -1,0 +1,130 @@
+# The part that the toolchain recipes share (sourced, not run): the cache folder named by a hash
+# of the recipe, the machine's packages, Debian's source packages and the notices of what a
+# recipe builds. A recipe sets `recipe_name` (the folder's prefix) and `recipe_files` (every
+# file its hash covers: itself and this file), then sources this file:
+#
+#   recipe_name=linux; recipe_files=("$0" "$(dirname "$0")/toolchain-common.sh")
+#   . "$(dirname "$0")/toolchain-common.sh"
+#   recipe_begin "$@"          # --prefix prints the folder and exits; a complete folder too
+#
+# AUTORUN_TOOLCHAIN_CACHE names the cache (default ~/.cache/autorun-hr); AUTORUN_TOOLCHAIN_JOBS
+# the parallel jobs (default: every core). A build's output goes to <folder>.log.
+
+recipe_hash=$(cat "${recipe_files[@]}" | sha256sum | cut -c1-16)
+cache_root=${AUTORUN_TOOLCHAIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/autorun-hr}
+prefix=$cache_root/$recipe_name-$recipe_hash
+work=$cache_root/build-$recipe_name-$recipe_hash
+jobs=${AUTORUN_TOOLCHAIN_JOBS:-$(nproc)}
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# Installs the Debian packages named that are missing.
+install_packages() {
+    local p missing=()
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "$recipe_name-toolchain: installing ${missing[*]}" >&2
+        $SUDO apt-get update -q >&2
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
+            "${missing[@]}" >&2
+    fi
+}
+
+# `--prefix` prints the folder and exits; so does a complete folder. Otherwise the folder and
+# its work folder are made afresh and the output goes to the log (the caller's standard output
+# stays on descriptor 3 for recipe_end).
+recipe_begin() {
+    if [ "${1:-}" = --prefix ] || [ -f "$prefix/.complete" ]; then
+        echo "$prefix"
+        exit 0
+    fi
+    log=$prefix.log
+    echo "$recipe_name-toolchain: building $prefix ($jobs jobs, log in $log)" >&2
+    rm -rf "$prefix" "$work"
+    mkdir -p "$prefix" "$work/src"
+    exec 3>&1 >"$log" 2>&1
+    trap 'echo "$recipe_name-toolchain: failed, see $log" >&3' ERR
+    started=$SECONDS
+}
+step() {
+    echo "=== $1 ($((SECONDS - started)) s) ==="
+}
+recipe_end() {
+    step "done"
+    times
+    rm -rf "$work"
+    touch "$prefix/.complete"
+    exec 1>&3 2>&3
+    echo "$prefix"
+}
+
+# What a disc's notices name for each library a recipe builds, in share/notices/<source
+# package>/: `source` (the package and its Debian version), `copyright` (Debian's copyright
+# file of that source, which covers the code it bundles) and `files` (what it installed into
+# bin/ and plugins/, from a listing before and after its build).
+installed_programs() {
+    (cd "$prefix" && find bin plugins -type f 2>/dev/null | sort) || true
+}
+notices_before() {
+    installed_programs >"$work/programs-before"
+}
+notices_from() {  # notices_from PACKAGE SOURCE_FOLDER, after the build that notices_before began
+    local dir=$prefix/share/notices/$1
+    install -D -m 644 "$2/debian/copyright" "$dir/copyright"
+    printf '%s\t%s\n' "$1" "$(dpkg-parsechangelog -l "$2/debian/changelog" -S Version)" \
+        >"$dir/source"
+    installed_programs | comm -13 "$work/programs-before" - >"$dir/files"
+}
+
+# Source packages come from deb-src entries for the suites the binary entries name.
+add_source_entries() {
+    if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/
+    then
+        step "deb-src entries"
+        for f in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$f" ] || continue
+            sed -e 's/^Types:.*/Types: deb-src/' "$f" |
+                $SUDO tee "/etc/apt/sources.list.d/$(basename "$f" .sources)-src.sources" >/dev/null
+        done
+        if [ -f /etc/apt/sources.list ]; then
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+                $SUDO tee /etc/apt/sources.list.d/autorun-hr-src.list >/dev/null
+        fi
+    fi
+    if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
+        $SUDO apt-get update -q
+    fi
+}
+
+# Unpacks a source package (with Debian's patches) under $work/src/<package> and prints its
+# folder. A mirror may lack a version's files, so each listed version is tried, newest first.
+fetch() {
+    local package=$1 version attempt
+    for version in "" $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }' |
+                        sort -r -V); do
+        attempt=$work/src/$package${version:+-$version}
+        mkdir -p "$attempt"
+        if (cd "$attempt" &&
+            apt-get source -q --download-only "$package${version:+=$version}" >&2 &&
+            dpkg-source -x ./*.dsc unpacked >&2); then
+            echo "$attempt/unpacked"
+            return 0
+        fi
+    done
+    echo "no source of $package to be had" >&2
+    return 1
+}
+
+# Qt's licence texts, beside the notices.
+install_qt_licences() {  # install_qt_licences SOURCE_FOLDER
+    local f
+    for f in LICENSES/LGPL-3.0-only.txt LICENSES/GPL-3.0-only.txt LICENSES/GPL-2.0-only.txt; do
+        if [ -f "$1/$f" ]; then
+            install -D -m 644 "$1/$f" "$prefix/share/licenses/qt/$(basename "$f")"
+        fi
+    done
+}
