@@ -21,6 +21,12 @@ if [ "${1:-}" = --headless ]; then
 fi
 
 bash scripts/install-deps.sh
+# The static Qt and libraries of the disc's lean program, built once per recipe into
+# ~/.cache/autorun-hr (the first time about 10 to 15 minutes on 2 cores; at once afterwards).
+if [ ! -f "$(bash scripts/linux-toolchain.sh --prefix)/.complete" ]; then
+    echo "demo: building the static Qt of the disc's program once (scripts/linux-toolchain.sh)"
+fi
+bash scripts/linux-toolchain.sh >/dev/null
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j "$(nproc)"
 bin=$root/build/normal/bin
