@@ -30,7 +30,7 @@ ExternalProject_Add(lean_program
     BINARY_DIR ${lean_dir}
     CMAKE_GENERATOR Ninja
     CMAKE_ARGS
-        --toolchain ${PROJECT_SOURCE_DIR}/cmake/LeanToolchain.cmake
+        --toolchain ${PROJECT_SOURCE_DIR}/cmake/LeanToolchain.cmake -Wno-dev
         -DCMAKE_BUILD_TYPE=Release
         "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_EXE_LINKER_FLAGS=-s
