@@ -18,38 +18,42 @@ void Unstreamable(const char* message) {
     throw TObjStreamException(message);
 }
 
-const char* WriteRefusal(int typeCode) {
-    switch (typeCode) {
-        case AtomType::kPointer:
-            return "Can't stream raw pointers.";
-        case AtomType::kClass:
-            return "Can't write class objects.";
-        case AtomType::kWideCString:
-            return "Pointers to wide char not supported yet.";
-        case AtomType::kVariant:
-            return "Variant not supported yet.";
-        case AtomType::kInterface:
-            return "Interface not supported yet.";
-        default:
-            return nullptr;
+namespace {
+
+// The kinds that cannot be streamed, with what writing and reading them say.
+struct Refusal {
+    int typeCode;
+    const char* writing;
+    const char* reading;
+};
+constexpr Refusal kRefusals[] = {
+    {AtomType::kPointer, "Can't stream raw pointers.", "Can't read in pointers."},
+    {AtomType::kClass, "Can't write class objects.", "Can't read in class objects."},
+    {AtomType::kWideCString, "Pointers to wide char not supported yet.",
+     "Can't read in pointers to wide char."},
+    {AtomType::kVariant, "Variant not supported yet.", "Can't read in variants."},
+    {AtomType::kInterface, "Interface not supported yet.", "Can't read in interfaces."},
+};
+
+const Refusal* FindRefusal(int typeCode) {
+    for (const Refusal& refusal : kRefusals) {
+        if (refusal.typeCode == typeCode) {
+            return &refusal;
+        }
     }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* WriteRefusal(int typeCode) {
+    const Refusal* refusal = FindRefusal(typeCode);
+    return refusal != nullptr ? refusal->writing : nullptr;
 }
 
 const char* ReadRefusal(int typeCode) {
-    switch (typeCode) {
-        case AtomType::kPointer:
-            return "Can't read in pointers.";
-        case AtomType::kClass:
-            return "Can't read in class objects.";
-        case AtomType::kWideCString:
-            return "Can't read in pointers to wide char.";
-        case AtomType::kVariant:
-            return "Can't read in variants.";
-        case AtomType::kInterface:
-            return "Can't read in interfaces.";
-        default:
-            return nullptr;
-    }
+    const Refusal* refusal = FindRefusal(typeCode);
+    return refusal != nullptr ? refusal->reading : nullptr;
 }
 
 void OddByteCount(int32_t count) {
