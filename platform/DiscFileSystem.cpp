@@ -131,18 +131,6 @@ int DiscFileSystem::RootDescriptor() const {
     return openedRoot_->Get(root_);
 }
 
-std::optional<fs::path> DiscFileSystem::SpelledRelative(std::string_view discPath) const {
-    const auto components = detail::DiscComponents(discPath);
-    if (!components) {
-        return std::nullopt;
-    }
-    fs::path path;
-    for (const std::string& component : *components) {
-        path /= component;
-    }
-    return path;
-}
-
 std::optional<fs::path> DiscFileSystem::FindComponent(const fs::path& folder,
                                                       const std::string& component) const {
     fs::path exact = folder / component;
@@ -154,19 +142,6 @@ std::optional<fs::path> DiscFileSystem::FindComponent(const fs::path& folder,
         return std::nullopt;
     }
     return folder / *name;
-}
-
-// The native path as spelled, when the disc path stays inside the root.
-std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) const {
-    const auto components = detail::DiscComponents(discPath);
-    if (!components) {
-        return std::nullopt;
-    }
-    fs::path path = root_;
-    for (const std::string& component : *components) {
-        path /= component;
-    }
-    return path;
 }
 
 std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const {

@@ -83,6 +83,7 @@ public:
 private:
     std::optional<std::filesystem::path> FindComponent(const std::filesystem::path& folder,
                                                        const std::string& component) const;
+    // The native path as spelled below the root, when the disc path stays inside it.
     std::optional<std::filesystem::path> SpelledPath(std::string_view discPath) const;
 
     std::filesystem::path root_;

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "platform/DiscComponents.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/WideText.h"
 #include "platform/WindowsNames.h"
@@ -29,18 +28,6 @@ bool HasAttribute(const fs::path& path, DWORD attribute) {
 // a document's program, and another thread may be reading the disc meanwhile.
 DiscFileSystem::DiscFileSystem(fs::path root)
     : root_(fs::absolute(root.empty() ? fs::path(".") : std::move(root))) {}
-
-std::optional<fs::path> DiscFileSystem::SpelledPath(std::string_view discPath) const {
-    const auto components = detail::DiscComponents(discPath);
-    if (!components) {
-        return std::nullopt;
-    }
-    fs::path path = root_;
-    for (const std::string& component : *components) {
-        path /= detail::WideFromCodePage(component);
-    }
-    return path;
-}
 
 std::optional<fs::path> DiscFileSystem::Resolve(std::string_view discPath) const {
     auto path = SpelledPath(discPath);

@@ -18,6 +18,9 @@ inline constexpr char kControlFile[] = "registry.sig";
 inline constexpr char kContentFolder[] = "Lumora";
 inline constexpr char kArchiveName[] = "data.zip";
 inline constexpr char kArchive[] = "Lumora\\data.zip";
+// The revelation pages' folder, with a folder in it for each first character of a number
+// (Lumora\HTML\0\0182.html); the theme table and the themes' overview lie in it too.
+inline constexpr char kRevelationPages[] = "Lumora\\HTML";
 inline constexpr char kThemeTable[] = "Lumora\\HTML\\themen.tab";
 inline constexpr char kThemesOverview[] = "Lumora\\HTML\\themes_overview.html";
 inline constexpr char kAllProclamations[] = "Lumora\\All Proclamations.pdf";

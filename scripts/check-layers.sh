@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Fails when a tracked C++ file includes a header of a layer above its own (README.md, Layout),
-# when persist or texts include more than the standard library, or when Qt is included outside
-# the windows, their tests and benchmarks, and the demo's PDF renderer.
+# Fails when a tracked C++ file or template (*.cpp.in, *.h.in) includes a header of a layer above
+# its own or beside it (README.md, Layout), a quoted header that is neither a tracked file nor one
+# the build generates, when persist or texts include more than the standard library, or when Qt
+# is included outside the windows, their tests and benchmarks, and the demo's PDF renderer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What each part of the program may include, itself first.
+# What each part of the program may include, itself first: the libraries its CMake target links
+# (persist, platform and texts link none of ours).
 declare -A may_include=(
     [persist]="persist"
-    [platform]="platform persist"
-    [texts]="texts persist platform"
+    [platform]="platform"
+    [texts]="texts"
     [search]="search persist platform texts"
     [verify]="verify persist platform texts"
     [app]="app persist platform texts search verify"
@@ -41,6 +43,48 @@ qt_allowed() {
     return 1
 }
 
+# Every tracked file, and the headers the build makes: from a template (cmake/NAME.h.in gives
+# NAME.h) or, as ui_NAME.h, from a Designer form NAME.ui beside the file that includes it.
+declare -A tracked=()
+declare -A generated=()
+while IFS= read -r path; do
+    tracked[$path]=1
+    if [[ "$path" == *.h.in ]]; then
+        name="${path##*/}"
+        generated[${name%.in}]=1
+    fi
+done < <(git ls-files)
+
+# Sets header_path to the tracked file a quoted include names, found as the compiler looks: beside
+# the including file, else from the repository root; empty when it names none.
+find_header() {
+    local file="$1" header="$2" candidate
+    header_path=""
+    for candidate in "${file%/*}/$header" "$header"; do
+        # "." and ".." components resolved (a tracked path has none).
+        if [[ "$candidate" == *./* ]]; then
+            candidate="$(realpath -m --relative-to=. "$candidate")"
+        fi
+        if [ -n "${tracked[$candidate]+x}" ]; then
+            header_path="$candidate"
+            return
+        fi
+    done
+}
+
+# Whether a quoted include that names no tracked file is one the build generates for the file.
+is_generated() {
+    local file="$1" header="$2" form
+    if [[ "$header" != */* && -n "${generated[$header]+x}" ]]; then
+        return 0
+    fi
+    if [[ "$header" =~ ^ui_(.+)\.h$ ]]; then
+        form="${file%/*}/${BASH_REMATCH[1]}.ui"
+        [ -n "${tracked[$form]+x}" ] && return 0
+    fi
+    return 1
+}
+
 faults=0
 fault() {
     echo "check-layers: $1" >&2
@@ -49,7 +93,7 @@ fault() {
 
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)([>"])'
 qt_re='^(Qt[A-Za-z]*/|Q[A-Z][A-Za-z]*(\.h)?$|ui_)'
-sources=('*.cpp' '*.h' '*.c')
+sources=('*.cpp' '*.h' '*.c' '*.cpp.in' '*.h.in')
 while IFS= read -r line; do
     file="${line%%:*}"
     line="${line#*:}"
@@ -72,12 +116,17 @@ while IFS= read -r line; do
         fi
         continue
     fi
-    # A quoted header is named from the repository root, or else beside the file (the build
-    # tree's generated headers too).
-    if [[ "$header" == */* && -d "${header%%/*}" && "${header%%/*}" != .* ]]; then
-        part_of "$header"
+    # A quoted header is a tracked file, named from the repository root or beside the file, or a
+    # header the build generates for the file. Anything else would be found on some include path
+    # we do not check (a library's header quoted, a file left out of the repository).
+    find_header "$file" "$header"
+    if [ -n "$header_path" ]; then
+        part_of "$header_path"
+    elif is_generated "$file" "$header"; then
+        continue
     else
-        part_of "$(realpath -m --relative-to=. "${file%/*}/$header")"
+        fault "$where: no tracked file is $header (a library's header goes in <>)"
+        continue
     fi
     if [ -z "$part" ]; then
         fault "$where: $file_part includes a header from outside the program"

@@ -109,15 +109,6 @@ std::vector<std::u16string> RevelationLines(const TitleIndex& titles,
     return lines;
 }
 
-std::string RevelationNumberFromLine(std::u16string_view line) {
-    const std::string text = platform::ToSystemCodePage(line);
-    const size_t blank = text.find(' ');
-    const std::string_view upToBlank = blank == std::string::npos
-                                           ? std::string_view(text)
-                                           : std::string_view(text).substr(0, blank + 1);
-    return std::string(texts::TrimBlanks(upToBlank));
-}
-
 SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText,
                                 DiacriticFallback fallback) {
     const std::optional<std::vector<std::u16string>> words = SplitFieldText(data, fieldText);
@@ -151,8 +142,7 @@ SearchOutcome RunFulltextSearch(SearchData& data, std::u16string_view fieldText,
     }
     SearchOutcome outcome;
     outcome.kind = SearchOutcome::Kind::Results;
-    outcome.revelationNumbers = found.Numbers();
-    outcome.lines = RevelationLines(*titles, outcome.revelationNumbers);
+    outcome.lines = RevelationLines(*titles, found.Numbers());
     outcome.foldedSearch = std::move(foldedSearch);
     return outcome;
 }

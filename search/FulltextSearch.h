@@ -44,9 +44,4 @@ RevelationSet FindRevelations(const WordIndex& index, const std::vector<std::u16
 std::vector<std::u16string> RevelationLines(const TitleIndex& titles,
                                             const std::vector<std::u16string>& numbers);
 
-// The revelation number of a result line, in the system code page: the line up to and
-// including its first blank (the whole line when it has none), trimmed of bytes up to
-// U+0020.
-std::string RevelationNumberFromLine(std::u16string_view line);
-
 }  // namespace search

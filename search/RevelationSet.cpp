@@ -6,25 +6,6 @@
 
 namespace search {
 
-namespace {
-
-// Inverse of UsualNumberIndex.
-std::u16string UsualNumberText(size_t index) {
-    std::u16string text(4, u'0');
-    size_t digits = index / 3;
-    for (int i = 3; i >= 0; --i) {
-        text[static_cast<size_t>(i)] = static_cast<char16_t>(u'0' + digits % 10);
-        digits /= 10;
-    }
-    const size_t suffix = index % 3;
-    if (suffix != 0) {
-        text.push_back(suffix == 1 ? u'a' : u'b');
-    }
-    return text;
-}
-
-}  // namespace
-
 RevelationSet::RevelationSet() : usual_((kUsualNumbers + kWordBits - 1) / kWordBits, 0) {}
 
 void RevelationSet::InsertOther(std::u16string_view number) {
@@ -72,7 +53,8 @@ std::vector<std::u16string> RevelationSet::Numbers() const {
         while (w != 0) {
             const size_t bit = static_cast<size_t>(std::countr_zero(w));
             w &= w - 1;
-            std::u16string usual = UsualNumberText(wordIndex * kWordBits + bit);
+            std::u16string usual =
+                RevelationNumberAt(static_cast<int>(wordIndex * kWordBits + bit));
             while (other != other_.end() && *other < usual) {
                 numbers.push_back(*other++);
             }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/RevelationNumber.h"
+
 namespace search {
 
 // An ordered set of revelation numbers (UTF-16, code-unit order) made for collecting the hits
@@ -33,37 +35,16 @@ public:
     // All numbers in ascending code-unit order.
     std::vector<std::u16string> Numbers() const;
 
-    // Index of a usual number in the bitset, or -1 for any other text. "dddd" < "dddda" <
-    // "ddddb" < the next digits: index order is code-unit order.
+    // Index of a usual number in the bitset, or -1 for any other text: its place among the
+    // numbers of the usual form, so that index order is code-unit order.
     static int UsualNumberIndex(std::u16string_view number) {
-        if (number.size() != 4 && number.size() != 5) {
-            return -1;
-        }
-        int digits = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            const unsigned digit = static_cast<unsigned>(number[i]) - u'0';
-            if (digit > 9) {
-                return -1;
-            }
-            digits = digits * 10 + static_cast<int>(digit);
-        }
-        int suffix = 0;
-        if (number.size() == 5) {
-            if (number[4] == u'a') {
-                suffix = 1;
-            } else if (number[4] == u'b') {
-                suffix = 2;
-            } else {
-                return -1;
-            }
-        }
-        return digits * 3 + suffix;
+        return RevelationNumberPlace(number);
     }
 
 private:
     void InsertOther(std::u16string_view number);
 
-    static constexpr size_t kUsualNumbers = 10000 * 3;
+    static constexpr size_t kUsualNumbers = static_cast<size_t>(kRevelationNumberPlaces);
     static constexpr size_t kWordBits = 64;
     std::vector<uint64_t> usual_;
     std::set<std::u16string, std::less<>> other_;

@@ -20,8 +20,6 @@ struct SearchOutcome {
     // Full-text search: "number title", or number, blank and txtNotTranslated, in ascending
     // code-unit order of the numbers. Theme search: the titles of the listed themes.
     std::vector<std::u16string> lines;
-    // Full-text search: the found revelation numbers, one per line.
-    std::vector<std::u16string> revelationNumbers;
     // Theme search: the listed themes, one per line, owned by the theme table.
     std::vector<const singleThema*> themes;
     // Results found only once the diacritics were folded: what was searched in place of the

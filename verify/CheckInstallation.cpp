@@ -11,10 +11,10 @@
 #include "texts/UiTexts.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptoLibraryFile.h"
+#include "verify/Digest.h"
 #include "verify/DiscTree.h"
 #include "verify/Error.h"
 #include "verify/ImportantFiles.h"
-#include "verify/LumoraCrypt.h"
 #include "verify/Stop.h"
 
 namespace verify {

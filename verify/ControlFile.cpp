@@ -7,8 +7,9 @@
 #include "persist/ObjStream.h"
 #include "platform/DiscFile.h"
 #include "platform/Error.h"
+#include "verify/Digest.h"
+#include "verify/Envelope.h"
 #include "verify/Error.h"
-#include "verify/LumoraCrypt.h"
 
 namespace verify {
 namespace {

@@ -1,7 +1,9 @@
+#include "verify/CryptModule.h"
+
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include "verify/LumoraCrypt.h"
+#include "verify/Error.h"
 #include "verify/OpenSslError.h"
 
 namespace verify {

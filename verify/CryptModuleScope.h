@@ -2,7 +2,7 @@
 // control file holds one for as long as it does, so that no way out skips the end.
 #pragma once
 
-#include "verify/LumoraCrypt.h"
+#include "verify/CryptModule.h"
 
 namespace verify {
 

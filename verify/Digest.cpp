@@ -1,3 +1,5 @@
+#include "verify/Digest.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "platform/DiscFile.h"
 #include "platform/Error.h"
-#include "verify/LumoraCrypt.h"
 #include "verify/OpenSslError.h"
 #include "verify/Stop.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "verify/Digest.h"
 #include "verify/DiscTree.h"
 #include "verify/ImportantFiles.h"
-#include "verify/LumoraCrypt.h"
 
 namespace verify {
 namespace {

@@ -1,3 +1,5 @@
+#include "verify/Envelope.h"
+
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "verify/KeyDerivationLimit.h"
-#include "verify/LumoraCrypt.h"
 #include "verify/OpenSslError.h"
 #include "verify/Stop.h"
 

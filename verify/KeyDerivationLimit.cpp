@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "verify/LumoraCrypt.h"
+#include "verify/Error.h"
 
 namespace verify {
 namespace {

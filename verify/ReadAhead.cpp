@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/ThreadPriority.h"
+#include "verify/Digest.h"
 #include "verify/Error.h"
 #include "verify/ImportantFiles.h"
-#include "verify/LumoraCrypt.h"
 #include "verify/Stop.h"
 
 namespace verify {

@@ -10,7 +10,6 @@
 #include "platform/DiscLayout.h"
 #include "platform/Paths.h"
 #include "texts/UiTexts.h"
-#include "verify/LumoraCrypt.h"
 
 namespace app {
 namespace {

@@ -1,7 +1,6 @@
 #include "app/core/RevelationLookup.h"
 
-#include "app/core/RevelationNumber.h"
-#include "search/RevelationPage.h"
+#include "search/RevelationNumber.h"
 #include "texts/Trim.h"
 #include "texts/UiTexts.h"
 
@@ -10,9 +9,9 @@ namespace app {
 void LookUpRevelation(std::u16string_view fieldText, const platform::DiscFileSystem& disc,
                       const DocumentLauncher& launcher, MessageSink& messages) {
     const std::u16string typed = std::u16string(texts::TrimBlanks(fieldText));
-    const std::u16string number = NormalizeRevelationNumber(typed);
+    const std::u16string number = search::NormalizeRevelationNumber(typed);
     const std::string path = search::RevelationPagePath(number);
-    if (!CanNameRevelation(number) || !disc.FileExists(path)) {
+    if (!search::CanNameRevelation(number) || !disc.FileExists(path)) {
         messages.ShowErrorText(texts::FormatText(texts::Texts().txtRevelationNotFound, typed));
         return;
     }

@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "app/core/Error.h"
-#include "app/core/RevelationNumber.h"
 #include "platform/CodePage.h"
 #include "platform/DiscLayout.h"
 #include "platform/Paths.h"
+#include "search/RevelationNumber.h"
 #include "texts/Trim.h"
 #include "texts/UiTexts.h"
 
@@ -24,22 +24,20 @@ RevelationPrinter::RevelationPrinter(platform::ZipArchive& archive, Shell& shell
     : archive_(archive), shell_(shell), messages_(messages), tempDir_(std::move(tempDir)) {}
 
 int RevelationPrinter::FindEntry(std::u16string_view number) const {
-    return CanNameRevelation(number) ? archive_.FindEntry(platform::ToSystemCodePage(number)) : -1;
+    return search::CanNameRevelation(number)
+               ? archive_.FindEntry(platform::ToSystemCodePage(number))
+               : -1;
 }
 
 bool RevelationPrinter::PrintRevelation(std::u16string_view typed) {
     // Padding only: no trimming and no suffix rule, unlike the page lookup.
-    std::u16string number(typed);
-    if (number.size() < 4) {
-        number.insert(0, 4 - number.size(), u'0');
-    }
-
-    const std::u16string padded = number;
+    const std::u16string padded = search::PaddedRevelationNumber(typed);
+    std::u16string number = padded;
     int entry = FindEntry(number);
     if (entry < 0) {
         // A number with a suffix pads to "012a", while the archive names the entry after the
         // revelation's page, "0012a": the page's name is looked up second.
-        number = NormalizeRevelationNumber(padded);
+        number = search::NormalizeRevelationNumber(padded);
         entry = number != padded ? FindEntry(number) : -1;
     }
     if (entry < 0) {

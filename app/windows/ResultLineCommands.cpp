@@ -4,6 +4,7 @@
 #include "app/windows/DefaultErrorReport.h"
 #include "app/windows/SystemErrorBox.h"
 #include "app/windows/widgets/ResultList.h"
+#include "search/RevelationNumber.h"
 #include "texts/UiTexts.h"
 
 namespace app::windows {
@@ -34,7 +35,7 @@ void PrintResultLine(QWidget* window, const ResultList& list, const ResultWindow
         if (!line) {
             return;
         }
-        context.printRevelation(ListedRevelationNumber(*line));
+        context.printRevelation(search::RevelationNumberFromLine(*line));
     });
 }
 

@@ -262,16 +262,15 @@ bool FoldedQueriesFindWhatTheyShould() {
         const SearchOutcome literal = RunFulltextSearch(data, q.withDiacritics);
         const SearchOutcome asTyped = RunFulltextSearch(data, q.without, DiacriticFallback::None);
         const SearchOutcome folded = RunFulltextSearch(data, q.without);
-        const bool found =
-            literal.kind == SearchOutcome::Kind::Results &&
-            asTyped.kind == SearchOutcome::Kind::Message && !folded.foldedSearch.empty() &&
-            std::includes(folded.revelationNumbers.begin(), folded.revelationNumbers.end(),
-                          literal.revelationNumbers.begin(), literal.revelationNumbers.end());
+        const bool found = literal.kind == SearchOutcome::Kind::Results &&
+                           asTyped.kind == SearchOutcome::Kind::Message &&
+                           !folded.foldedSearch.empty() &&
+                           std::includes(folded.lines.begin(), folded.lines.end(),
+                                         literal.lines.begin(), literal.lines.end());
         std::fprintf(stderr, "%s: %s %zu revelations, typed %s %zu (searched: %s), %s\n",
                      q.name.c_str(), platform::ToSystemCodePage(q.withDiacritics).c_str(),
-                     literal.revelationNumbers.size(),
-                     platform::ToSystemCodePage(q.without).c_str(), folded.revelationNumbers.size(),
-                     platform::ToSystemCodePage(folded.foldedSearch).c_str(),
+                     literal.lines.size(), platform::ToSystemCodePage(q.without).c_str(),
+                     folded.lines.size(), platform::ToSystemCodePage(folded.foldedSearch).c_str(),
                      found ? "found with the diacritics folded" : "NOT FOUND as it should be");
         sound = sound && found;
     }

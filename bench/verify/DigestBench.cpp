@@ -25,7 +25,7 @@
 #include "BenchDisc.h"
 #include "BenchEditionRoot.h"
 #include "platform/DiscFileSystem.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Digest.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include "BenchEditionRoot.h"
 #include "platform/DiscFileSystem.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Digest.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "persist/Stream.h"
 #include "platform/Error.h"
 #include "texts/UiTexts.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Digest.h"
 
 namespace {
 

@@ -9,22 +9,6 @@ namespace {
 
 using tests::ShellCall;
 
-TEST(ListedRevelationTest, TheNumberIsTheLineUpToItsFirstBlankTrimmed) {
-    const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"0182 O ljubavi", u"0182"},
-        {u"0012a Ova objava još nije prevedena.", u"0012a"},
-        {u"0003", u"0003"},           // no blank: the whole line
-        {u"0003\t \x01 x", u"0003"},  // control characters trimmed; the cut is at the blank
-        {u"\x01\x02"
-         u"0004 a b",
-         u"0004"},
-        {u" 0005 x", u""},  // the first blank comes first: nothing before it
-    };
-    for (const auto& [line, number] : cases) {
-        EXPECT_EQ(app::ListedRevelationNumber(line), number);
-    }
-}
-
 class OpenListedRevelationTest : public testing::Test {
 protected:
     void SetUp() override {

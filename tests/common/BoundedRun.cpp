@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -56,13 +55,7 @@ int gReportFd = -1;
     if (setrlimit(RLIMIT_AS, &memory) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) {
         failure = "the limits could not be set";
     } else {
-        try {
-            failure = work();
-        } catch (const std::exception& error) {
-            failure = std::string("threw: ") + error.what();
-        } catch (...) {
-            failure = "threw something that is no std::exception";
-        }
+        failure = detail::WorkReport(work);
     }
     // The peak resident size since the start, then what the work reported.
     const std::string report =

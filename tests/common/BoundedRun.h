@@ -38,4 +38,12 @@ std::ostream& operator<<(std::ostream& out, const BoundedResult& result);
 // with _exit, so nothing of the parent's state is torn down twice.
 BoundedResult RunBounded(const Bounds& bounds, const std::function<std::string()>& work);
 
+namespace detail {
+
+// What the work reports in the child, the same on every system: its own report, or how it
+// failed (out of its memory bound, an exception's text, something thrown that is no exception).
+std::string WorkReport(const std::function<std::string()>& work);
+
+}  // namespace detail
+
 }  // namespace tests

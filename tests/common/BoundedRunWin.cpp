@@ -5,11 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <string>
 
 #include "common/BoundedRun.h"
@@ -52,16 +50,7 @@ std::string EnvironmentValue(const char* name) {
     // A crash ends the child at once: no debugger is started for it.
     SetUnhandledExceptionFilter(
         [](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
-    std::string report;
-    try {
-        report = work();
-    } catch (const std::bad_alloc&) {
-        report = "ran out of its memory bound";
-    } catch (const std::exception& error) {
-        report = std::string("threw: ") + error.what();
-    } catch (...) {
-        report = "threw something that is no exception";
-    }
+    const std::string report = detail::WorkReport(work);
     wchar_t resultFile[MAX_PATH] = {};
     GetEnvironmentVariableW(kResultVariableW, resultFile, MAX_PATH);
     {

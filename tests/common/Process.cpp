@@ -112,11 +112,7 @@ ProcessResult RunProgram(std::vector<std::string> argv, const RunOptions& option
     const std::filesystem::path& pathPrefix = options.pathPrefix;
     const size_t addressSpaceLimit = options.addressSpaceLimit;
     const std::function<void(pid_t)>& whileRunning = options.whileRunning;
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
+    std::vector<char*> pointers = Pointers(argv);
 
     int outPipe[2];
     int errPipe[2];

@@ -83,7 +83,6 @@ TEST_F(FulltextSearchTest, FindsAndListsRevelations) {
         const SearchOutcome outcome = RunFulltextSearch(data_, c.query);
         EXPECT_EQ(outcome.kind, Kind::Results) << c.name;
         EXPECT_EQ(outcome.lines, c.lines) << c.name;
-        EXPECT_EQ(outcome.revelationNumbers.size(), outcome.lines.size()) << c.name;
     }
     EXPECT_EQ(handler_.reports, 0);
 }

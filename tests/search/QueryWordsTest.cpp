@@ -2,7 +2,6 @@
 
 #include <random>
 
-#include "search/FulltextSearch.h"
 #include "search/ListTokenizers.h"
 #include "search/QueryWords.h"
 
@@ -165,25 +164,6 @@ TEST(ForEachRevelationNumber, AgreesWithTheTokenizerOnRandomLists) {
             c = alphabet[random() % alphabet.size()];
         }
         ASSERT_EQ(VisitAllNumbers(list), TakeAllNumbers(list)) << round;
-    }
-}
-
-TEST(RevelationNumberFromLine, PartUpToTheFirstBlankTrimmed) {
-    struct Case {
-        std::u16string line;
-        std::string number;
-    } cases[] = {
-        {u"0182 Naslov objave", "0182"},
-        {u"0182a Ova objava još nije prevedena.", "0182a"},
-        {u"0182 ", "0182"},
-        {u"\t0182 x", "0182"},
-        {u"0182", "0182"},
-        {u"", ""},
-        {u" 0182 x", ""},
-        {u"čćž1 x", "čćž1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(RevelationNumberFromLine(c.line), c.number);
     }
 }
 

@@ -13,14 +13,14 @@
 #include "texts/UiTexts.h"
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Envelope.h"
 
 namespace {
 
 using tests::DiscBuilder;
 using tests::kTestPassword;
 using tests::SmallDisc;
-using verify::LumoraCrypt;
+namespace LumoraCrypt = verify::LumoraCrypt;
 using verify::VerificationOutcome;
 
 std::string Sealed(const persist::TObject* object) {

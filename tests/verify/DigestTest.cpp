@@ -8,14 +8,14 @@
 #include "persist/Error.h"
 #include "persist/Stream.h"
 #include "platform/DiscFileSystem.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Digest.h"
 #include "verify/Stop.h"
 
 namespace {
 
 using tests::TempFolder;
 using tests::WriteFile;
-using verify::LumoraCrypt;
+namespace LumoraCrypt = verify::LumoraCrypt;
 
 struct Rfc1321Case {
     std::string input;

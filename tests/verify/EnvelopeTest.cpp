@@ -17,8 +17,9 @@
 #include "VerifyTestSupport.h"
 #include "common/Process.h"
 #include "persist/Stream.h"
+#include "verify/Digest.h"
+#include "verify/Envelope.h"
 #include "verify/KeyDerivationLimit.h"
-#include "verify/LumoraCrypt.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using tests::CommandOutput;
 using tests::kTestPassword;
 using tests::TempFolder;
 using verify::CryptError;
-using verify::LumoraCrypt;
+namespace LumoraCrypt = verify::LumoraCrypt;
 
 std::string AllByteValues() {
     std::string bytes;

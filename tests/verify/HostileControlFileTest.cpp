@@ -17,7 +17,7 @@
 #include "persist/ObjStream.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/ControlFile.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Envelope.h"
 #include "verify/Stop.h"
 
 namespace {
@@ -32,7 +32,7 @@ using tests::kTestPassword;
 using tests::RunBounded;
 using tests::ScriptedRandom;
 using tests::SmallDisc;
-using verify::LumoraCrypt;
+namespace LumoraCrypt = verify::LumoraCrypt;
 using verify::VerificationOutcome;
 
 constexpr int64_t kMiB = 1024 * 1024;

@@ -14,7 +14,7 @@
 #include "common/BoundedRun.h"
 #include "platform/DiscFileSystem.h"
 #include "verify/CheckInstallation.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Digest.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ using tests::DiscRun;
 using tests::kTestPassword;
 using tests::RunBounded;
 using tests::SmallDisc;
-using verify::LumoraCrypt;
+namespace LumoraCrypt = verify::LumoraCrypt;
 using verify::VerificationOutcome;
 
 constexpr int64_t kMiB = 1024 * 1024;

@@ -14,7 +14,6 @@
 #include "platform/DiscFileSystem.h"
 #include "verify/DiscTree.h"
 #include "verify/ImportantFiles.h"
-#include "verify/LumoraCrypt.h"
 #include "verify/ReadAhead.h"
 
 namespace {

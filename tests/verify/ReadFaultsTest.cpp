@@ -14,7 +14,7 @@
 #include "common/BoundedRun.h"
 #include "faultfs/FaultMount.h"
 #include "verify/CheckInstallation.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/CryptModule.h"
 
 namespace {
 

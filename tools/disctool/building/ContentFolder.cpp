@@ -12,7 +12,7 @@
 #include "platform/DiscFileSystem.h"
 #include "platform/DiscLayout.h"
 #include "platform/Paths.h"
-#include "search/RevelationPage.h"
+#include "search/RevelationNumber.h"
 #include "verify/DiscSeal.h"
 
 namespace disctool {

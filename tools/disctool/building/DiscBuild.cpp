@@ -37,9 +37,9 @@
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptModuleScope.h"
+#include "verify/Digest.h"
 #include "verify/DiscSeal.h"
 #include "verify/DiscTree.h"
-#include "verify/LumoraCrypt.h"
 
 namespace disctool {
 namespace fs = std::filesystem;

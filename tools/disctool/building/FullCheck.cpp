@@ -5,9 +5,9 @@
 #include <set>
 #include <system_error>
 
+#include "verify/Digest.h"
 #include "verify/DiscTree.h"
 #include "verify/ImportantFiles.h"
-#include "verify/LumoraCrypt.h"
 
 namespace disctool {
 namespace {

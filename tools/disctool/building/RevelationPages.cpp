@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "platform/DiscFileSystem.h"
-#include "search/RevelationPage.h"
+#include "platform/DiscLayout.h"
+#include "search/RevelationNumber.h"
 
 namespace disctool {
 namespace {
@@ -23,10 +24,10 @@ bool HasPageExtension(std::string_view name) {
 
 std::vector<RevelationPage> FindRevelationPages(const std::filesystem::path& discRoot) {
     const platform::DiscFileSystem disc(discRoot);
-    if (!disc.FolderExists(search::kRevelationPagesFolder)) {
+    if (!disc.FolderExists(platform::disc::kRevelationPages)) {
         throw std::runtime_error("no folder Lumora\\HTML in " + discRoot.string());
     }
-    const std::string pagesFolder(search::kRevelationPagesFolder);
+    const std::string pagesFolder(platform::disc::kRevelationPages);
     std::vector<RevelationPage> pages;
     for (const platform::DiscEntry& folder : disc.ListFolder(pagesFolder)) {
         if (!folder.isFolder || folder.name.size() != 1) {

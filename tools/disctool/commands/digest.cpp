@@ -9,7 +9,7 @@
 #include "tools/disctool/commands/Command.h"
 #include "tools/disctool/io/Messages.h"
 #include "verify/CryptModuleScope.h"
-#include "verify/LumoraCrypt.h"
+#include "verify/Digest.h"
 
 namespace disctool {
 
