@@ -25,10 +25,19 @@ unset WINEPATH
 here=$(cd "$(dirname "$0")" && pwd)
 marker=$WINEPREFIX/.windows-like
 
+# A new prefix is made beside its place and moved there once Wine has finished it: a making that
+# is cut short (a test's time limit on a loaded machine) leaves no half prefix that later runs
+# would take for a whole one ("could not load kernel32.dll").
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    final=$WINEPREFIX
+    rm -rf "$final".making-*
+    export WINEPREFIX=$final.making-$$
     mkdir -p "$WINEPREFIX"
     wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
+    rm -rf "$final"
+    mv "$WINEPREFIX" "$final"
+    export WINEPREFIX=$final
 fi
 if [ -n "$disc" ]; then
     ln -sfn "$disc" "$WINEPREFIX/dosdevices/d:"
