@@ -21,7 +21,7 @@ declare -A may_include=(
 std_only="persist texts"
 # Folders where Qt is at home (prefixes of the file paths).
 qt_folders=(app/windows/ app/main.cpp demo/pdfrender/ tests/app/windows/ tests/e2e/ tests/rigs/x-session/
-    bench/app/ bench/windows/)
+    bench/app/ bench/wine/)
 
 # Sets part to the part of the program a path inside the repository belongs to; empty for
 # tests, benchmarks and the rest, which may include any part.

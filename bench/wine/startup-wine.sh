@@ -5,7 +5,7 @@
 # bar) of 1366 x 768, with a warm wineserver of a prefix of the benchmark's own; 11 interleaved
 # runs each, at 100 % and at 150 % (LogPixels 96 and 144). Prints the medians, the ratio and the
 # spread (lowest and highest) of each scale.
-#   bench/windows/startup-wine.sh BUILD_DIR DISC_DIR [RUNS]
+#   bench/wine/startup-wine.sh BUILD_DIR DISC_DIR [RUNS]
 # BUILD_DIR: the windows build; its host build (AUTORUN_HOST_BUILD) gives the task bar.
 # DISC_DIR: a disc that `disctool build` made with the Windows program folder windows-x86_64.
 set -euo pipefail

@@ -17,7 +17,7 @@
 #include "platform/DiscFile.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/Paths.h"
-#include "windows/CurrentFolderGuard.h"
+#include "tests/platform/windows/CurrentFolderGuard.h"
 
 namespace {
 namespace fs = std::filesystem;

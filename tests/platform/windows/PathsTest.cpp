@@ -9,7 +9,7 @@
 
 #include "common/TestFiles.h"
 #include "platform/Paths.h"
-#include "windows/CurrentFolderGuard.h"
+#include "tests/platform/windows/CurrentFolderGuard.h"
 
 namespace {
 namespace fs = std::filesystem;
