@@ -1,4 +1,4 @@
-#include "app/windows/QtApplicationControl.h"
+#include "app/windows/adapters/QtApplicationControl.h"
 
 #include <QCoreApplication>
 

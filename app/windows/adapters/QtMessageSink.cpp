@@ -1,4 +1,4 @@
-#include "app/windows/QtMessageSink.h"
+#include "app/windows/adapters/QtMessageSink.h"
 
 #include "app/windows/TextDialog.h"
 

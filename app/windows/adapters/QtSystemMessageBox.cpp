@@ -1,6 +1,6 @@
-#include "app/windows/QtSystemMessageBox.h"
+#include "app/windows/adapters/QtSystemMessageBox.h"
 
-#include "app/windows/SystemErrorBox.h"
+#include "app/windows/errors/SystemErrorBox.h"
 
 namespace app::windows {
 

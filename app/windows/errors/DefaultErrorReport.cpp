@@ -1,9 +1,9 @@
-#include "app/windows/DefaultErrorReport.h"
+#include "app/windows/errors/DefaultErrorReport.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include "app/windows/QtText.h"
+#include "app/windows/look/QtText.h"
 #include "platform/CodePage.h"
 
 namespace app::windows {

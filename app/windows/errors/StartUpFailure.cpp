@@ -1,4 +1,4 @@
-#include "app/windows/StartUpFailure.h"
+#include "app/windows/errors/StartUpFailure.h"
 
 #include <QApplication>
 #include <iostream>

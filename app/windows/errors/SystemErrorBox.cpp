@@ -1,8 +1,8 @@
-#include "app/windows/SystemErrorBox.h"
+#include "app/windows/errors/SystemErrorBox.h"
 
 #include <QMessageBox>
 
-#include "app/windows/QtText.h"
+#include "app/windows/look/QtText.h"
 #include "texts/UiTexts.h"
 
 namespace app::windows {

@@ -1,4 +1,4 @@
-#include "app/windows/Accessibility.h"
+#include "app/windows/look/Accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/windows/Appearance.h"
+#include "app/windows/look/Appearance.h"
 
 #ifndef _WIN32
 #include <fontconfig/fontconfig.h>

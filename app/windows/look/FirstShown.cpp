@@ -1,4 +1,4 @@
-#include "app/windows/FirstShown.h"
+#include "app/windows/look/FirstShown.h"
 
 #include <QEvent>
 #include <QTimer>

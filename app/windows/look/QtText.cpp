@@ -1,4 +1,4 @@
-#include "app/windows/QtText.h"
+#include "app/windows/look/QtText.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/windows/SystemPixels.h"
+#include "app/windows/look/SystemPixels.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/windows/WindowManagerHints.h"
+#include "app/windows/look/WindowManagerHints.h"
 
 #include <QEvent>
 #include <QGuiApplication>

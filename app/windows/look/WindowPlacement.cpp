@@ -1,4 +1,4 @@
-#include "app/windows/WindowPlacement.h"
+#include "app/windows/look/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/windows/ResultDialog.h"
+#include "app/windows/results/ResultDialog.h"
 
 #include <QKeyEvent>
 

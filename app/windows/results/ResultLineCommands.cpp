@@ -1,8 +1,8 @@
-#include "app/windows/ResultLineCommands.h"
+#include "app/windows/results/ResultLineCommands.h"
 
 #include "app/core/ListedRevelation.h"
-#include "app/windows/DefaultErrorReport.h"
-#include "app/windows/SystemErrorBox.h"
+#include "app/windows/errors/DefaultErrorReport.h"
+#include "app/windows/errors/SystemErrorBox.h"
 #include "app/windows/widgets/ResultList.h"
 #include "search/RevelationNumber.h"
 #include "texts/UiTexts.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/windows/ResultWindowContext.h"
+#include "app/windows/results/ResultWindowContext.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
-#include "app/windows/ResultWindows.h"
+#include "app/windows/results/ResultWindows.h"
 
 #include <QPointer>
 
-#include "app/windows/frmSuchThemen.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/frmSuchThemen.h"
+#include "app/windows/results/frmSuchVolltext.h"
 
 namespace app::windows {
 

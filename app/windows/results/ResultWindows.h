@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/windows/ResultWindowContext.h"
+#include "app/windows/results/ResultWindowContext.h"
 #include "search/SearchOutcome.h"
 
 class QWidget;

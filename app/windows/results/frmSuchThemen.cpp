@@ -1,14 +1,14 @@
-#include "app/windows/frmSuchThemen.h"
+#include "app/windows/results/frmSuchThemen.h"
 
 #include <QPlainTextEdit>
 #include <QShowEvent>
 
-#include "app/windows/Accessibility.h"
-#include "app/windows/Appearance.h"
-#include "app/windows/DefaultErrorReport.h"
-#include "app/windows/QtText.h"
-#include "app/windows/ResultLineCommands.h"
-#include "app/windows/WindowPlacement.h"
+#include "app/windows/errors/DefaultErrorReport.h"
+#include "app/windows/look/Accessibility.h"
+#include "app/windows/look/Appearance.h"
+#include "app/windows/look/QtText.h"
+#include "app/windows/look/WindowPlacement.h"
+#include "app/windows/results/ResultLineCommands.h"
 #include "app/windows/widgets/PictureButton.h"
 #include "app/windows/widgets/ResultList.h"
 #include "search/ThemeSearch.h"

@@ -1,12 +1,12 @@
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/frmSuchVolltext.h"
 
 #include <QShowEvent>
 
-#include "app/windows/Accessibility.h"
-#include "app/windows/Appearance.h"
-#include "app/windows/QtText.h"
-#include "app/windows/ResultLineCommands.h"
-#include "app/windows/WindowPlacement.h"
+#include "app/windows/look/Accessibility.h"
+#include "app/windows/look/Appearance.h"
+#include "app/windows/look/QtText.h"
+#include "app/windows/look/WindowPlacement.h"
+#include "app/windows/results/ResultLineCommands.h"
 #include "app/windows/widgets/PictureButton.h"
 #include "app/windows/widgets/ResultList.h"
 #include "texts/FoldedSearchTexts.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/windows/ResultDialog.h"
-#include "app/windows/ResultWindowContext.h"
+#include "app/windows/results/ResultDialog.h"
+#include "app/windows/results/ResultWindowContext.h"
 
 namespace Ui {
 class TfrmSuchVolltext;

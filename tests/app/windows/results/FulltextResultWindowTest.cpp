@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "platform/Error.h"
 #include "search/FulltextSearch.h"

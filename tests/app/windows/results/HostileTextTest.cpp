@@ -18,10 +18,10 @@
 
 #include "ResultWindowFixture.h"
 #include "app/core/BookletTable.h"
-#include "app/windows/QtText.h"
 #include "app/windows/frmMain.h"
-#include "app/windows/frmSuchThemen.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/look/QtText.h"
+#include "app/windows/results/frmSuchThemen.h"
+#include "app/windows/results/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "common/BoundedRun.h"
 #include "search/FulltextSearch.h"

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/frmSuchThemen.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/frmSuchThemen.h"
+#include "app/windows/results/frmSuchVolltext.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"
 

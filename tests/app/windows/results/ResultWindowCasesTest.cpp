@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/ResultDialog.h"
-#include "app/windows/frmSuchThemen.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/ResultDialog.h"
+#include "app/windows/results/frmSuchThemen.h"
+#include "app/windows/results/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"

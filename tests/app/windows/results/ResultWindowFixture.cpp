@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/windows/frmSuchThemen.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/frmSuchThemen.h"
+#include "app/windows/results/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "platform/Paths.h"
 

@@ -14,7 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "app/core/DocumentLauncher.h"
-#include "app/windows/ResultWindows.h"
+#include "app/windows/results/ResultWindows.h"
 #include "platform/DiagnosticChannel.h"
 #include "platform/DiscFileSystem.h"
 #include "search/SearchData.h"

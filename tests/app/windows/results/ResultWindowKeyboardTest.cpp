@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/frmSuchThemen.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/frmSuchThemen.h"
+#include "app/windows/results/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"

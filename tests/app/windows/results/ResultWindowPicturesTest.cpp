@@ -9,11 +9,11 @@
 
 #include <QLabel>
 #include "ResultWindowFixture.h"
-#include "TextFit.h"
+#include "tests/app/windows/TextFit.h"
 
-#include "app/windows/ResultWindows.h"
-#include "app/windows/frmSuchThemen.h"
-#include "app/windows/frmSuchVolltext.h"
+#include "app/windows/results/ResultWindows.h"
+#include "app/windows/results/frmSuchThemen.h"
+#include "app/windows/results/frmSuchVolltext.h"
 #include "app/windows/widgets/ResultList.h"
 #include "search/FulltextSearch.h"
 #include "search/ThemeSearch.h"

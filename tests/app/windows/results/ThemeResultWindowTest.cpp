@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "ResultWindowFixture.h"
-#include "app/windows/frmSuchThemen.h"
+#include "app/windows/results/frmSuchThemen.h"
 #include "app/windows/widgets/ResultList.h"
 #include "search/ThemeSearch.h"
 #include "search/ThemeTable.h"
