@@ -1,7 +1,7 @@
 // The PE import tables of hand-made Windows files: names in order, the closure of a program's
 // DLLs over search folders, and files that are no well-formed PE file; whether a file has symbols
 // to strip; which DLLs are Windows' own.
-#include "tools/disctool/PeImports.h"
+#include "tools/disctool/building/PeImage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "common/TestFiles.h"
 #include "tests/disctool/HandMadePe.h"
-#include "tools/disctool/WindowsOwnDlls.h"
+#include "tools/disctool/building/WindowsOwnDlls.h"
 
 namespace {
 namespace fs = std::filesystem;

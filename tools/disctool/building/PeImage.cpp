@@ -1,4 +1,4 @@
-#include "tools/disctool/PeImports.h"
+#include "tools/disctool/building/PeImage.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/disctool/WindowsOwnDlls.h"
+#include "tools/disctool/building/WindowsOwnDlls.h"
 
 #include <algorithm>
 #include <iterator>
