@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 TEST(PrintFileCleanUp, DeletesPrintFilesAndKeepsOtherNames) {
     tests::TempFolder folder;
-    const fs::path dir = folder.Path();
+    const fs::path& dir = folder.Path();
     for (const char* name : {"rv0182.pdf", "rv0012a.pdf", "RV0007.PDF", "rv.pdf", "0182",
                              "rv0182.pdf.part", "xrv0182.pdf", "notes.txt"}) {
         tests::WriteFile(dir / name, "x");
