@@ -20,10 +20,10 @@ namespace tests {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-constexpr int64_t kMiB = 1024 * 1024;
+// What one refusal may take: it comes before anything is copied or written.
+const Bounds kRefusalBounds{std::chrono::seconds(60), int64_t{1} << 30};
 
 struct TreeCase {
     const char* name;
@@ -79,8 +79,8 @@ void RunRefusals(const std::vector<TreeCase>& cases) {
         ContentSource source;
         test.spoil(source);
         TempFolder place;
-        const auto result = RunBounded(Bounds{60s, 1024 * kMiB},
-                                       [&] { return ExpectRefused(test, source, place.Path()); });
+        const auto result =
+            RunBounded(kRefusalBounds, [&] { return ExpectRefused(test, source, place.Path()); });
         std::cout << test.name << ": " << result << "\n";
         EXPECT_TRUE(result.Passed()) << result;
     }
