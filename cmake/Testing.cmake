@@ -45,7 +45,7 @@ function(autorun_register_tests target prefix filter pairs)
     set(discovery)
     if(WIN32)
         set(discovery DISCOVERY_TIMEOUT 120)  # the first Wine start makes its prefix
-        # Under Wine: one wineserver for the whole run (tests/windows).
+        # Under Wine: one wineserver for the whole run (tests/platform/windows).
         list(APPEND pairs FIXTURES_REQUIRED wine)
     endif()
     gtest_discover_tests(${target} TEST_PREFIX "${prefix}." NO_PRETTY_VALUES ${filter_option}

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What each part of the program may include, itself first: the libraries its CMake target links
-# (persist, platform and texts link none of ours).
+# (persist, platform and texts link none of ours; disctool's commands stand on its building
+# steps, and both on its io).
 declare -A may_include=(
     [persist]="persist"
     [platform]="platform"
@@ -16,12 +17,14 @@ declare -A may_include=(
     [verify]="verify persist platform texts"
     [app]="app persist platform texts search verify"
     [windows]="windows app persist platform texts search verify"
-    [disctool]="disctool persist platform texts search verify"
+    [disctool]="disctool disctool_building disctool_io persist platform texts search verify"
+    [disctool_building]="disctool_building disctool_io persist platform texts search verify"
+    [disctool_io]="disctool_io persist platform texts search"
 )
 std_only="persist texts"
 # Folders where Qt is at home (prefixes of the file paths).
 qt_folders=(app/windows/ app/main.cpp demo/pdfrender/ tests/app/windows/ tests/e2e/ tests/rigs/x-session/
-    bench/app/ bench/windows/)
+    bench/app/ bench/wine/)
 
 # Sets part to the part of the program a path inside the repository belongs to; empty for
 # tests, benchmarks and the rest, which may include any part.
@@ -29,6 +32,8 @@ part_of() {
     case "$1" in
         app/windows/* | app/main.cpp) part=windows ;;
         app/*) part=app ;;
+        tools/disctool/building/*) part=disctool_building ;;
+        tools/disctool/io/*) part=disctool_io ;;
         tools/disctool/*) part=disctool ;;
         persist/* | platform/* | texts/* | search/* | verify/*) part="${1%%/*}" ;;
         *) part="" ;;

@@ -1,5 +1,7 @@
 #include "search/RevelationNumber.h"
 
+#include <algorithm>
+
 #include "platform/CodePage.h"
 #include "platform/DiscLayout.h"
 #include "texts/Trim.h"
@@ -57,6 +59,23 @@ std::string RevelationPagePath(std::u16string_view number) {
     platform::AppendInSystemCodePage(path, number);
     path += kRevelationPageExtension;
     return path;
+}
+
+std::optional<std::string> RevelationNumberOfPage(std::string_view folder,
+                                                  std::string_view fileName) {
+    if (fileName.size() < kRevelationPageExtension.size()) {
+        return std::nullopt;
+    }
+    const std::string_view number =
+        fileName.substr(0, fileName.size() - kRevelationPageExtension.size());
+    const std::string_view extension = fileName.substr(number.size());
+    const bool isPage =
+        std::equal(extension.begin(), extension.end(), kRevelationPageExtension.begin(),
+                   [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+    if (!isPage || !IsRevelationNumber(number) || folder.size() != 1 || number[0] != folder[0]) {
+        return std::nullopt;
+    }
+    return std::string(number);
 }
 
 }  // namespace search

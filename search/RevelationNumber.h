@@ -3,6 +3,7 @@
 // leading zeros, optionally followed by a lower-case "a" or "b" ("0182", "0012a").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,5 +73,12 @@ std::u16string RevelationNumberFromLine(std::u16string_view line);
 // The disc path of a revelation's HTML page, in the folder named by the number's first
 // character: "0182" -> "Lumora\HTML\0\0182.html", in the system code page.
 std::string RevelationPagePath(std::u16string_view number);
+
+// The other way, below the pages folder: the number of the page `fileName` in the pages' folder
+// `folder` ("0" and "0182.html" give "0182"), its extension matched in any letter case as the
+// disc's names are; nothing for a name that is no revelation's page, or a page in the folder of
+// another first character.
+std::optional<std::string> RevelationNumberOfPage(std::string_view folder,
+                                                  std::string_view fileName);
 
 }  // namespace search

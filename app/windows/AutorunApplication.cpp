@@ -2,9 +2,9 @@
 
 #include <QStyle>
 
-#include "app/windows/Accessibility.h"
-#include "app/windows/Appearance.h"
-#include "app/windows/DefaultErrorReport.h"
+#include "app/windows/errors/DefaultErrorReport.h"
+#include "app/windows/look/Accessibility.h"
+#include "app/windows/look/Appearance.h"
 #include "app/windows/widgets/PictureButtonStyle.h"
 
 namespace app::windows {

@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "app/core/ProgramRun.h"
-#include "app/windows/FirstShown.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
+#include "app/windows/look/FirstShown.h"
 
 namespace app::windows {
 

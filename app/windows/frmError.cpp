@@ -4,11 +4,11 @@
 #include <QScreen>
 
 #include "app/core/ProgramRun.h"
-#include "app/windows/Accessibility.h"
-#include "app/windows/Appearance.h"
-#include "app/windows/DefaultErrorReport.h"
-#include "app/windows/QtText.h"
-#include "app/windows/WindowPlacement.h"
+#include "app/windows/errors/DefaultErrorReport.h"
+#include "app/windows/look/Accessibility.h"
+#include "app/windows/look/Appearance.h"
+#include "app/windows/look/QtText.h"
+#include "app/windows/look/WindowPlacement.h"
 #include "platform/DiscLayout.h"
 #include "texts/UiTexts.h"
 #include "ui_frmError.h"

@@ -2,9 +2,9 @@
 
 #include <QScreen>
 
-#include "app/windows/Appearance.h"
-#include "app/windows/QtText.h"
-#include "app/windows/WindowPlacement.h"
+#include "app/windows/look/Appearance.h"
+#include "app/windows/look/QtText.h"
+#include "app/windows/look/WindowPlacement.h"
 #include "ui_frmErrorDialogUnicode.h"
 
 namespace app::windows {

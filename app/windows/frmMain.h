@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/windows/ResultWindows.h"
+#include "app/windows/results/ResultWindows.h"
 #include "search/SearchOutcome.h"
 
 namespace Ui {

@@ -4,10 +4,10 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/windows/Appearance.h"
-#include "app/windows/QtText.h"
-#include "app/windows/SystemPixels.h"
-#include "app/windows/WindowManagerHints.h"
+#include "app/windows/look/Appearance.h"
+#include "app/windows/look/QtText.h"
+#include "app/windows/look/SystemPixels.h"
+#include "app/windows/look/WindowManagerHints.h"
 #include "platform/WorkArea.h"
 #include "texts/UiTexts.h"
 #include "ui_frmStatusDialog.h"

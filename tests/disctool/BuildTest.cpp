@@ -219,6 +219,10 @@ TEST_F(BuildTest, RefusesAContentFolderThatCannotMakeADiscNamingEachFault) {
             RunDisctool({"build", source.RootString(), Out().string(), "--program", ""});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
+        // One report: what was refused, then each problem on a line of its own.
+        EXPECT_TRUE(result.err.starts_with(
+            "disctool: not built: the content folder cannot make a disc:\n  "))
+            << result.err;
         for (const std::string& text : c.named) {
             EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
         }

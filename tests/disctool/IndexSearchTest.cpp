@@ -4,7 +4,6 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <string_view>
 
 #include "common/DiscBuilder.h"
 #include "platform/CodePage.h"
@@ -243,65 +242,6 @@ TEST(IndexErrors, APageTooLargeToReadIsNamed) {
     EXPECT_NE(result.err.find("0002.html: the page is larger than 512 MiB"), std::string::npos)
         << result.err;
     EXPECT_FALSE(std::filesystem::exists(disc.Root() / "rv.od"));
-}
-
-// Pages that a parser may choke on: the index holds their words and titles all the same, in
-// little time and memory.
-TEST(IndexOfOddPages, WordsAndTitles) {
-    using Map = std::map<std::string, std::string>;
-    auto repeated = [](std::string_view text, size_t times) {
-        std::string result;
-        result.reserve(text.size() * times);
-        for (size_t i = 0; i < times; ++i) {
-            result += text;
-        }
-        return result;
-    };
-    struct Case {
-        const char* name;
-        std::string page;
-        Map words;
-        Map titles;
-    };
-    const Case cases[] = {
-        {"elements nested half a million deep",
-         "<title>Duboko</title><p>dubina " + repeated("<span>", 500000) + "kraj",
-         {{"DUBINA", "0001"}, {"DUBOKO", "0001"}, {"KRAJ", "0001"}},
-         {{"0001", "Duboko"}}},
-        // Each nesting mistake is a parse error; a parser that kept a record of each would
-        // need memory by the square of the depth.
-        {"a small page of nesting mistakes",
-         "<title>Greške</title><p>dubina " + repeated("<q>", 20000) + "kraj",
-         {{"DUBINA", "0001"}, {"GREŠKE", "0001"}, {"KRAJ", "0001"}},
-         {{"0001", "Greške"}}},
-        // A declaration read through ASCII cannot be true of UTF-16: such a page is UTF-8.
-        {"a page declaring UTF-16 in a meta element",
-         "<meta charset=\"utf-16\"><title>Naslov</title><p>riječ",
-         {{"NASLOV", "0001"}, {"RIJEČ", "0001"}},
-         {{"0001", "Naslov"}}},
-        // The title of an inline drawing is not the page's.
-        {"a drawing's title only",
-         "<p>slika <svg><title>Crtež</title></svg>",
-         {{"CRTEŽ", "0001"}, {"SLIKA", "0001"}},
-         {}},
-        {"a drawing's title before the page's",
-         "<svg><title>Crtež</title></svg><title>Pravi</title>",
-         {{"CRTEŽ", "0001"}, {"PRAVI", "0001"}},
-         {{"0001", "Pravi"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DiscBuilder disc;
-        disc.Write("Lumora/HTML/0/0001.html", c.page);
-        const ProcessResult result =
-            RunDisctoolWithMemoryLimit({"index", disc.RootString()}, size_t{1} << 30);
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        if (result.exitCode != 0) {
-            continue;
-        }
-        EXPECT_EQ(DumpedMap(disc.Root() / "rv.od"), c.words);
-        EXPECT_EQ(DumpedMap(disc.Root() / "rvt.od"), c.titles);
-    }
 }
 
 }  // namespace

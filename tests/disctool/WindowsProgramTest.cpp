@@ -1,7 +1,7 @@
 // disctool build with the real cross-built program of the windows preset's build tree, named by
 // AUTORUN_WINDOWS_BUILD: the Windows build's own tests run these once that build exists
-// (tests/windows). Once as the build machine has it, once with MinGW-w64 hidden from disctool,
-// as on a machine that was handed the build and has none.
+// (tests/platform/windows). Once as the build machine has it, once with MinGW-w64 hidden from
+// disctool, as on a machine that was handed the build and has none.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-// What the end-to-end tests of the Windows program under Wine share: the program that
-// autorun.inf names started from drive D: of the session's Wine prefix (the disc mapped there),
-// in the X session of tests/rigs/x-session, where Wine draws its windows. Pages open through
-// ShellExecuteW, which Wine hands to the host's xdg-open, so the recorder association sees them.
-// Run by the Windows build's ctest (tests/windows), which passes the session, the prefix and the
-// disc (E2E_X_STATE, E2E_WINE_PREFIX, E2E_DISC).
+// What the end-to-end tests of the Windows program under Wine share: the program that autorun.inf
+// names started from drive D: of the session's Wine prefix (the disc mapped there), in the X
+// session of tests/rigs/x-session, where Wine draws its windows. Pages open through ShellExecuteW,
+// which Wine hands to the host's xdg-open, so the recorder association sees them. Run by the
+// Windows build's ctest (tests/platform/windows), which passes the session, the prefix and the disc
+// (E2E_X_STATE, E2E_WINE_PREFIX, E2E_DISC).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -43,6 +43,8 @@ plants=(
     'texts/Trim.cpp|#include "platform/CodePage.h"|texts may not include platform'
     'texts/Trim.cpp|#include "../platform/CodePage.h"|texts may not include platform'
     'texts/Trim.cpp|#include "texts/../platform/CodePage.h"|texts may not include platform'
+    'tools/disctool/building/DiscBuild.cpp|#include "tools/disctool/commands/Command.h"|disctool_building may not include disctool'
+    'tools/disctool/io/Messages.cpp|#include "tools/disctool/building/DiscBuild.h"|disctool_io may not include disctool_building'
 )
 for plant in "${plants[@]}"; do
     IFS='|' read -r file include said <<< "$plant"

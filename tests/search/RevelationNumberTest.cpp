@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,30 @@ TEST(RevelationPagePath, FolderIsTheFirstCharacter) {
     };
     for (const auto& [number, expected] : cases) {
         EXPECT_EQ(search::RevelationPagePath(number), expected);
+    }
+}
+
+// What the indexer takes for a page of the pages folder, the other way from RevelationPagePath.
+TEST(RevelationNumberOfPage, TheNumberBeforeTheExtensionInItsFirstCharactersFolder) {
+    const std::pair<std::pair<const char*, const char*>, std::optional<std::string>> cases[] = {
+        {{"0", "0182.html"}, "0182"},
+        {{"9", "9999b.html"}, "9999b"},
+        {{"0", "0012a.HTML"}, "0012a"},  // the extension in any letter case, as the disc's names
+        {{"0", "0012a.Html"}, "0012a"},
+        {{"1", "0182.html"}, std::nullopt},  // in another number's folder
+        {{"01", "0182.html"}, std::nullopt},
+        {{"0", "0182A.html"}, std::nullopt},  // the suffix is lower-case
+        {{"0", "0001x.html"}, std::nullopt},
+        {{"0", "0182.htm"}, std::nullopt},
+        {{"0", "0182.html.bak"}, std::nullopt},
+        {{"0", "0182"}, std::nullopt},
+        {{"0", ".html"}, std::nullopt},
+        {{"0", "html"}, std::nullopt},
+        {{"0", "..\\0004.html"}, std::nullopt},
+    };
+    for (const auto& [place, number] : cases) {
+        EXPECT_EQ(search::RevelationNumberOfPage(place.first, place.second), number)
+            << place.first << " " << place.second;
     }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/CommandList.h"
 #include "tools/disctool/commands/HelpText.h"
 #include "tools/disctool/io/Messages.h"
 #include "tools/disctool/io/StreamingDump.h"

@@ -6,7 +6,7 @@
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 
-#include "app/windows/QtText.h"
+#include "app/windows/look/QtText.h"
 
 namespace app::windows {
 

@@ -12,12 +12,12 @@
 
 #include "TextFit.h"
 #include "WindowTestSupport.h"
-#include "app/windows/Appearance.h"
 #include "app/windows/TextDialog.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmErrorDialogUnicode.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
+#include "app/windows/look/Appearance.h"
 #include "texts/UiTexts.h"
 
 namespace tests {

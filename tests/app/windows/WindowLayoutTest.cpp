@@ -16,14 +16,14 @@
 #include <iostream>
 
 #include "WindowTestSupport.h"
-#include "app/windows/Appearance.h"
-#include "app/windows/QtText.h"
-#include "app/windows/SystemPixels.h"
 #include "app/windows/TextDialog.h"
 #include "app/windows/frmError.h"
 #include "app/windows/frmErrorDialogUnicode.h"
 #include "app/windows/frmMain.h"
 #include "app/windows/frmStatusDialog.h"
+#include "app/windows/look/Appearance.h"
+#include "app/windows/look/QtText.h"
+#include "app/windows/look/SystemPixels.h"
 #include "app/windows/widgets/LinkLabel.h"
 #include "app/windows/widgets/PictureButton.h"
 #include "platform/WorkArea.h"

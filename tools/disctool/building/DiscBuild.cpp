@@ -1,7 +1,5 @@
 #include "tools/disctool/building/DiscBuild.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -9,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,12 +20,14 @@
 #include "platform/ZipWriter.h"
 #include "tools/disctool/building/AutorunLabel.h"
 #include "tools/disctool/building/ContentFolder.h"
+#include "tools/disctool/building/DigestCache.h"
 #include "tools/disctool/building/DiscNames.h"
 #include "tools/disctool/building/IsoImage.h"
 #include "tools/disctool/building/Launchers.h"
 #include "tools/disctool/building/ParallelPages.h"
 #include "tools/disctool/building/ProgramFolder.h"
 #include "tools/disctool/building/SearchDataBuilder.h"
+#include "tools/disctool/building/TemporarySibling.h"
 #include "tools/disctool/building/TreeCopy.h"
 #include "tools/disctool/building/VerificationReport.h"
 #include "tools/disctool/building/WindowsProgramFolder.h"
@@ -37,43 +36,11 @@
 #include "verify/CheckInstallation.h"
 #include "verify/ControlFile.h"
 #include "verify/CryptModuleScope.h"
-#include "verify/Digest.h"
 #include "verify/DiscSeal.h"
-#include "verify/DiscTree.h"
 
 namespace disctool {
 namespace fs = std::filesystem;
 namespace {
-
-// A new folder beside `near`, named after it with a leading "." and `purpose`, removed with
-// everything in it unless it is released.
-class TemporarySibling {
-public:
-    TemporarySibling(const fs::path& near, const std::string& purpose) {
-        const fs::path parent = near.parent_path().empty() ? fs::path(".") : near.parent_path();
-        std::string pattern =
-            (parent / ("." + near.filename().string() + "." + purpose + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a folder beside " + near.string() + ": " +
-                                     std::error_code(errno, std::generic_category()).message());
-        }
-        path_ = pattern;
-    }
-    ~TemporarySibling() {
-        if (!path_.empty()) {
-            std::error_code error;
-            fs::remove_all(path_, error);
-        }
-    }
-    TemporarySibling(const TemporarySibling&) = delete;
-    TemporarySibling& operator=(const TemporarySibling&) = delete;
-
-    const fs::path& Path() const { return path_; }
-    void Release() { path_.clear(); }
-
-private:
-    fs::path path_;
-};
 
 // The verification's progress as the build's bar; its diagnostics are kept for a failure.
 class BarWindow : public verify::StatusWindow {
@@ -162,66 +129,6 @@ bool LiesWithin(const fs::path& inner, const fs::path& outer) {
     auto [end, unused] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
     return end == b.end();
 }
-
-// Digests of the copied files and the archive, taken while the index is still being built, so
-// that the seal reads again only what was written after them. An entry is used only while the
-// file keeps the size and modification time it had when it was digested.
-class DigestCache {
-public:
-    void Fill(const fs::path& root, ProgressBar& bar, const std::function<void()>& checkpoint) {
-        const platform::DiscFileSystem disc(root);
-        std::vector<verify::DiscTreeEntry> files;
-        for (verify::DiscTreeEntry& entry : verify::WalkDiscTree(disc)) {
-            if (!entry.isFolder && !IsWrittenByBuild(entry.path)) {
-                files.push_back(std::move(entry));
-            }
-        }
-        bar.Begin("digesting", static_cast<int64_t>(files.size()));
-        for (const verify::DiscTreeEntry& file : files) {
-            checkpoint();
-            const auto stamp = Stamp(disc, file.path);
-            if (stamp) {
-                digests_[platform::FoldCase(file.path)] = {
-                    verify::LumoraCrypt::DigestOfPath(disc, file.path), *stamp};
-            }
-            bar.Update(static_cast<int64_t>(digests_.size()));
-        }
-        bar.End();
-    }
-
-    std::string DigestOf(const platform::DiscFileSystem& disc, const std::string& discPath) const {
-        const auto known = digests_.find(platform::FoldCase(discPath));
-        if (known != digests_.end() && !IsWrittenByBuild(discPath) &&
-            Stamp(disc, discPath) == known->second.stamp) {
-            return known->second.digest;
-        }
-        return verify::LumoraCrypt::DigestOfPath(disc, discPath);
-    }
-
-private:
-    struct FileStamp {
-        uintmax_t size = 0;
-        fs::file_time_type modified;
-        bool operator==(const FileStamp&) const = default;
-    };
-    struct Known {
-        std::string digest;
-        FileStamp stamp;
-    };
-
-    static std::optional<FileStamp> Stamp(const platform::DiscFileSystem& disc,
-                                          const std::string& discPath) {
-        const auto native = disc.Resolve(discPath);
-        std::error_code error;
-        if (!native || !fs::is_regular_file(*native, error)) {
-            return std::nullopt;
-        }
-        FileStamp stamp{fs::file_size(*native, error), fs::last_write_time(*native, error)};
-        return error ? std::nullopt : std::optional<FileStamp>(stamp);
-    }
-
-    std::map<std::string, Known> digests_;
-};
 
 std::vector<std::string> CheckOptions(const BuildOptions& options, const ContentFolder& content) {
     std::vector<std::string> problems;

@@ -8,19 +8,6 @@
 #include "search/RevelationNumber.h"
 
 namespace disctool {
-namespace {
-
-bool HasPageExtension(std::string_view name) {
-    if (name.size() < search::kRevelationPageExtension.size()) {
-        return false;
-    }
-    const std::string_view extension =
-        name.substr(name.size() - search::kRevelationPageExtension.size());
-    return std::equal(extension.begin(), extension.end(), search::kRevelationPageExtension.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-}
-
-}  // namespace
 
 std::vector<RevelationPage> FindRevelationPages(const std::filesystem::path& discRoot) {
     const platform::DiscFileSystem disc(discRoot);
@@ -35,16 +22,12 @@ std::vector<RevelationPage> FindRevelationPages(const std::filesystem::path& dis
         }
         const std::string folderPath = pagesFolder + "\\" + folder.name;
         for (const platform::DiscEntry& entry : disc.ListFolder(folderPath)) {
-            if (entry.isFolder || !HasPageExtension(entry.name)) {
-                continue;
-            }
-            const std::string number =
-                entry.name.substr(0, entry.name.size() - search::kRevelationPageExtension.size());
-            if (!search::IsRevelationNumber(number) || number[0] != folder.name[0]) {
+            const auto number = search::RevelationNumberOfPage(folder.name, entry.name);
+            if (entry.isFolder || !number) {
                 continue;
             }
             if (auto file = disc.Resolve(folderPath + "\\" + entry.name)) {
-                pages.push_back({number, *file});
+                pages.push_back({*number, *file});
             }
         }
     }

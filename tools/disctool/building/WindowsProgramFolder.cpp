@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tools/disctool/PeImports.h"
-#include "tools/disctool/WindowsOwnDlls.h"
 #include "tools/disctool/building/PackageNotices.h"
+#include "tools/disctool/building/PeImage.h"
 #include "tools/disctool/building/ProgramFolder.h"
+#include "tools/disctool/building/WindowsOwnDlls.h"
 #include "tools/disctool/io/ExternalCommand.h"
 #include "tools/disctool/io/ReplaceFile.h"
 

@@ -66,8 +66,4 @@ const Command& ThemesCommand();
 const Command& DumpCommand();
 const Command& DigestCommand();
 
-// The commands in the order the overview lists them.
-const std::vector<const Command*>& Commands();
-const Command* FindCommand(std::string_view name);
-
 }  // namespace disctool

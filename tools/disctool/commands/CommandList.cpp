@@ -1,6 +1,6 @@
 // The commands of disctool in the order of the overview; the manual page
 // docs/man/disctool.1.scd says the same at more length.
-#include "tools/disctool/commands/Command.h"
+#include "tools/disctool/commands/CommandList.h"
 
 namespace disctool {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "tools/disctool/commands/CommandList.h"
+
 namespace disctool {
 namespace {
 
