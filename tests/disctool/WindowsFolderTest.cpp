@@ -1,6 +1,7 @@
-// disctool build with a Windows program: the folder windows-x86_64/ with every DLL that the
-// import tables name, autorun.inf opening it, and the seal over it, on hand-made PE files that
-// need nothing of MinGW. The real cross-built program's are in WindowsProgramTest.cpp.
+// disctool build with a Windows program: the folder windows-x86_64/ of a program that contains
+// its libraries, or of one with every DLL that the import tables name; autorun.inf opening it,
+// and the seal over it, on hand-made PE files that need nothing of MinGW. The real cross-built
+// program's are in WindowsProgramTest.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,9 +67,105 @@ protected:
         return win / "bin/autorun_hr.exe";
     }
 
+    // A program that contains its libraries and loads Windows' own DLLs alone (and `imports`),
+    // built against a static toolchain: the prefix has no DLLs, only the records of what it
+    // built, which the program's companion list names as linked into it, with the build's record
+    // of a static library of a Debian package.
+    fs::path PlaceStaticProgram(const Lines& imports = {"KERNEL32.dll", "USER32.dll"},
+                                const std::string& extraCompanion = "") {
+        const fs::path win = place_.Root() / "win";
+        const fs::path prefix = win / "prefix";
+        const fs::path runtime = win / "mingw-runtime";
+        fs::path program = win / "bin/autorun_hr.exe";
+        WriteFile(program, MakePe(imports));
+        WriteFile(prefix / "plugins/platforms/libqwindows.a", "a static library");
+        WriteFile(prefix / "share/notices/qt6-base/source", "qt6-base\t6.4.2+dfsg-10\n");
+        WriteFile(prefix / "share/notices/qt6-base/copyright", "Qt's copyright text.\n");
+        WriteFile(prefix / "share/notices/qt6-base/configure", "cmake -S qtbase -DX=OFF\n");
+        WriteFile(prefix / "share/notices/qt6-base/bundled", "PCRE2 10.40: BSD-3-Clause\n");
+        WriteFile(prefix / "share/notices/openssl/source", "openssl\t3.0.22-1\n");
+        WriteFile(prefix / "share/notices/openssl/copyright", "OpenSSL's copyright text.\n");
+        WriteFile(prefix / "share/licenses/qt/LGPL-3.0-only.txt", "The LGPL.\n");
+        WriteFile(runtime / "share/notices/mingw-w64-x86-64-dev/package",
+                  "mingw-w64-x86-64-dev\t10.0.0-3\n");
+        WriteFile(runtime / "share/notices/mingw-w64-x86-64-dev/source", "mingw-w64\t10.0.0-3\n");
+        WriteFile(runtime / "share/notices/mingw-w64-x86-64-dev/copyright", "MinGW's text.\n");
+        WriteFile(program.string() + ".folder",
+                  "# what the program contains\n"
+                  "Qt Core, Gui, Widgets\t" +
+                      (prefix / "share/notices/qt6-base").string() +
+                      "\tlinked\n"
+                      "libcrypto.a\t" +
+                      (prefix / "share/notices/openssl").string() +
+                      "\tlinked\n"
+                      "libwinpthread.a\t" +
+                      (runtime / "share/notices/mingw-w64-x86-64-dev").string() +
+                      "\tlinked\n"
+                      "libmingwex.a\t" +
+                      (runtime / "share/notices/mingw-w64-x86-64-dev").string() + "\tlinked\n" +
+                      extraCompanion);
+        WriteFile(win / "source/LICENSE", "The project's licence.\n");
+        WriteFile(win / "CMakeCache.txt",
+                  "AUTORUN_WINDOWS_PREFIX:PATH=" + prefix.string() +
+                      "\nAUTORUN_WINDOWS_RUNTIME:INTERNAL=" + runtime.string() +
+                      "\nCMAKE_HOME_DIRECTORY:INTERNAL=" + (win / "source").string() + "\n");
+        return program;
+    }
+
     ContentSource source_;
     DiscBuilder place_;  // the folder OUT is built in
 };
+
+// The program contains Qt with its plugins and the other libraries: its folder is the program,
+// qt.conf, the licence, the libraries' licence texts and the notices, which say what is linked
+// into it, under which licence, and how to relink it against another Qt.
+TEST_F(WindowsFolderTest, AProgramThatContainsItsLibrariesIsPlacedAloneWithItsNotices) {
+    const ProcessResult built = Build(PlaceStaticProgram());
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(FolderNames(Folder()), (Lines{"LICENSE", "THIRD-PARTY-NOTICES.txt", "autorun_hr.exe",
+                                            "licenses", "qt.conf"}));
+    EXPECT_EQ(ReadFile(Folder() / "licenses/qt/LGPL-3.0-only.txt"), "The LGPL.\n");
+    const std::string notices = ReadFile(Folder() / "THIRD-PARTY-NOTICES.txt");
+    for (const char* part :
+         {"autorun_hr.exe's own code is under the MIT licence", "Linked into autorun_hr.exe\n",
+          "autorun_hr.exe contains Qt 6.4.2, linked statically",
+          "GNU Lesser General Public License\nversion 3", "cmake -S qtbase -DX=OFF\n",
+          "source package qt6-base 6.4.2+dfsg-10", "`apt-get source qt6-base=6.4.2+dfsg-10`",
+          "recipe scripts/windows-toolchain.sh",
+          "cmake --preset windows -DAUTORUN_WINDOWS_PREFIX=QT", "build/windows/bin/autorun_hr.exe",
+          "\n  Qt Core, Gui, Widgets\n", "PCRE2 10.40: BSD-3-Clause\n", "  libcrypto.a\n",
+          "OpenSSL's copyright text.\n",
+          "mingw-w64-x86-64-dev 10.0.0-3 (source package mingw-w64 10.0.0-3)\n",
+          "  libwinpthread.a\n  libmingwex.a\n", "loads no library but Windows' own"}) {
+        EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
+    }
+    // Nothing of it is a replaceable file of its own.
+    EXPECT_EQ(notices.find("Replacing the libraries"), std::string::npos) << notices;
+    EXPECT_EQ(notices.find("Copied into this folder"), std::string::npos) << notices;
+}
+
+TEST_F(WindowsFolderTest, AContainedProgramThatLoadsALibraryOfItsOwnOrListsAFileIsRefused) {
+    struct Case {
+        Lines imports;
+        std::string companion, said;
+    };
+    const Case cases[] = {
+        {{"KERNEL32.dll", "Qt6Core.dll"},
+         "",
+         "autorun_hr.exe of the Windows program loads Qt6Core.dll, found in none of its library "
+         "folders"},
+        {{"KERNEL32.dll"},
+         "LICENSE\t../source/LICENSE\town\n",
+         "names the file LICENSE: the Windows program's list names only what it contains"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const ProcessResult built = Build(PlaceStaticProgram(c.imports, c.companion));
+        EXPECT_EQ(built.exitCode, 1);
+        EXPECT_NE(built.err.find(c.said), std::string::npos) << built.err;
+        EXPECT_FALSE(fs::exists(Out()));
+    }
+}
 
 TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
     const ProcessResult built = Build(PlaceHandMadeProgram(), {"--label", "Objave Ćirić"});
@@ -108,7 +205,8 @@ TEST_F(WindowsFolderTest, TheNoticesNameEachLibrarysSourcePackageVersionFilesAnd
           "  styles/qwindowsvistastyle.dll\n", "  a.dll\n  b.dll\n  c.dll\n",
           "Hand-made copyright text.\n",
           "libz-mingw-w64 1.2.13-1 (source package zlib 1:1.2.13-1)\n=", "  zlib1.dll\n",
-          "Zlib's copyright text.\n", "autorun_hr.exe itself is under the MIT licence"}) {
+          "Zlib's copyright text.\n", "autorun_hr.exe's own code is under the MIT licence",
+          "Replacing the libraries. The libraries are separate DLL files"}) {
         EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
     }
     EXPECT_EQ(notices.find("autorun_hr.exe\n  "), std::string::npos)
