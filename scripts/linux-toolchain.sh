@@ -108,6 +108,7 @@ step "Qt"
 notices_before
 qt_configure=(
     "${qt_configure_common[@]}" -DFEATURE_testlib=OFF -DFEATURE_style_windows=OFF
+    -DFEATURE_inputdialog=OFF
     -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF -DFEATURE_accessibility_atspi_bridge=ON
     -DFEATURE_xcb=ON -DFEATURE_xlib=ON -DFEATURE_xcb_xlib=ON -DFEATURE_system_xcb_xinput=ON
     -DFEATURE_xkbcommon=ON -DFEATURE_fontconfig=ON -DFEATURE_system_freetype=ON

@@ -8,13 +8,15 @@
 #   . "$(dirname "$0")/toolchain-common.sh"
 #   recipe_begin "$@"          # --prefix prints the folder and exits; a complete folder too
 #
-# AUTORUN_TOOLCHAIN_CACHE names the cache (default ~/.cache/autorun-hr); AUTORUN_TOOLCHAIN_JOBS
-# the parallel jobs (default: every core). A build's output goes to <folder>.log.
+# AUTORUN_TOOLCHAIN_CACHE names the cache (default ~/.cache/autorun-hr); AUTORUN_TOOLCHAIN_WORK
+# the folder of a build's sources and objects, removed at its end (default: the cache; a RAM
+# disk such as /dev/shm spares a small disk the 2 GB of Qt's build); AUTORUN_TOOLCHAIN_JOBS the
+# parallel jobs (default: every core). A build's output goes to <folder>.log.
 
 recipe_hash=$(cat "${recipe_files[@]}" | sha256sum | cut -c1-16)
 cache_root=${AUTORUN_TOOLCHAIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/autorun-hr}
 prefix=$cache_root/$recipe_name-$recipe_hash
-work=$cache_root/build-$recipe_name-$recipe_hash
+work=${AUTORUN_TOOLCHAIN_WORK:-$cache_root}/build-$recipe_name-$recipe_hash
 jobs=${AUTORUN_TOOLCHAIN_JOBS:-$(nproc)}
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -157,7 +159,8 @@ PY
 
 # Qt base as both programs have it: static, optimised for size, without what no window of the
 # program uses, with Qt's own copies of PCRE2, HarfBuzz, libpng and double-conversion linked
-# in. Each recipe adds its platform (and whether the tests' library, testlib, is built).
+# in. Each recipe adds its platform, its style, and what its platform needs besides (testlib for
+# the tests, the input dialog for the windowsvista style).
 qt_configure_common=(
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_optimize_size=ON
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
@@ -180,7 +183,7 @@ qt_configure_common=(
     -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
     -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
     -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF -DFEATURE_undoview=OFF -DFEATURE_columnview=OFF
-    -DFEATURE_fscompleter=OFF -DFEATURE_inputdialog=OFF -DFEATURE_errormessage=OFF
+    -DFEATURE_fscompleter=OFF -DFEATURE_errormessage=OFF
     -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_fontcombobox=OFF
     -DFEATURE_graphicsview=OFF -DFEATURE_tablewidget=OFF -DFEATURE_treewidget=OFF
 )

@@ -75,12 +75,14 @@ sed -i 's/^#ifdef _WIN32$/#if defined(_WIN32) \&\& !defined(__MINGW32__)/' "$bzi
 notices_from bzip2 "$bzip2_src"
 
 # OpenSSL's libcrypto alone (the digests and the control file's envelope): no libssl, no
-# programs.
+# programs. It reads no configuration file of its own accord: its configuration folder would be
+# this build machine's prefix, a path on whatever drive the program runs from, where a file
+# could load modules into it.
 step "OpenSSL"
 notices_before
 (cd "$openssl_src" &&
     ./Configure mingw64 --cross-compile-prefix=$cross- --prefix="$prefix" --libdir=lib \
-        no-shared no-tests $sections &&
+        no-shared no-tests no-autoload-config $sections &&
     make -j "$jobs" build_generated &&
     make -j "$jobs" libcrypto.a &&
     install -D -m 644 libcrypto.a "$prefix/lib/libcrypto.a" &&
@@ -131,7 +133,7 @@ install -D -m 644 "$libzip_src/LICENSE" "$prefix/share/licenses/libzip/LICENSE"
 notices_from libzip "$libzip_src"
 
 step "GoogleTest"
-cmake -S /usr/src/googletest -B "$work/googletest" "${cmake_cross[@]}" -DBUILD_GMOCK=ON \
+cmake -S /usr/src/googletest -B "$work/googletest" "${cmake_cross[@]}" -DBUILD_GMOCK=OFF \
     -DINSTALL_GTEST=ON
 cmake --build "$work/googletest" -j "$jobs"
 cmake --install "$work/googletest"
@@ -141,17 +143,17 @@ cmake --install "$work/googletest"
 # tests. The wintab headers are not in Debian's cleaned source (tablet events); DirectWrite 3
 # does not link with MinGW's import libraries; without OpenGL its run-time choice (dynamicgl)
 # must go too, or the platform plugin does not compile. The windowsvista style includes the
-# input dialog's header, so that dialog stays. The program's fonts come from Windows (GDI and
-# DirectWrite); Qt's own FreeType stays for the offscreen platform of the tests, which needs it.
-# No Direct2D platform, no Fusion style.
+# input dialog's header, so that dialog stays (the Linux recipe leaves it out). The program's
+# fonts come from Windows through DirectWrite, whose font engine Qt builds only with Direct2D
+# (without it, GDI's letters at 150 % are thin and broken under Wine); Qt's own FreeType stays
+# for the offscreen platform of the tests, which needs it. No Fusion style.
 step "Qt"
 notices_before
 qt_configure=(
     "${qt_configure_common[@]}" -DFEATURE_testlib=ON -DFEATURE_dbus=OFF
-    -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON -DFEATURE_inputdialog=ON
-    -DFEATURE_style_fusion=OFF -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
-    -DFEATURE_dynamicgl=OFF -DFEATURE_direct2d=OFF -DFEATURE_system_freetype=OFF
-    -DFEATURE_system_jpeg=OFF
+    -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON -DFEATURE_style_fusion=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_dynamicgl=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_jpeg=OFF
 )
 cmake -S "$qt_src" -B "$work/qt" "${cmake_cross[@]}" "${qt_configure[@]}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
