@@ -33,7 +33,9 @@ protected:
     // when first called, b.dll zlib1.dll. a, b, c and the platform and style plugins lie in a
     // toolchain prefix whose record names them as the library "handmade"; zlib1.dll lies in the
     // build's runtime folder, recorded as a file of a Debian package. The build tree's
-    // CMakeCache.txt names the prefix, the runtime folder, their DLL folders and the source folder.
+    // CMakeCache.txt names the prefix, the runtime folder, their DLL folders and the source
+    // folder. Beside the program lies the companion list that such builds wrote, the Linux
+    // program's, which names files of no concern to this folder.
     fs::path PlaceHandMadeProgram(const std::string& dllOfB = "zlib1.dll",
                                   const std::string& recorded =
                                       "bin/a.dll\nbin/b.dll\n"
@@ -44,6 +46,9 @@ protected:
         const fs::path prefix = win / "prefix";
         const fs::path runtime = win / "mingw-runtime";
         WriteFile(win / "bin/autorun_hr.exe", MakePe({"a.dll", "KERNEL32.dll"}));
+        WriteFile(win / "bin/autorun_hr.exe.folder",
+                  "plugins/platforms/libqxcb.so\t" +
+                      (prefix / "plugins/platforms/libqxcb.so").string() + "\n");
         WriteFile(prefix / "bin/a.dll", MakePe({"b.dll", "USER32.dll"}, {"c.dll"}));
         WriteFile(prefix / "bin/b.dll", MakePe({dllOfB}));
         WriteFile(prefix / "bin/c.dll", MakePe({"api-ms-win-crt-runtime-l1-1-0.dll"}));

@@ -204,8 +204,10 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
     std::deque<fs::path> queue = {program};
     // A toolchain of DLLs has Qt's platform plugin, and the style that draws the controls as
     // Windows draws its own, as DLLs too; a static one has them linked into the program.
-    if (!prefix.empty() &&
-        fs::is_regular_file(fs::path(prefix) / "plugins" / "platforms" / "qwindows.dll", error)) {
+    const bool qtOfDlls =
+        !prefix.empty() &&
+        fs::is_regular_file(fs::path(prefix) / "plugins" / "platforms" / "qwindows.dll", error);
+    if (qtOfDlls) {
         for (const char* name : {"platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"}) {
             const fs::path plugin = fs::path(prefix) / "plugins" / name;
             if (!fs::is_regular_file(plugin, error)) {
@@ -240,9 +242,10 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
         }
     }
 
-    // What the program contains, as its build's companion list names it.
+    // What the program contains, as its build's companion list names it. (The builds on a Qt of
+    // DLLs wrote the Linux program's list beside it, which says nothing of this program.)
     std::vector<CopiedFile> linked;
-    for (const Companion& companion : CompanionsOf(program)) {
+    for (const Companion& companion : qtOfDlls ? std::vector<Companion>() : CompanionsOf(program)) {
         if (companion.kind != Companion::Kind::kLinked) {
             throw std::runtime_error(program.string() + kCompanionListSuffix + " names the file " +
                                      companion.file.name +
