@@ -29,6 +29,20 @@ protected:
         return RunDisctool(args);
     }
 
+    // A library's record in share/notices/NAME of a toolchain's prefix or of the build's
+    // runtime folder: its source package, its copyright file, and the binary package that the
+    // build took its files from, where it did.
+    static void WriteRecord(const fs::path& folder, const std::string& name,
+                            const std::string& source, const std::string& copyright,
+                            const std::string& package = "") {
+        const fs::path record = folder / "share/notices" / name;
+        WriteFile(record / "source", source);
+        WriteFile(record / "copyright", copyright);
+        if (!package.empty()) {
+            WriteFile(record / "package", package);
+        }
+    }
+
     // A program that loads a.dll (and Windows' own KERNEL32.dll); a.dll loads b.dll, and c.dll
     // when first called, b.dll zlib1.dll. a, b, c and the platform and style plugins lie in a
     // toolchain prefix whose record names them as the library "handmade"; zlib1.dll lies in the
@@ -54,13 +68,11 @@ protected:
         WriteFile(prefix / "bin/c.dll", MakePe({"api-ms-win-crt-runtime-l1-1-0.dll"}));
         WriteFile(prefix / "plugins/platforms/qwindows.dll", MakePe({"a.dll"}));
         WriteFile(prefix / "plugins/styles/qwindowsvistastyle.dll", MakePe({"a.dll"}));
-        WriteFile(prefix / "share/notices/handmade/source", "handmade\t1.2-3\n");
-        WriteFile(prefix / "share/notices/handmade/copyright", "Hand-made copyright text.\n");
+        WriteRecord(prefix, "handmade", "handmade\t1.2-3\n", "Hand-made copyright text.\n");
         WriteFile(prefix / "share/notices/handmade/files", recorded);
         WriteFile(runtime / "bin/zlib1.dll", MakePe({"KERNEL32.dll", "msvcrt.dll"}));
-        WriteFile(runtime / "share/notices/libz-mingw-w64/package", "libz-mingw-w64\t1.2.13-1\n");
-        WriteFile(runtime / "share/notices/libz-mingw-w64/source", "zlib\t1:1.2.13-1\n");
-        WriteFile(runtime / "share/notices/libz-mingw-w64/copyright", "Zlib's copyright text.\n");
+        WriteRecord(runtime, "libz-mingw-w64", "zlib\t1:1.2.13-1\n", "Zlib's copyright text.\n",
+                    "libz-mingw-w64\t1.2.13-1\n");
         WriteFile(runtime / "share/notices/libz-mingw-w64/files", "bin/zlib1.dll\n");
         WriteFile(win / "source/LICENSE", "The project's licence.\n");
         WriteFile(win / "CMakeCache.txt",
@@ -84,17 +96,13 @@ protected:
         fs::path program = win / "bin/autorun_hr.exe";
         WriteFile(program, MakePe(imports));
         WriteFile(prefix / "plugins/platforms/libqwindows.a", "a static library");
-        WriteFile(prefix / "share/notices/qt6-base/source", "qt6-base\t6.4.2+dfsg-10\n");
-        WriteFile(prefix / "share/notices/qt6-base/copyright", "Qt's copyright text.\n");
+        WriteRecord(prefix, "qt6-base", "qt6-base\t6.4.2+dfsg-10\n", "Qt's copyright text.\n");
         WriteFile(prefix / "share/notices/qt6-base/configure", "cmake -S qtbase -DX=OFF\n");
         WriteFile(prefix / "share/notices/qt6-base/bundled", "PCRE2 10.40: BSD-3-Clause\n");
-        WriteFile(prefix / "share/notices/openssl/source", "openssl\t3.0.22-1\n");
-        WriteFile(prefix / "share/notices/openssl/copyright", "OpenSSL's copyright text.\n");
+        WriteRecord(prefix, "openssl", "openssl\t3.0.22-1\n", "OpenSSL's copyright text.\n");
         WriteFile(prefix / "share/licenses/qt/LGPL-3.0-only.txt", "The LGPL.\n");
-        WriteFile(runtime / "share/notices/mingw-w64-x86-64-dev/package",
-                  "mingw-w64-x86-64-dev\t10.0.0-3\n");
-        WriteFile(runtime / "share/notices/mingw-w64-x86-64-dev/source", "mingw-w64\t10.0.0-3\n");
-        WriteFile(runtime / "share/notices/mingw-w64-x86-64-dev/copyright", "MinGW's text.\n");
+        WriteRecord(runtime, "mingw-w64-x86-64-dev", "mingw-w64\t10.0.0-3\n", "MinGW's text.\n",
+                    "mingw-w64-x86-64-dev\t10.0.0-3\n");
         WriteFile(program.string() + ".folder",
                   "# what the program contains\n"
                   "Qt Core, Gui, Widgets\t" +
