@@ -9,6 +9,35 @@
 # static libraries, which the list names as linked for the notices; libdbus, which Qt loads by
 # name when a screen reader asks, comes from the recipe. A program on a shared Qt takes Qt's
 # platform plugins (xcb; Wayland where no X display exists) and the compose input method.
+#
+# The Windows program's list names only what the program contains, for the notices of its folder
+# windows-x86_64 (tools/disctool/building/WindowsProgramFolder.h): Qt and the other libraries of
+# scripts/windows-toolchain.sh by their records, and MinGW-w64's static libraries by the build's
+# records of their Debian packages (cmake/WindowsRuntime.cmake).
+if(WIN32)
+    include(${PROJECT_SOURCE_DIR}/cmake/WindowsRuntime.cmake)
+    set(runtime "")
+    foreach(name libstdc++.a libgcc.a libgcc_eh.a libwinpthread.a libmingw32.a libmingwex.a
+                 libz.a)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+                        OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE)
+        list(APPEND runtime ${library})
+    endforeach()
+    autorun_record_mingw_runtime(${runtime})
+    set(records "${AUTORUN_WINDOWS_PREFIX}/share/notices")
+    string(CONCAT companions
+        "Qt Core, Gui, Widgets; the platform plugin windows, the style windowsvista\t${records}/qt6-base\tlinked\n"
+        "libcrypto.a\t${records}/openssl\tlinked\n"
+        "libsicuuc.a\t${records}/icu\tlinked\n"
+        "libzip.a\t${records}/libzip\tlinked\n"
+        "libbz2.a\t${records}/bzip2\tlinked\n")
+    string(REPLACE "\n" "\tlinked\n" runtime_lines "${AUTORUN_WINDOWS_RUNTIME_LINKED}")
+    string(APPEND companions "${runtime_lines}")
+    file(GENERATE OUTPUT "$<TARGET_FILE:autorun_hr>.folder"
+         CONTENT "# NAME<TAB>SOURCE<TAB>linked: see tools/disctool/building/WindowsProgramFolder.h\n${companions}")
+    return()
+endif()
+
 set(folder_sources "${PROJECT_SOURCE_DIR}/app/windows/program-folder")
 set(companions "")
 if(AUTORUN_LEAN)

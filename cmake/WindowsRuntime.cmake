@@ -1,36 +1,31 @@
-# The MinGW runtime's DLLs (the compiler's libstdc++ and libgcc, libwinpthread, zlib) copied
-# into the build tree, AUTORUN_WINDOWS_RUNTIME: bin/ holds them and share/notices/<package>/ the
-# Debian package each came from, as the toolchain records its libraries (`package` and `source`,
-# each "NAME<TAB>VERSION", `copyright` and the `files`). The build tree then holds every DLL its
-# programs load beside the toolchain's, and disctool names their packages on a machine that has
-# no MinGW.
-#   autorun_copy_mingw_runtime(<folder>...): the DLLs of those folders
-function(autorun_copy_mingw_runtime)
+# The static libraries of MinGW-w64 that the Windows programs link (the compiler's libstdc++ and
+# libgcc, winpthread, MinGW-w64's start-up code and its zlib), recorded in the build tree as the
+# toolchain records its libraries: share/notices/<package>/ of AUTORUN_WINDOWS_RUNTIME holds the
+# Debian package each came from (`package` and `source`, each "NAME<TAB>VERSION", its
+# `copyright` and the `files` linked). disctool names them in a disc's notices on a machine that
+# has no MinGW.
+#   autorun_record_mingw_runtime(<static library>...): sets AUTORUN_WINDOWS_RUNTIME, and
+#   AUTORUN_WINDOWS_RUNTIME_LINKED to one "NAME<TAB>RECORD" line per library
+function(autorun_record_mingw_runtime)
     set(runtime ${CMAKE_BINARY_DIR}/mingw-runtime)
     file(REMOVE_RECURSE ${runtime})
-    set(dlls)
-    foreach(folder ${ARGN})
-        file(GLOB found ${folder}/*.dll)
-        list(APPEND dlls ${found})
-    endforeach()
-    if(NOT dlls)
-        message(FATAL_ERROR "No MinGW runtime DLLs in ${ARGN}")
-    endif()
     # A changed package configures the build again.
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dlls})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
     set(packages)
-    foreach(dll ${dlls})
-        execute_process(COMMAND dpkg-query -S ${dll} OUTPUT_VARIABLE owner
+    set(linked "")
+    foreach(library ${ARGN})
+        file(REAL_PATH ${library} real)
+        execute_process(COMMAND dpkg-query -S ${real} OUTPUT_VARIABLE owner
                         OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
         if(failed OR NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
-            message(FATAL_ERROR "${dll} belongs to no installed Debian package, so the notices "
-                                "of a disc could not name its licence")
+            message(FATAL_ERROR "${library} belongs to no installed Debian package, so the "
+                                "notices of a disc could not name its licence")
         endif()
         set(package ${CMAKE_MATCH_1})
-        get_filename_component(name ${dll} NAME)
-        file(COPY ${dll} DESTINATION ${runtime}/bin)
+        get_filename_component(name ${library} NAME)
         list(APPEND packages ${package})
-        list(APPEND files_${package} "bin/${name}")
+        list(APPEND files_${package} ${name})
+        string(APPEND linked "${name}\t${runtime}/share/notices/${package}\n")
     endforeach()
     list(REMOVE_DUPLICATES packages)
     foreach(package ${packages})
@@ -49,5 +44,6 @@ function(autorun_copy_mingw_runtime)
         file(COPY_FILE /usr/share/doc/${package}/copyright ${record}/copyright)
     endforeach()
     set(AUTORUN_WINDOWS_RUNTIME ${runtime} CACHE INTERNAL
-        "The MinGW runtime DLLs and the Debian packages they came from")
+        "The records of the MinGW runtime's static libraries and the Debian packages they came from")
+    set(AUTORUN_WINDOWS_RUNTIME_LINKED "${linked}" PARENT_SCOPE)
 endfunction()

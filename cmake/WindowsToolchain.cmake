@@ -1,4 +1,4 @@
-# Cross-build for 64-bit Windows with MinGW-w64 against the libraries that
+# Cross-build for 64-bit Windows with MinGW-w64 against the static libraries that
 # scripts/windows-toolchain.sh builds into its cache (the preset "windows"). The programs run
 # under Wine: tests through CMAKE_CROSSCOMPILING_EMULATOR (cmake/WindowsWine.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
@@ -39,6 +39,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} ${AUTORUN_WINDOWS_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# Qt's tools (moc, uic, rcc) are the build machine's own, of the same version.
+# Every program is one executable that loads Windows' own DLLs alone: Qt with its plugins,
+# OpenSSL's libcrypto, ICU's common library (no data), libzip, bzip2, MinGW-w64's zlib and the
+# MinGW runtime (libstdc++, libgcc, winpthread) are linked in statically, with the sections that
+# nothing uses dropped. libzip's static library names its own libraries among its private ones.
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
+set(PKG_CONFIG_ARGN --static)
+set(OPENSSL_USE_STATIC_LIBS TRUE)
+set(ICU_UC_LIBRARY_RELEASE ${AUTORUN_WINDOWS_PREFIX}/lib/libsicuuc.a CACHE FILEPATH
+    "ICU's common library, static: the case and normalization tables are compiled in, no data")
+
+# Qt's tools (moc, uic, rcc) are the build machine's own, of the same version. Qt is static:
+# its imported targets are found once, at the top (CMakeLists.txt).
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)

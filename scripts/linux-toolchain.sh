@@ -39,31 +39,6 @@ bzip2_src=$(fetch bzip2)
 zlib_src=$(fetch zlib)
 dbus_src=$(fetch dbus)
 
-# The third-party parts of a Qt module that its build compiled: each qt_attribution.json whose
-# folder holds a compiled source (compile_commands.json), as "name, version: licence" and its
-# copyright lines.
-qt_attributions() {  # qt_attributions SOURCE_FOLDER BUILD_FOLDER
-    python3 - "$1" "$2" <<'PY'
-import json, os, sys
-source, build = sys.argv[1:3]
-compiled = {os.path.realpath(c["file"]) for c in json.load(open(f"{build}/compile_commands.json"))}
-for folder, _, files in sorted(os.walk(source)):
-    if "qt_attribution.json" not in files:
-        continue
-    real = os.path.realpath(folder) + os.sep
-    if not any(f.startswith(real) for f in compiled):
-        continue
-    entries = json.loads(open(os.path.join(folder, "qt_attribution.json")).read(), strict=False)
-    for e in entries if isinstance(entries, list) else [entries]:
-        version = f" {e['Version']}" if e.get("Version") else ""
-        print(f"{e.get('Name', e.get('Id'))}{version}: {e.get('License', '?')}")
-        copyright = e.get("Copyright", "")
-        for line in (copyright if isinstance(copyright, list) else copyright.splitlines()):
-            if line.strip():
-                print(f"    {line.strip()}")
-PY
-}
-
 # libdbus for a screen reader (Qt loads it only when asked), without systemd: it needs only the
 # C library.
 build_libdbus() {
@@ -125,56 +100,27 @@ notices_before
 build_libdbus
 notices_from dbus "$dbus_src"
 
-# Qt base: Core, Gui, Widgets and the xcb platform (with Xlib: the window's WM_NAME and the
-# desktop's cursor theme), D-Bus only for a screen reader (the AT-SPI bridge) and loaded when
-# one is asked for (dbus_linked off), the offscreen platform; fontconfig over the system's freetype. Everything
-# else the windows never use is left out, and Qt's own copies of PCRE2, HarfBuzz, libpng and
-# double-conversion are linked in. Optimised for size.
+# Qt base (scripts/toolchain-common.sh) with the xcb platform (with Xlib: the window's WM_NAME
+# and the desktop's cursor theme), D-Bus only for a screen reader (the AT-SPI bridge) and loaded
+# when one is asked for (dbus_linked off), the offscreen platform; fontconfig over the system's
+# freetype. The Fusion style; no testlib (the tests run on Debian's shared Qt).
 step "Qt"
 notices_before
 qt_configure=(
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_optimize_size=ON
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
-    -DFEATURE_egl=OFF -DFEATURE_glib=OFF -DFEATURE_icu=OFF -DFEATURE_gtk3=OFF
+    "${qt_configure_common[@]}" -DFEATURE_testlib=OFF -DFEATURE_style_windows=OFF
+    -DFEATURE_inputdialog=OFF
     -DFEATURE_dbus=ON -DFEATURE_dbus_linked=OFF -DFEATURE_accessibility_atspi_bridge=ON
-    -DFEATURE_libudev=OFF -DFEATURE_evdev=OFF -DFEATURE_libinput=OFF -DFEATURE_tslib=OFF
-    -DFEATURE_mtdev=OFF -DFEATURE_eglfs=OFF -DFEATURE_linuxfb=OFF -DFEATURE_vnc=OFF
-    -DFEATURE_kms=OFF -DFEATURE_gbm=OFF -DFEATURE_xcb_sm=OFF -DFEATURE_sessionmanager=OFF
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_zstd=OFF
-    -DFEATURE_journald=OFF -DFEATURE_backtrace=OFF
     -DFEATURE_xcb=ON -DFEATURE_xlib=ON -DFEATURE_xcb_xlib=ON -DFEATURE_system_xcb_xinput=ON
     -DFEATURE_xkbcommon=ON -DFEATURE_fontconfig=ON -DFEATURE_system_freetype=ON
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
-    -DFEATURE_system_png=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
-    -DFEATURE_process=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
-    -DFEATURE_androiddeployqt=OFF -DFEATURE_mimetype_database=OFF
-    -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_imageformat_bmp=OFF
-    -DFEATURE_imageformat_ppm=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
-    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_syntaxhighlighter=OFF -DFEATURE_raster_64bit=OFF
-    -DFEATURE_raster_fp=OFF -DFEATURE_filesystemmodel=OFF
-    -DFEATURE_filedialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF
-    -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
-    -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
-    -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF -DFEATURE_undoview=OFF -DFEATURE_columnview=OFF
-    -DFEATURE_fscompleter=OFF -DFEATURE_inputdialog=OFF -DFEATURE_errormessage=OFF
-    -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_fontcombobox=OFF
-    -DFEATURE_graphicsview=OFF -DFEATURE_tablewidget=OFF -DFEATURE_treewidget=OFF
-    -DFEATURE_style_windows=OFF
 )
 cmake -S "$qt_src" -B "$work/qt" "${cmake_native[@]}" "${qt_configure[@]}" \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$work/qt" -j "$jobs"
 cmake --install "$work/qt"
-install_qt_licences "$qt_src"
-# What the notices name besides the source: the configure line and the third-party code
-# compiled into this build.
-printf '%s\n' "cmake -S qtbase -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF" \
+qt_notices "$qt_src" "$work/qt" \
+    "cmake -S qtbase -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF" \
     "-DCMAKE_POSITION_INDEPENDENT_CODE=ON \"-DCMAKE_C_FLAGS=$sections\"" \
-    "\"-DCMAKE_CXX_FLAGS=$sections\" ${qt_configure[*]}" >"$work/configure"
-notices_from qt6-base "$qt_src"
-install -m 644 "$work/configure" "$prefix/share/notices/qt6-base/configure"
-qt_attributions "$qt_src" "$work/qt" >"$prefix/share/notices/qt6-base/bundled"
+    "\"-DCMAKE_CXX_FLAGS=$sections\" ${qt_configure[*]}"
 
 # Qt's Wayland client (static), for a desktop without X: the xdg-shell integration and the
 # client-side decoration; no compositor, no OpenGL.

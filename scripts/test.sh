@@ -39,9 +39,10 @@ echo "=== tsan tests ==="
 # randomised mappings of kernels that use more random bits than it expects.
 setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 
-# The Windows build (MinGW-w64) and its tests under Wine. The toolchain's libraries come from a
-# cache outside the clone, built on the first run
-# (35 min on 2 cores, where the whole test command from empty caches took 68 min; 5 min on 15).
+# The Windows build (MinGW-w64) and its tests under Wine. The toolchain's static libraries come
+# from a cache outside the clone, built on the first run (13 min on 2 cores, Qt base 82 % of it;
+# the toolchain of DLLs it replaced took 21 min there, when the whole test command from empty
+# caches took 68 min; 4 min with 8 jobs on 15).
 echo "=== windows toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/windows-toolchain.sh >/dev/null
 echo "=== windows build ==="

@@ -1,19 +1,22 @@
 # The part that the toolchain recipes share (sourced, not run): the cache folder named by a hash
-# of the recipe, the machine's packages, Debian's source packages and the notices of what a
-# recipe builds. A recipe sets `recipe_name` (the folder's prefix) and `recipe_files` (every
+# of the recipe, the machine's packages, Debian's source packages, the notices of what a recipe
+# builds, and the Qt base that both programs link statically (the features every platform leaves
+# out, and its notices). A recipe sets `recipe_name` (the folder's prefix) and `recipe_files` (every
 # file its hash covers: itself and this file), then sources this file:
 #
 #   recipe_name=linux; recipe_files=("$0" "$(dirname "$0")/toolchain-common.sh")
 #   . "$(dirname "$0")/toolchain-common.sh"
 #   recipe_begin "$@"          # --prefix prints the folder and exits; a complete folder too
 #
-# AUTORUN_TOOLCHAIN_CACHE names the cache (default ~/.cache/autorun-hr); AUTORUN_TOOLCHAIN_JOBS
-# the parallel jobs (default: every core). A build's output goes to <folder>.log.
+# AUTORUN_TOOLCHAIN_CACHE names the cache (default ~/.cache/autorun-hr); AUTORUN_TOOLCHAIN_WORK
+# the folder of a build's sources and objects, removed at its end (default: the cache; a RAM
+# disk such as /dev/shm spares a small disk the 2 GB of Qt's build); AUTORUN_TOOLCHAIN_JOBS the
+# parallel jobs (default: every core). A build's output goes to <folder>.log.
 
 recipe_hash=$(cat "${recipe_files[@]}" | sha256sum | cut -c1-16)
 cache_root=${AUTORUN_TOOLCHAIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/autorun-hr}
 prefix=$cache_root/$recipe_name-$recipe_hash
-work=$cache_root/build-$recipe_name-$recipe_hash
+work=${AUTORUN_TOOLCHAIN_WORK:-$cache_root}/build-$recipe_name-$recipe_hash
 jobs=${AUTORUN_TOOLCHAIN_JOBS:-$(nproc)}
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -127,4 +130,73 @@ install_qt_licences() {  # install_qt_licences SOURCE_FOLDER
             install -D -m 644 "$1/$f" "$prefix/share/licenses/qt/$(basename "$f")"
         fi
     done
+}
+
+# The third-party parts of a Qt module that its build compiled: each qt_attribution.json whose
+# folder holds a compiled source (compile_commands.json), as "name, version: licence" and its
+# copyright lines.
+qt_attributions() {  # qt_attributions SOURCE_FOLDER BUILD_FOLDER
+    python3 - "$1" "$2" <<'PY'
+import json, os, sys
+source, build = sys.argv[1:3]
+compiled = {os.path.realpath(c["file"]) for c in json.load(open(f"{build}/compile_commands.json"))}
+for folder, _, files in sorted(os.walk(source)):
+    if "qt_attribution.json" not in files:
+        continue
+    real = os.path.realpath(folder) + os.sep
+    if not any(f.startswith(real) for f in compiled):
+        continue
+    entries = json.loads(open(os.path.join(folder, "qt_attribution.json")).read(), strict=False)
+    for e in entries if isinstance(entries, list) else [entries]:
+        version = f" {e['Version']}" if e.get("Version") else ""
+        print(f"{e.get('Name', e.get('Id'))}{version}: {e.get('License', '?')}")
+        copyright = e.get("Copyright", "")
+        for line in (copyright if isinstance(copyright, list) else copyright.splitlines()):
+            if line.strip():
+                print(f"    {line.strip()}")
+PY
+}
+
+# Qt base as both programs have it: static, optimised for size, without what no window of the
+# program uses, with Qt's own copies of PCRE2, HarfBuzz, libpng and double-conversion linked
+# in. Each recipe adds its platform, its style, and what its platform needs besides (testlib for
+# the tests, the input dialog for the windowsvista style).
+qt_configure_common=(
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_optimize_size=ON
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_egl=OFF -DFEATURE_glib=OFF -DFEATURE_icu=OFF -DFEATURE_gtk3=OFF
+    -DFEATURE_libudev=OFF -DFEATURE_evdev=OFF -DFEATURE_libinput=OFF -DFEATURE_tslib=OFF
+    -DFEATURE_mtdev=OFF -DFEATURE_eglfs=OFF -DFEATURE_linuxfb=OFF -DFEATURE_vnc=OFF
+    -DFEATURE_kms=OFF -DFEATURE_gbm=OFF -DFEATURE_xcb_sm=OFF -DFEATURE_sessionmanager=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_journald=OFF -DFEATURE_backtrace=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_png=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
+    -DFEATURE_process=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
+    -DFEATURE_androiddeployqt=OFF -DFEATURE_mimetype_database=OFF
+    -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_imageformat_bmp=OFF
+    -DFEATURE_imageformat_ppm=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_syntaxhighlighter=OFF -DFEATURE_raster_64bit=OFF
+    -DFEATURE_raster_fp=OFF -DFEATURE_filesystemmodel=OFF
+    -DFEATURE_filedialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_wizard=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
+    -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF -DFEATURE_undoview=OFF -DFEATURE_columnview=OFF
+    -DFEATURE_fscompleter=OFF -DFEATURE_errormessage=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_fontcombobox=OFF
+    -DFEATURE_graphicsview=OFF -DFEATURE_tablewidget=OFF -DFEATURE_treewidget=OFF
+)
+
+# What the notices name of the Qt base a recipe built, in share/notices/qt6-base/ beside its
+# source and copyright: the configure line (`configure`) and the third-party code compiled into
+# this build (`bundled`); Qt's licence texts in share/licenses/qt. After the build that
+# notices_before began.
+qt_notices() {  # qt_notices SOURCE_FOLDER BUILD_FOLDER CONFIGURE_LINE...
+    local source=$1 build=$2
+    shift 2
+    install_qt_licences "$source"
+    notices_from qt6-base "$source"
+    printf '%s\n' "$@" >"$prefix/share/notices/qt6-base/configure"
+    qt_attributions "$source" "$build" >"$prefix/share/notices/qt6-base/bundled"
 }

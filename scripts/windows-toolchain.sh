@@ -1,123 +1,37 @@
 #!/usr/bin/env bash
-# The libraries the Windows build links (x86-64, MinGW-w64), cross-built from Debian's sources of
-# the versions the Linux build uses: Qt base, OpenSSL, ICU, libzip, bzip2 and GoogleTest. They
-# go into a cache folder outside the clone whose name is a hash of this recipe, so that a changed
-# recipe builds afresh and an unchanged one is reused.
+# The libraries that the Windows program (x86-64, MinGW-w64) links statically, cross-built from
+# Debian's sources of the versions the Linux build uses: Qt base (only the features the windows
+# and their tests use, the windows and offscreen platforms and the windowsvista style), OpenSSL's
+# libcrypto, ICU's common library (its case and normalization tables compiled in, no data),
+# libzip and bzip2; and GoogleTest for the Windows tests. zlib is MinGW-w64's own static one.
+# They go into a cache folder outside the clone whose name is a hash of this recipe
+# (scripts/toolchain-common.sh), so that a changed recipe builds afresh and an unchanged one is
+# reused.
 #
 #   scripts/windows-toolchain.sh            builds the folder when it is missing, prints its path
 #   scripts/windows-toolchain.sh --prefix   prints the path only
-#
-# AUTORUN_TOOLCHAIN_CACHE names the cache (default ~/.cache/autorun-hr); AUTORUN_TOOLCHAIN_JOBS
-# the parallel jobs (default: every core). The build's output goes to <folder>.log.
 set -euo pipefail
 
-script=$(readlink -f "$0")
-recipe_hash=$(sha256sum "$script" | cut -c1-16)
-cache_root=${AUTORUN_TOOLCHAIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/autorun-hr}
-prefix=$cache_root/windows-$recipe_hash
-
+here=$(cd "$(dirname "$0")" && pwd)
+recipe_name=windows
+recipe_files=("$here/windows-toolchain.sh" "$here/toolchain-common.sh")
+. "$here/toolchain-common.sh"
 if [ "${1:-}" = --prefix ]; then
-    echo "$prefix"
-    exit 0
+    recipe_begin --prefix
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-# The machine's part: the cross compiler, Wine for the tests, a Croatian locale (Wine takes its
-# code page, 1250, from it) and the tools that unpack Debian's sources.
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 locales
-          dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "windows-toolchain: installing ${missing[*]}" >&2
-    $SUDO apt-get update -q >&2
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
-        "${missing[@]}" >&2
-fi
+# The machine's part: the cross compiler and MinGW-w64's static zlib, Wine for the tests, a
+# Croatian locale (Wine takes its code page, 1250, from it), the build machine's Qt tools (moc,
+# uic, rcc of the same version) and the tools that unpack Debian's sources.
+install_packages cmake ninja-build pkg-config python3 dpkg-dev g++ g++-mingw-w64-x86-64-posix \
+    mingw-w64-tools libz-mingw-w64-dev wine wine64 locales qt6-base-dev qt6-base-dev-tools \
+    googletest
 if ! locale -a 2>/dev/null | grep -qi '^hr_HR\.utf-\?8$'; then
     $SUDO localedef -i hr_HR -f UTF-8 hr_HR.UTF-8 >&2
 fi
+recipe_begin "$@"
 
-if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    exit 0
-fi
-
-log=$prefix.log
-jobs=${AUTORUN_TOOLCHAIN_JOBS:-$(nproc)}
-work=$cache_root/build-$recipe_hash
-echo "windows-toolchain: building $prefix ($jobs jobs, log in $log)" >&2
-rm -rf "$prefix" "$work"
-mkdir -p "$prefix" "$work/src"
-exec 3>&1 >"$log" 2>&1
-trap 'echo "windows-toolchain: failed, see $log" >&3' ERR
-started=$SECONDS
-step() {
-    echo "=== $1 ($((SECONDS - started)) s) ==="
-}
-
-# What a disc's notices name for each library a Windows program folder may carry, in
-# share/notices/<source package>/: `source` (the package and its Debian version), `copyright`
-# (Debian's copyright file of that source, which covers the code it bundles) and `files` (what it
-# installed into bin/ and plugins/, from a listing before and after its build).
-installed_programs() {
-    (cd "$prefix" && find bin plugins -type f 2>/dev/null | sort) || true
-}
-notices_from() {  # notices_from PACKAGE SOURCE_FOLDER, after the build that notices_before began
-    local dir=$prefix/share/notices/$1
-    install -D -m 644 "$2/debian/copyright" "$dir/copyright"
-    printf '%s\t%s\n' "$1" "$(dpkg-parsechangelog -l "$2/debian/changelog" -S Version)" \
-        >"$dir/source"
-    installed_programs | comm -13 "$work/programs-before" - >"$dir/files"
-}
-notices_before() {
-    installed_programs >"$work/programs-before"
-}
-
-# Source packages come from deb-src entries for the suites the binary entries name.
-sources_with_src() {
-    grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/
-}
-if ! sources_with_src; then
-    step "deb-src entries"
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        sed -e 's/^Types:.*/Types: deb-src/' "$f" |
-            $SUDO tee "/etc/apt/sources.list.d/$(basename "$f" .sources)-src.sources" >/dev/null
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-            $SUDO tee /etc/apt/sources.list.d/autorun-hr-src.list >/dev/null
-    fi
-fi
-if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
-    $SUDO apt-get update -q
-fi
-
-# Unpacks a source package (with Debian's patches) under $work/src/<package> and prints its
-# folder. A mirror may lack a version's files, so each listed version is tried, newest first.
-fetch() {
-    local package=$1 version attempt
-    for version in "" $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }' |
-                        sort -r -V); do
-        attempt=$work/src/$package${version:+-$version}
-        mkdir -p "$attempt"
-        if (cd "$attempt" &&
-            apt-get source -q --download-only "$package${version:+=$version}" >&2 &&
-            dpkg-source -x ./*.dsc unpacked >&2); then
-            echo "$attempt/unpacked"
-            return 0
-        fi
-    done
-    echo "no source of $package to be had" >&2
-    return 1
-}
+add_source_entries
 step "sources"
 qt_src=$(fetch qt6-base)
 openssl_src=$(fetch openssl)
@@ -126,6 +40,8 @@ libzip_src=$(fetch libzip)
 bzip2_src=$(fetch bzip2)
 
 cross=x86_64-w64-mingw32
+# Unused sections are dropped when the program is linked (--gc-sections).
+sections="-ffunction-sections -fdata-sections"
 toolchain=$work/toolchain.cmake
 cat >"$toolchain" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
@@ -140,7 +56,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 cmake_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
-             -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix")
+             -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+             -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS=$sections" "-DCMAKE_CXX_FLAGS=$sections")
 
 step "bzip2"
 notices_before
@@ -148,46 +65,67 @@ notices_before
 # any other library.
 sed -i 's/^#ifdef _WIN32$/#if defined(_WIN32) \&\& !defined(__MINGW32__)/' "$bzip2_src/bzlib.h"
 (cd "$bzip2_src" &&
-    $cross-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -shared -o libbz2-1.dll \
-        blocksort.c huffman.c crctable.c randtable.c compress.c decompress.c bzlib.c \
-        -Wl,--out-implib,libbz2.dll.a &&
+    $cross-gcc-posix -O2 $sections -D_FILE_OFFSET_BITS=64 -c \
+        blocksort.c huffman.c crctable.c randtable.c compress.c decompress.c bzlib.c &&
+    $cross-ar rcs libbz2.a blocksort.o huffman.o crctable.o randtable.o compress.o \
+        decompress.o bzlib.o &&
     install -D -m 644 bzlib.h "$prefix/include/bzlib.h" &&
-    install -D -m 755 libbz2-1.dll "$prefix/bin/libbz2-1.dll" &&
-    install -D -m 644 libbz2.dll.a "$prefix/lib/libbz2.dll.a" &&
+    install -D -m 644 libbz2.a "$prefix/lib/libbz2.a" &&
     install -D -m 644 LICENSE "$prefix/share/licenses/bzip2/LICENSE")
 notices_from bzip2 "$bzip2_src"
 
+# OpenSSL's libcrypto alone (the digests and the control file's envelope): no libssl, no
+# programs. It reads no configuration file of its own accord: its configuration folder would be
+# this build machine's prefix, a path on whatever drive the program runs from, where a file
+# could load modules into it.
 step "OpenSSL"
 notices_before
 (cd "$openssl_src" &&
     ./Configure mingw64 --cross-compile-prefix=$cross- --prefix="$prefix" --libdir=lib \
-        shared no-tests &&
-    make -j "$jobs" build_sw &&
-    make install_sw &&
+        no-shared no-tests no-autoload-config $sections &&
+    make -j "$jobs" build_generated &&
+    make -j "$jobs" libcrypto.a &&
+    install -D -m 644 libcrypto.a "$prefix/lib/libcrypto.a" &&
+    mkdir -p "$prefix/include/openssl" &&
+    install -m 644 include/openssl/*.h "$prefix/include/openssl/" &&
     install -D -m 644 LICENSE.txt "$prefix/share/licenses/openssl/LICENSE.txt")
 notices_from openssl "$openssl_src"
 
-step "ICU (tools for the build machine)"
-mkdir -p "$work/icu-native" "$work/icu-cross"
-(cd "$work/icu-native" &&
-    "$icu_src/source/configure" --disable-tests --disable-samples --disable-extras &&
-    make -j "$jobs")
+# ICU's common library alone, static: u_foldCase, u_toupper and the canonical decomposition
+# have their tables compiled in, so no data is built and none is loaded. Its data loader still
+# names the data library's entry point: the stub that ICU builds in place of its data (an empty
+# package) goes into the common library. A cross build of ICU asks for the build machine's
+# configured tree, though nothing of it runs here.
 step "ICU"
 notices_before
+mkdir -p "$work/icu-native" "$work/icu-cross"
+(cd "$work/icu-native" &&
+    "$icu_src/source/configure" --disable-tests --disable-samples --disable-extras \
+        --disable-tools &&
+    make config/icucross.mk config/icucross.inc)
 (cd "$work/icu-cross" &&
     "$icu_src/source/configure" --host=$cross --with-cross-build="$work/icu-native" \
-        --prefix="$prefix" --disable-tests --disable-samples --disable-extras \
-        CC=$cross-gcc-posix CXX=$cross-g++-posix &&
-    make -j "$jobs" &&
-    make install &&
+        --prefix="$prefix" --enable-static --disable-shared --disable-tools --disable-tests \
+        --disable-samples --disable-extras --disable-icuio --disable-layoutex \
+        CC=$cross-gcc-posix CXX=$cross-g++-posix CFLAGS="-O2 $sections" \
+        CXXFLAGS="-O2 $sections" &&
+    mkdir -p lib stubdata-objects && make -j "$jobs" -C common && make -C stubdata &&
+    (cd stubdata-objects && $cross-ar x "$(find .. -name 'libsicudt.a' | head -1)" &&
+        $cross-ar rs ../lib/libsicuuc.a ./*) &&
+    make -C common install &&
     install -D -m 644 "$icu_src/LICENSE" "$prefix/share/licenses/icu/LICENSE")
+# Its headers declare the functions for a DLL unless told the library is static.
+sed -i '1i /* Linked statically (scripts/windows-toolchain.sh). */\n#ifndef U_STATIC_IMPLEMENTATION\n#define U_STATIC_IMPLEMENTATION\n#endif' \
+    "$prefix/include/unicode/uconfig.h"
 notices_from icu "$icu_src"
 
+# libzip reads the disc's archive: deflate and bzip2, no encryption (no crypto library).
 step "libzip"
 notices_before
-cmake -S "$libzip_src" -B "$work/libzip" "${cmake_cross[@]}" -DBUILD_SHARED_LIBS=ON \
+cmake -S "$libzip_src" -B "$work/libzip" "${cmake_cross[@]}" \
+    -DZLIB_LIBRARY=/usr/$cross/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$cross/include \
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
-    -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 cmake --build "$work/libzip" -j "$jobs"
 cmake --install "$work/libzip"
@@ -195,37 +133,37 @@ install -D -m 644 "$libzip_src/LICENSE" "$prefix/share/licenses/libzip/LICENSE"
 notices_from libzip "$libzip_src"
 
 step "GoogleTest"
-cmake -S /usr/src/googletest -B "$work/googletest" "${cmake_cross[@]}" -DBUILD_GMOCK=ON \
+cmake -S /usr/src/googletest -B "$work/googletest" "${cmake_cross[@]}" -DBUILD_GMOCK=OFF \
     -DINSTALL_GTEST=ON
 cmake --build "$work/googletest" -j "$jobs"
 cmake --install "$work/googletest"
 
+# Qt base (scripts/toolchain-common.sh) with the windows platform, the windowsvista style (over
+# the windows style it derives from) and the offscreen platform, and testlib for the windows'
+# tests. The wintab headers are not in Debian's cleaned source (tablet events); DirectWrite 3
+# does not link with MinGW's import libraries; without OpenGL its run-time choice (dynamicgl)
+# must go too, or the platform plugin does not compile. The windowsvista style includes the
+# input dialog's header, so that dialog stays (the Linux recipe leaves it out). The program's
+# fonts come from Windows through DirectWrite, whose font engine Qt builds only with Direct2D
+# (without it, GDI's letters at 150 % are thin and broken under Wine); Qt's own FreeType stays
+# for the offscreen platform of the tests, which needs it. No Fusion style.
 step "Qt"
 notices_before
-# The wintab headers are not in Debian's cleaned source (tablet events); DirectWrite 3 does not
-# link with MinGW's import libraries. The program needs no OpenGL, D-Bus, SQL, network or print
-# support of Qt's own; without OpenGL, its run-time choice (dynamicgl) must go too, or the
-# platform plugin does not compile.
-cmake -S "$qt_src" -B "$work/qt" "${cmake_cross[@]}" -DBUILD_SHARED_LIBS=ON \
+qt_configure=(
+    "${qt_configure_common[@]}" -DFEATURE_testlib=ON -DFEATURE_dbus=OFF
+    -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON -DFEATURE_style_fusion=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_dynamicgl=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_jpeg=OFF
+)
+cmake -S "$qt_src" -B "$work/qt" "${cmake_cross[@]}" "${qt_configure[@]}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_opengl=OFF \
-    -DFEATURE_dynamicgl=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
-    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF \
-    -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF
+    -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$work/qt" -j "$jobs"
 cmake --install "$work/qt"
-for f in LICENSES/LGPL-3.0-only.txt LICENSES/GPL-3.0-only.txt LICENSES/GPL-2.0-only.txt; do
-    if [ -f "$qt_src/$f" ]; then
-        install -D -m 644 "$qt_src/$f" "$prefix/share/licenses/qt/$(basename "$f")"
-    fi
-done
-notices_from qt6-base "$qt_src"
+qt_notices "$qt_src" "$work/qt" \
+    "cmake -S qtbase -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF" \
+    "-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$cross-gcc-posix" \
+    "-DCMAKE_CXX_COMPILER=$cross-g++-posix -DQT_QMAKE_TARGET_MKSPEC=win32-g++" \
+    "\"-DCMAKE_C_FLAGS=$sections\" \"-DCMAKE_CXX_FLAGS=$sections\" ${qt_configure[*]}"
 
-step "done"
-times
-rm -rf "$work"
-touch "$prefix/.complete"
-exec 1>&3 2>&3
-echo "$prefix"
+recipe_end

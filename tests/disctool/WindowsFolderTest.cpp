@@ -1,6 +1,7 @@
-// disctool build with a Windows program: the folder windows-x86_64/ with every DLL that the
-// import tables name, autorun.inf opening it, and the seal over it, on hand-made PE files that
-// need nothing of MinGW. The real cross-built program's are in WindowsProgramTest.cpp.
+// disctool build with a Windows program: the folder windows-x86_64/ of a program that contains
+// its libraries, or of one with every DLL that the import tables name; autorun.inf opening it,
+// and the seal over it, on hand-made PE files that need nothing of MinGW. The real cross-built
+// program's are in WindowsProgramTest.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,11 +29,27 @@ protected:
         return RunDisctool(args);
     }
 
+    // A library's record in share/notices/NAME of a toolchain's prefix or of the build's
+    // runtime folder: its source package, its copyright file, and the binary package that the
+    // build took its files from, where it did.
+    static void WriteRecord(const fs::path& folder, const std::string& name,
+                            const std::string& source, const std::string& copyright,
+                            const std::string& package = "") {
+        const fs::path record = folder / "share/notices" / name;
+        WriteFile(record / "source", source);
+        WriteFile(record / "copyright", copyright);
+        if (!package.empty()) {
+            WriteFile(record / "package", package);
+        }
+    }
+
     // A program that loads a.dll (and Windows' own KERNEL32.dll); a.dll loads b.dll, and c.dll
     // when first called, b.dll zlib1.dll. a, b, c and the platform and style plugins lie in a
     // toolchain prefix whose record names them as the library "handmade"; zlib1.dll lies in the
     // build's runtime folder, recorded as a file of a Debian package. The build tree's
-    // CMakeCache.txt names the prefix, the runtime folder, their DLL folders and the source folder.
+    // CMakeCache.txt names the prefix, the runtime folder, their DLL folders and the source
+    // folder. Beside the program lies the companion list that such builds wrote, the Linux
+    // program's, which names files of no concern to this folder.
     fs::path PlaceHandMadeProgram(const std::string& dllOfB = "zlib1.dll",
                                   const std::string& recorded =
                                       "bin/a.dll\nbin/b.dll\n"
@@ -43,18 +60,19 @@ protected:
         const fs::path prefix = win / "prefix";
         const fs::path runtime = win / "mingw-runtime";
         WriteFile(win / "bin/autorun_hr.exe", MakePe({"a.dll", "KERNEL32.dll"}));
+        WriteFile(win / "bin/autorun_hr.exe.folder",
+                  "plugins/platforms/libqxcb.so\t" +
+                      (prefix / "plugins/platforms/libqxcb.so").string() + "\n");
         WriteFile(prefix / "bin/a.dll", MakePe({"b.dll", "USER32.dll"}, {"c.dll"}));
         WriteFile(prefix / "bin/b.dll", MakePe({dllOfB}));
         WriteFile(prefix / "bin/c.dll", MakePe({"api-ms-win-crt-runtime-l1-1-0.dll"}));
         WriteFile(prefix / "plugins/platforms/qwindows.dll", MakePe({"a.dll"}));
         WriteFile(prefix / "plugins/styles/qwindowsvistastyle.dll", MakePe({"a.dll"}));
-        WriteFile(prefix / "share/notices/handmade/source", "handmade\t1.2-3\n");
-        WriteFile(prefix / "share/notices/handmade/copyright", "Hand-made copyright text.\n");
+        WriteRecord(prefix, "handmade", "handmade\t1.2-3\n", "Hand-made copyright text.\n");
         WriteFile(prefix / "share/notices/handmade/files", recorded);
         WriteFile(runtime / "bin/zlib1.dll", MakePe({"KERNEL32.dll", "msvcrt.dll"}));
-        WriteFile(runtime / "share/notices/libz-mingw-w64/package", "libz-mingw-w64\t1.2.13-1\n");
-        WriteFile(runtime / "share/notices/libz-mingw-w64/source", "zlib\t1:1.2.13-1\n");
-        WriteFile(runtime / "share/notices/libz-mingw-w64/copyright", "Zlib's copyright text.\n");
+        WriteRecord(runtime, "libz-mingw-w64", "zlib\t1:1.2.13-1\n", "Zlib's copyright text.\n",
+                    "libz-mingw-w64\t1.2.13-1\n");
         WriteFile(runtime / "share/notices/libz-mingw-w64/files", "bin/zlib1.dll\n");
         WriteFile(win / "source/LICENSE", "The project's licence.\n");
         WriteFile(win / "CMakeCache.txt",
@@ -66,9 +84,101 @@ protected:
         return win / "bin/autorun_hr.exe";
     }
 
+    // A program that contains its libraries and loads Windows' own DLLs alone (and `imports`),
+    // built against a static toolchain: the prefix has no DLLs, only the records of what it
+    // built, which the program's companion list names as linked into it, with the build's record
+    // of a static library of a Debian package.
+    fs::path PlaceStaticProgram(const Lines& imports = {"KERNEL32.dll", "USER32.dll"},
+                                const std::string& extraCompanion = "") {
+        const fs::path win = place_.Root() / "win";
+        const fs::path prefix = win / "prefix";
+        const fs::path runtime = win / "mingw-runtime";
+        fs::path program = win / "bin/autorun_hr.exe";
+        WriteFile(program, MakePe(imports));
+        WriteFile(prefix / "plugins/platforms/libqwindows.a", "a static library");
+        WriteRecord(prefix, "qt6-base", "qt6-base\t6.4.2+dfsg-10\n", "Qt's copyright text.\n");
+        WriteFile(prefix / "share/notices/qt6-base/configure", "cmake -S qtbase -DX=OFF\n");
+        WriteFile(prefix / "share/notices/qt6-base/bundled", "PCRE2 10.40: BSD-3-Clause\n");
+        WriteRecord(prefix, "openssl", "openssl\t3.0.22-1\n", "OpenSSL's copyright text.\n");
+        WriteFile(prefix / "share/licenses/qt/LGPL-3.0-only.txt", "The LGPL.\n");
+        WriteRecord(runtime, "mingw-w64-x86-64-dev", "mingw-w64\t10.0.0-3\n", "MinGW's text.\n",
+                    "mingw-w64-x86-64-dev\t10.0.0-3\n");
+        WriteFile(program.string() + ".folder",
+                  "# what the program contains\n"
+                  "Qt Core, Gui, Widgets\t" +
+                      (prefix / "share/notices/qt6-base").string() +
+                      "\tlinked\n"
+                      "libcrypto.a\t" +
+                      (prefix / "share/notices/openssl").string() +
+                      "\tlinked\n"
+                      "libwinpthread.a\t" +
+                      (runtime / "share/notices/mingw-w64-x86-64-dev").string() +
+                      "\tlinked\n"
+                      "libmingwex.a\t" +
+                      (runtime / "share/notices/mingw-w64-x86-64-dev").string() + "\tlinked\n" +
+                      extraCompanion);
+        WriteFile(win / "source/LICENSE", "The project's licence.\n");
+        WriteFile(win / "CMakeCache.txt",
+                  "AUTORUN_WINDOWS_PREFIX:PATH=" + prefix.string() +
+                      "\nAUTORUN_WINDOWS_RUNTIME:INTERNAL=" + runtime.string() +
+                      "\nCMAKE_HOME_DIRECTORY:INTERNAL=" + (win / "source").string() + "\n");
+        return program;
+    }
+
     ContentSource source_;
     DiscBuilder place_;  // the folder OUT is built in
 };
+
+// The program contains Qt with its plugins and the other libraries: its folder is the program,
+// qt.conf, the licence, the libraries' licence texts and the notices, which say what is linked
+// into it, under which licence, and how to relink it against another Qt.
+TEST_F(WindowsFolderTest, AProgramThatContainsItsLibrariesIsPlacedAloneWithItsNotices) {
+    const ProcessResult built = Build(PlaceStaticProgram());
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(FolderNames(Folder()), (Lines{"LICENSE", "THIRD-PARTY-NOTICES.txt", "autorun_hr.exe",
+                                            "licenses", "qt.conf"}));
+    EXPECT_EQ(ReadFile(Folder() / "licenses/qt/LGPL-3.0-only.txt"), "The LGPL.\n");
+    const std::string notices = ReadFile(Folder() / "THIRD-PARTY-NOTICES.txt");
+    for (const char* part :
+         {"autorun_hr.exe's own code is under the MIT licence", "Linked into autorun_hr.exe\n",
+          "autorun_hr.exe contains Qt 6.4.2, linked statically",
+          "GNU Lesser General Public License\nversion 3", "cmake -S qtbase -DX=OFF\n",
+          "source package qt6-base 6.4.2+dfsg-10", "`apt-get source qt6-base=6.4.2+dfsg-10`",
+          "recipe scripts/windows-toolchain.sh",
+          "cmake --preset windows -DAUTORUN_WINDOWS_PREFIX=QT", "build/windows/bin/autorun_hr.exe",
+          "\n  Qt Core, Gui, Widgets\n", "PCRE2 10.40: BSD-3-Clause\n", "  libcrypto.a\n",
+          "OpenSSL's copyright text.\n",
+          "mingw-w64-x86-64-dev 10.0.0-3 (source package mingw-w64 10.0.0-3)\n",
+          "  libwinpthread.a\n  libmingwex.a\n", "loads no library but Windows' own"}) {
+        EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
+    }
+    // Nothing of it is a replaceable file of its own.
+    EXPECT_EQ(notices.find("Replacing the libraries"), std::string::npos) << notices;
+    EXPECT_EQ(notices.find("Copied into this folder"), std::string::npos) << notices;
+}
+
+TEST_F(WindowsFolderTest, AContainedProgramThatLoadsALibraryOfItsOwnOrListsAFileIsRefused) {
+    struct Case {
+        Lines imports;
+        std::string companion, said;
+    };
+    const Case cases[] = {
+        {{"KERNEL32.dll", "Qt6Core.dll"},
+         "",
+         "autorun_hr.exe of the Windows program loads Qt6Core.dll, found in none of its library "
+         "folders"},
+        {{"KERNEL32.dll"},
+         "LICENSE\t../source/LICENSE\town\n",
+         "names the file LICENSE: the Windows program's list names only what it contains"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const ProcessResult built = Build(PlaceStaticProgram(c.imports, c.companion));
+        EXPECT_EQ(built.exitCode, 1);
+        EXPECT_NE(built.err.find(c.said), std::string::npos) << built.err;
+        EXPECT_FALSE(fs::exists(Out()));
+    }
+}
 
 TEST_F(WindowsFolderTest, HoldsTheProgramAndTheDllsItLoadsThroughEachOther) {
     const ProcessResult built = Build(PlaceHandMadeProgram(), {"--label", "Objave Ćirić"});
@@ -108,7 +218,8 @@ TEST_F(WindowsFolderTest, TheNoticesNameEachLibrarysSourcePackageVersionFilesAnd
           "  styles/qwindowsvistastyle.dll\n", "  a.dll\n  b.dll\n  c.dll\n",
           "Hand-made copyright text.\n",
           "libz-mingw-w64 1.2.13-1 (source package zlib 1:1.2.13-1)\n=", "  zlib1.dll\n",
-          "Zlib's copyright text.\n", "autorun_hr.exe itself is under the MIT licence"}) {
+          "Zlib's copyright text.\n", "autorun_hr.exe's own code is under the MIT licence",
+          "Replacing the libraries. The libraries are separate DLL files"}) {
         EXPECT_NE(notices.find(part), std::string::npos) << part << " in:\n" << notices;
     }
     EXPECT_EQ(notices.find("autorun_hr.exe\n  "), std::string::npos)

@@ -1,14 +1,18 @@
 // disctool build with the real cross-built program of the windows preset's build tree, named by
 // AUTORUN_WINDOWS_BUILD: the Windows build's own tests run these once that build exists
-// (tests/platform/windows). Once as the build machine has it, once with MinGW-w64 hidden from
-// disctool, as on a machine that was handed the build and has none.
+// (tests/platform/windows), so that a program that grows past its bound or loads a DLL of its own
+// fails that build. Once as the build machine has it, once with MinGW-w64 hidden from disctool, as
+// on a machine that was handed the build and has none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 
 #include "tests/disctool/ContentSource.h"
 #include "tests/disctool/DisctoolRuns.h"
+#include "tools/disctool/building/PeImage.h"
+#include "tools/disctool/building/WindowsOwnDlls.h"
 
 namespace tests {
 namespace {
@@ -63,22 +67,28 @@ protected:
     DiscBuilder place_;  // the folder the discs are built in
 };
 
-TEST_F(WindowsProgramTest, TheFolderCarriesEverythingTheProgramLoads) {
+// The program contains its libraries: the folder is the program, qt.conf, the licence, the
+// libraries' licence texts and the notices, at most 25 MiB, and the program loads nothing but
+// Windows' own DLLs (ICU's data among them: none). The notices say what the program contains, as
+// the LGPL asks of Qt linked statically: the version and its licence texts, the exact source and
+// configure line, how to relink, and the code inside the binary with its licences.
+TEST_F(WindowsProgramTest, TheFolderIsTheProgramThatLoadsWindowsOwnDllsAloneWithItsNotices) {
     const fs::path out = place_.Root() / "disc";
     const ProcessResult built = RunDisctool(BuildArguments(out));
     ASSERT_EQ(built.exitCode, 0) << built.err;
     const fs::path folder = out / "windows-x86_64";
-    const Lines names = FolderNames(folder);
-    for (const char* name :
-         {"autorun_hr.exe", "qt.conf", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
-          "libcrypto-3-x64.dll", "icuuc72.dll", "icudt72.dll", "libzip.dll", "libbz2-1.dll",
-          "zlib1.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms",
-          "licenses"}) {
-        EXPECT_TRUE(Holds(names, name)) << name;
+    EXPECT_EQ(FolderNames(folder), (Lines{"LICENSE", "THIRD-PARTY-NOTICES.txt", "autorun_hr.exe",
+                                          "licenses", "qt.conf"}));
+    for (const std::string& dll : disctool::PeImportedDlls(folder / "autorun_hr.exe")) {
+        EXPECT_TRUE(disctool::IsWindowsOwnDll(dll)) << "autorun_hr.exe loads " << dll;
     }
-    EXPECT_FALSE(Holds(names, "KERNEL32.dll"));
-    EXPECT_EQ(FolderNames(folder / "platforms"), Lines{"qwindows.dll"});
-    EXPECT_EQ(FolderNames(folder / "styles"), Lines{"qwindowsvistastyle.dll"});
+    uintmax_t bytes = 0;
+    for (const std::string& file : FilesBelow(folder)) {
+        bytes += fs::file_size(folder / file);
+    }
+    std::cout << "windows-x86_64: " << FilesBelow(folder).size() << " files, " << bytes
+              << " bytes\n";
+    EXPECT_LE(bytes, uintmax_t{25} << 20) << "the folder is past 25 MiB";
     // Stripped: smaller than the build's own.
     EXPECT_LT(fs::file_size(folder / "autorun_hr.exe"),
               fs::file_size(build_ / "bin/autorun_hr.exe"));
@@ -87,14 +97,28 @@ TEST_F(WindowsProgramTest, TheFolderCarriesEverythingTheProgramLoads) {
     for (const char* licence : {"qt", "openssl", "icu", "libzip", "bzip2"}) {
         EXPECT_TRUE(Holds(licences, licence)) << licence;
     }
-    // Every library under its source package or Debian package, each with its files.
+
     const std::string notices = ReadFile(folder / "THIRD-PARTY-NOTICES.txt");
-    for (const char* part :
-         {"\nqt6-base ", "  Qt6Core.dll\n", "  platforms/qwindows.dll\n", "\nopenssl ",
-          "  libcrypto-3-x64.dll\n", "\nicu ", "  icudt72.dll\n", "\nlibzip ", "\nbzip2 ",
-          "\nlibz-mingw-w64 ", "  zlib1.dll\n", "\ngcc-mingw-w64-x86-64-posix-runtime ",
-          "  libstdc++-6.dll\n", "\nmingw-w64-x86-64-dev ", "  libwinpthread-1.dll\n"}) {
-        EXPECT_NE(notices.find(part), std::string::npos) << part;
+    const std::string qtVersion =
+        RunProgram({"dpkg-query", "-W", "-f=${source:Version}", "qt6-base-dev"}).out;
+    for (const std::string& text : Lines{
+             "autorun_hr.exe's own code is under the MIT licence",
+             "contains Qt 6.4.2, linked statically", "GNU Lesser General Public License\nversion 3",
+             "GNU GPL version 2 or 3", "source package qt6-base " + qtVersion,
+             "-DBUILD_SHARED_LIBS=OFF", "QT_QMAKE_TARGET_MKSPEC=win32-g++",
+             "cmake --preset windows -DAUTORUN_WINDOWS_PREFIX=",
+             "GNU LESSER GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007", "Version 2, June 1991",
+             // inside the binary: Qt's own third-party parts, and the other static libraries
+             "  Qt Core, Gui, Widgets; the platform plugin windows, the style windowsvista\n",
+             "qt_attribution.json", "PCRE2", "HarfBuzz", "\nopenssl ", "  libcrypto.a\n", "\nicu ",
+             "  libsicuuc.a\n", "\nlibzip ", "\nbzip2 ", "\nlibz-mingw-w64-dev ", "  libz.a\n",
+             "\ng++-mingw-w64-x86-64-posix ", "  libstdc++.a\n", "\ngcc-mingw-w64-x86-64-posix ",
+             "  libgcc.a\n", "\nmingw-w64-x86-64-dev ", "  libwinpthread.a\n"}) {
+        EXPECT_NE(notices.find(text), std::string::npos) << "the notices do not say: " << text;
+    }
+    for (const char* text : {"itself is under the MIT licence", "Replacing the libraries",
+                             "Copied into this folder"}) {
+        EXPECT_EQ(notices.find(text), std::string::npos) << "the notices say: " << text;
     }
     EXPECT_EQ(RunDisctool({"verify", "--full", out.string()}).exitCode, 0);
 }

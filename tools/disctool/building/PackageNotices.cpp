@@ -196,6 +196,16 @@ PackageNotice RecipeNotice(const fs::path& record) {
     }
     notice.sourcePackage = notice.package;
     notice.sourceVersion = notice.version;
+    // Files taken from a binary package (the build's records of MinGW-w64's libraries) name it.
+    if (const std::string package = text("package"); !package.empty()) {
+        std::istringstream fields(package);
+        std::getline(fields, notice.package, '\t');
+        std::getline(fields, notice.version);
+        if (notice.package.empty() || notice.version.empty()) {
+            throw std::runtime_error("the record " + record.string() +
+                                     " names no package and version");
+        }
+    }
     notice.bundled = text("bundled");
     notice.configure = text("configure");
     return notice;
@@ -270,9 +280,38 @@ std::string UpstreamVersion(const std::string& version) {
     return upstream.substr(0, upstream.find_first_of("+-~"));
 }
 
+// How a program with Qt linked in is built again against another Qt: the recipe of its static
+// libraries, the records that name Qt's modules, and the commands from the program's source.
+struct Relinking {
+    const char* recipe;
+    const char* modules;
+    const char* commands;  // after "With it, on a Debian 12 system:", to the paragraph's end
+};
+
+constexpr Relinking kLinuxRelinking = {
+    "scripts/linux-toolchain.sh", "qt6-base and qt6-wayland",
+    "    bash scripts/linux-toolchain.sh    # the static libraries, from Debian's sources\n"
+    "    # build your Qt statically, configured as above, into a folder QT that also\n"
+    "    # holds the recipe's other libraries (or change the recipe's Qt), then:\n"
+    "    cmake --preset release -DAUTORUN_LEAN_PREFIX=QT\n"
+    "    cmake --build --preset release\n\n"
+    "and put build/release/bin/autorun_hr in place of autorun_hr in a copy of this\n"
+    "folder (or make the disc afresh with disctool build).\n\n"};
+
+constexpr Relinking kWindowsRelinking = {
+    "scripts/windows-toolchain.sh", "qt6-base",
+    "    bash scripts/windows-toolchain.sh  # the static libraries, cross-built from\n"
+    "                                       # Debian's sources with MinGW-w64\n"
+    "    # build your Qt statically for Windows, configured as above, into a folder QT\n"
+    "    # that also holds the recipe's other libraries (or change the recipe's Qt), then:\n"
+    "    cmake --preset windows -DAUTORUN_WINDOWS_PREFIX=QT\n"
+    "    cmake --build --preset windows --target autorun_hr\n\n"
+    "and put build/windows/bin/autorun_hr.exe in place of autorun_hr.exe in a copy of\n"
+    "this folder (or make the disc afresh with disctool build).\n\n"};
+
 // A statically linked Qt: what the LGPL 3 asks the notices to say of it, and how to relink.
 void StaticQtText(std::ostringstream& text, const std::string& programName,
-                  const std::vector<PackageNotice>& linked) {
+                  const std::vector<PackageNotice>& linked, const Relinking& relinking) {
     const auto qt = std::find_if(linked.begin(), linked.end(),
                                  [](const PackageNotice& n) { return n.package == "qt6-base"; });
     if (qt == linked.end()) {
@@ -280,13 +319,13 @@ void StaticQtText(std::ostringstream& text, const std::string& programName,
     }
     text << "Qt. " << programName << " contains Qt " << UpstreamVersion(qt->version)
          << ", linked statically: the modules and plugins named\n"
-         << "under qt6-base and qt6-wayland below. Qt is Copyright (C) The Qt Company Ltd. and\n"
+         << "under " << relinking.modules << " below. Qt is Copyright (C) The Qt Company Ltd. and\n"
          << "other contributors, and is used here under the GNU Lesser General Public License\n"
          << "version 3 (LGPL 3; Qt is also available under the GNU GPL version 2 or 3). The\n"
          << "full texts of the LGPL 3 and of the GPL versions 2 and 3 are at the end of this\n"
          << "file. It was built from Debian's source package qt6-base " << qt->version << "\n"
          << "(`apt-get source qt6-base=" << qt->version << "`), Debian's patches applied, by the\n"
-         << "recipe scripts/linux-toolchain.sh of " << programName
+         << "recipe " << relinking.recipe << " of " << programName
          << "'s source, configured with:\n\n"
          << qt->configure << "\n"
          << "Relinking against another Qt. The LGPL 3 lets you run " << programName
@@ -297,40 +336,41 @@ void StaticQtText(std::ostringstream& text, const std::string& programName,
          << " --version` prints it),\n"
          << "which its developers send on request (developers@autorun-hr.org), with the\n"
          << "recipe and the build files that made this folder. With it, on a Debian 12 system:\n\n"
-         << "    bash scripts/linux-toolchain.sh    # the static libraries, from Debian's sources\n"
-         << "    # build your Qt statically, configured as above, into a folder QT that also\n"
-         << "    # holds the recipe's other libraries (or change the recipe's Qt), then:\n"
-         << "    cmake --preset release -DAUTORUN_LEAN_PREFIX=QT\n"
-         << "    cmake --build --preset release\n\n"
-         << "and put build/release/bin/" << programName << " in place of " << programName
-         << " in a copy of this\n"
-         << "folder (or make the disc afresh with disctool build).\n\n";
+         << relinking.commands;
 }
+
+// The opening of the notices: the program's own licence, and what it contains.
+void IntroductionText(std::ostringstream& text, const std::string& programName,
+                      const std::vector<PackageNotice>& linked, const Relinking& relinking) {
+    text << programName << ": the program of this folder and the software it runs on\n"
+         << std::string(72, '=') << "\n\n"
+         << programName << "'s own code is under the MIT licence: see LICENSE in this folder.\n\n";
+    if (!linked.empty()) {
+        text << programName << " is one executable that also contains the libraries listed\n"
+             << "below under \"Linked into " << programName
+             << "\", linked statically, each under its own\n"
+             << "licence (its copyright file below names the holders and the licence of every\n"
+             << "part).\n\n";
+        StaticQtText(text, programName, linked, relinking);
+    }
+}
+
+constexpr const char* kSourceText =
+    "Source. The source of each package is the Debian source package named with it, at\n"
+    "the version named: on a Debian system, `apt-get source NAME=VERSION`; the Debian\n"
+    "archive keeps every released version.\n";
 
 }  // namespace
 
 std::string NoticesText(const std::string& programName, const std::string& loaderName,
                         const FolderNotices& notices) {
     std::ostringstream text;
-    const std::string rule(72, '=');
-    text << programName << ": the program of this folder and the software it runs on\n"
-         << rule << "\n\n"
-         << programName << "'s own code is under the MIT licence: see LICENSE in this folder.\n\n";
-    if (!notices.linked.empty()) {
-        text << programName << " is one executable that also contains the libraries listed\n"
-             << "below under \"Linked into " << programName
-             << "\", linked statically, each under its own\n"
-             << "licence (its copyright file below names the holders and the licence of every\n"
-             << "part).\n\n";
-        StaticQtText(text, programName, notices.linked);
-    }
+    IntroductionText(text, programName, notices.linked, kLinuxRelinking);
     text << "Everything else in this folder was copied unchanged from the packages listed\n"
          << "below under \"Copied into this folder\", each with its files and, as Debian ships\n"
          << "it, its copyright file (the copyright holders and licence of every part). These\n"
          << "notices and LICENSE must stay with the folder whenever it is passed on.\n\n"
-         << "Source. The source of each package is the Debian source package named with it, at\n"
-         << "the version named: on a Debian system, `apt-get source NAME=VERSION`; the Debian\n"
-         << "archive keeps every released version.\n\n"
+         << kSourceText << "\n"
          << "Replacing the libraries. The shared libraries are separate files in lib/;\n"
          << "autorun.sh starts the program through the dynamic loader " << loaderName << "\n"
          << "of this folder, which loads them from there at every start. The LGPL (the C\n"
@@ -343,8 +383,47 @@ std::string NoticesText(const std::string& programName, const std::string& loade
     return text.str();
 }
 
-std::string PackageSectionsText(const std::vector<PackageNotice>& notices) {
-    return SectionsText({{"", &notices}});
+std::string WindowsNoticesText(const std::string& programName, const FolderNotices& notices) {
+    std::ostringstream text;
+    IntroductionText(text, programName, notices.linked, kWindowsRelinking);
+    if (notices.copied.empty()) {
+        text << programName << " loads no library but Windows' own. qt.conf keeps Qt from\n"
+             << "looking for plugins anywhere but in this folder. licenses/ holds the libraries'\n"
+             << "own licence texts. These notices, LICENSE and licenses/ must stay with the\n"
+             << "folder whenever it is passed on.\n\n"
+             << kSourceText;
+    } else {
+        text
+            << "Everything else in this folder comes from the Debian packages listed below, "
+               "each\n"
+            << "with its files and, as Debian ships it, its copyright file (the copyright "
+               "holders\n"
+            << "and licence of every part). A library listed under its source package alone "
+               "was\n"
+            << "built for Windows with MinGW-w64 from that source package, Debian's patches "
+               "applied,\n"
+            << "by the recipe scripts/windows-toolchain.sh of the program's source; the others "
+               "were\n"
+            << "copied unchanged from the Debian packages named. licenses/ holds the libraries' "
+               "own\n"
+            << "licence texts. These notices, LICENSE and licenses/ must stay with the folder\n"
+            << "whenever it is passed on.\n\n"
+            << kSourceText << "\n"
+            << "Replacing the libraries. The libraries are separate DLL files beside "
+            << programName
+            << ",\nand Qt's plugins are platforms/qwindows.dll and styles/qwindowsvistastyle.dll;\n"
+            << "Windows loads them from this folder at every start. The LGPL (Qt and others "
+               "below)\n"
+            << "lets you replace them with versions of your own, built from the source above or\n"
+            << "from newer releases: copy the disc's files to a folder of yours, put your build\n"
+            << "beside " << programName
+            << " under the same file name and start it there with the copy's root\n"
+               "as the current folder.\n";
+    }
+    text << SectionsText(
+        {{notices.linked.empty() ? "" : "Linked into " + programName, &notices.linked},
+         {notices.linked.empty() ? "" : "Copied into this folder", &notices.copied}});
+    return text.str();
 }
 
 }  // namespace disctool

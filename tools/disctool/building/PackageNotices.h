@@ -46,10 +46,12 @@ private:
 std::vector<PackageNotice> NoticesOfFiles(const std::vector<CopiedFile>& files,
                                           const std::filesystem::path& work);
 
-// What a toolchain recipe (scripts/linux-toolchain.sh) recorded of a library it built from a
-// Debian source package, in its folder share/notices/<package>/: `source` ("PACKAGE<TAB>
-// VERSION"), Debian's `copyright` of that source and, where there are such, `bundled` and
-// `configure`. Throws std::runtime_error for a record without its source or copyright.
+// What a toolchain recipe (scripts/linux-toolchain.sh, scripts/windows-toolchain.sh) recorded of
+// a library it built from a Debian source package, in its folder share/notices/<package>/:
+// `source` ("PACKAGE<TAB>VERSION"), Debian's `copyright` of that source and, where there are
+// such, `bundled` and `configure`. A record of files taken from a Debian binary package (the
+// Windows build's of MinGW-w64's static libraries) names it in `package` ("PACKAGE<TAB>
+// VERSION"). Throws std::runtime_error for a record without its source or copyright.
 PackageNotice RecipeNotice(const std::filesystem::path& record);
 
 // What the program's folder holds and the program contains, each by its notice.
@@ -64,8 +66,9 @@ struct FolderNotices {
 std::string NoticesText(const std::string& programName, const std::string& loaderName,
                         const FolderNotices& notices);
 
-// The notices' part after their introduction: each package with its files and its copyright
-// file, then the full texts of the common licences that the copyright files refer to.
-std::string PackageSectionsText(const std::vector<PackageNotice>& notices);
+// The notices file of the Windows program's folder: what it contains, linked statically, and
+// how to relink it against another Qt; or, for a program on DLLs (copied), how to replace them;
+// then each package's copyright file.
+std::string WindowsNoticesText(const std::string& programName, const FolderNotices& notices);
 
 }  // namespace disctool

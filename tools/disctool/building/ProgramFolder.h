@@ -18,17 +18,9 @@ namespace disctool {
 // Named by the disc layout, where the program looks for the root when started from it.
 inline constexpr const char* kProgramFolderName = platform::disc::kLinuxProgramFolder;
 inline constexpr const char* kNoticesName = "THIRD-PARTY-NOTICES.txt";
-// Beside the program: one "NAME<TAB>SOURCE" line for each further file of its folder (NAME
-// inside the folder; a relative SOURCE is taken from the list's own folder), with a third
-// field for some:
-//   own            the project's own file, which no package's notice covers;
-//   notices=DIR    a file that a toolchain recipe built, whose notice is its record DIR
-//                  (share/notices/<package> of the recipe's folder, see RecipeNotice);
-//   linked         no file of the folder: SOURCE is linked into the program, NAME says what
-//                  of it; SOURCE is a static library of a Debian package or a recipe's record.
-// ELF files among the copied ones (libraries loaded by name) have their libraries followed as
-// the program's are.
-inline constexpr const char* kCompanionListSuffix = ".folder";
+// Beside the program, its companion list (PROGRAM.folder, see CompanionList.h) names the further
+// files of its folder and what the program contains. ELF files among the copied ones (libraries
+// loaded by name) have their libraries followed as the program's are.
 
 struct ProgramFolder {
     std::string programName;

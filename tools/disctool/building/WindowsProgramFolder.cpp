@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tools/disctool/building/CompanionList.h"
 #include "tools/disctool/building/PackageNotices.h"
 #include "tools/disctool/building/PeImage.h"
 #include "tools/disctool/building/ProgramFolder.h"
@@ -102,26 +103,7 @@ void ReadBuiltLibraries(const fs::path& prefix, BuiltLibraries& built) {
     }
     std::sort(records.begin(), records.end());
     for (const fs::path& record : records) {
-        PackageNotice notice;
-        std::istringstream source(FileText(record / "source"));
-        std::getline(source, notice.package, '\t');
-        std::getline(source, notice.version);
-        notice.copyright = FileText(record / "copyright");
-        if (notice.package.empty() || notice.version.empty() || notice.copyright.empty()) {
-            throw std::runtime_error("the record " + record.string() +
-                                     " lacks its source package, version or copyright file");
-        }
-        notice.sourcePackage = notice.package;
-        notice.sourceVersion = notice.version;
-        if (fs::exists(record / "package", error)) {
-            std::istringstream package(FileText(record / "package"));
-            std::getline(package, notice.package, '\t');
-            std::getline(package, notice.version);
-            if (notice.package.empty() || notice.version.empty()) {
-                throw std::runtime_error("the record " + record.string() +
-                                         " names no package and version");
-            }
-        }
+        PackageNotice notice = RecipeNotice(record);
         std::istringstream files(FileText(record / "files"));
         for (std::string file; std::getline(files, file);) {
             if (!file.empty()) {
@@ -166,35 +148,6 @@ std::vector<PackageNotice> NoticesOfWindowsFiles(const WindowsFolder& folder,
         }
     }
     return notices;
-}
-
-std::string WindowsNoticesText(const std::string& programName,
-                               const std::vector<PackageNotice>& notices) {
-    std::ostringstream text;
-    text << programName << ": the program of this folder and the software it runs on\n"
-         << std::string(72, '=') << "\n\n"
-         << programName << " itself is under the MIT licence: see LICENSE in this folder.\n\n"
-         << "Everything else in this folder comes from the Debian packages listed below, each\n"
-         << "with its files and, as Debian ships it, its copyright file (the copyright holders\n"
-         << "and licence of every part). A library listed under its source package alone was\n"
-         << "built for Windows with MinGW-w64 from that source package, Debian's patches applied,\n"
-         << "by the recipe scripts/windows-toolchain.sh of the program's source; the others were\n"
-         << "copied unchanged from the Debian packages named. licenses/ holds the libraries' own\n"
-         << "licence texts. These notices, LICENSE and licenses/ must stay with the folder\n"
-         << "whenever it is passed on.\n\n"
-         << "Source. The source of each library is the Debian source package named with it, at\n"
-         << "the version named: on a Debian system, `apt-get source NAME=VERSION`; the Debian\n"
-         << "archive keeps every released version.\n\n"
-         << "Replacing the libraries. The libraries are separate DLL files beside " << programName
-         << ",\nand Qt's plugins are platforms/qwindows.dll and styles/qwindowsvistastyle.dll;\n"
-         << "Windows loads them from this folder at every start. The LGPL (Qt and others below)\n"
-         << "lets you replace them with versions of your own, built from the source above or\n"
-         << "from newer releases: copy the disc's files to a folder of yours, put your build\n"
-         << "beside " << programName
-         << " under the same file name and start it there with the copy's root\n"
-            "as the current folder.\n"
-         << PackageSectionsText(notices);
-    return text.str();
 }
 
 // The project's LICENSE: from the source tree of the program's build, else from that of the
@@ -249,8 +202,12 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
 
     folder.files.push_back({folder.programName, program, true});
     std::deque<fs::path> queue = {program};
-    if (!prefix.empty()) {
-        // Qt's platform plugin, and the style that draws the controls as Windows draws its own.
+    // A toolchain of DLLs has Qt's platform plugin, and the style that draws the controls as
+    // Windows draws its own, as DLLs too; a static one has them linked into the program.
+    const bool qtOfDlls =
+        !prefix.empty() &&
+        fs::is_regular_file(fs::path(prefix) / "plugins" / "platforms" / "qwindows.dll", error);
+    if (qtOfDlls) {
         for (const char* name : {"platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"}) {
             const fs::path plugin = fs::path(prefix) / "plugins" / name;
             if (!fs::is_regular_file(plugin, error)) {
@@ -285,8 +242,25 @@ WindowsFolder PlanWindowsFolder(const fs::path& given) {
         }
     }
 
-    folder.notices =
-        WindowsNoticesText(folder.programName, NoticesOfWindowsFiles(folder, recordPrefixes));
+    // What the program contains, as its build's companion list names it. (The builds on a Qt of
+    // DLLs wrote the Linux program's list beside it, which says nothing of this program.)
+    std::vector<CopiedFile> linked;
+    for (const Companion& companion : qtOfDlls ? std::vector<Companion>() : CompanionsOf(program)) {
+        if (companion.kind != Companion::Kind::kLinked) {
+            throw std::runtime_error(program.string() + kCompanionListSuffix + " names the file " +
+                                     companion.file.name +
+                                     ": the Windows program's list names only what it contains "
+                                     "(linked)");
+        }
+        linked.push_back(companion.file);
+    }
+    FolderNotices notices;
+    if (!linked.empty()) {
+        const PackageQueryFolder work;
+        notices.linked = LinkedNotices(linked, work.Path());
+    }
+    notices.copied = NoticesOfWindowsFiles(folder, recordPrefixes);
+    folder.notices = WindowsNoticesText(folder.programName, notices);
     folder.files.push_back({"LICENSE", ProjectLicence(cache), false});
     if (!prefix.empty()) {
         CopyLicences(fs::path(prefix) / "share" / "licenses", "licenses/", folder.files);

@@ -1,9 +1,12 @@
-// The Windows program's folder on the disc: autorun_hr.exe and every DLL it and its platform
-// plugin load (found through the PE import tables; Windows' own DLLs, which disctool knows by
-// name, are left to Windows), stripped when a strip program for PE files is there, qt.conf, the
-// project's LICENSE, the libraries' licences and the third-party notices of every library. No
-// fonts: the faces the windows name (Arial, Times New Roman, Tahoma, MS Sans Serif) come with
-// every Windows that the program runs on.
+// The Windows program's folder on the disc: autorun_hr.exe, stripped when a strip program for PE
+// files is there, qt.conf (Qt looks for plugins in this folder alone), the project's LICENSE, the
+// libraries' licences and the third-party notices. The program of scripts/windows-toolchain.sh
+// contains its libraries, Qt's plugins among them, and loads Windows' own DLLs alone; its
+// companion list (autorun_hr.exe.folder, CompanionList.h) names what it contains, linked, for
+// the notices. A program on DLLs takes every DLL it and its platform plugin load (found through
+// the PE import tables; Windows' own DLLs, which disctool knows by name, are left to Windows) and
+// the plugins. No fonts: the faces the windows name (Arial, Times New Roman, Tahoma, MS Sans
+// Serif) come with every Windows that the program runs on.
 #pragma once
 
 #include <filesystem>
@@ -42,7 +45,8 @@ std::filesystem::path WindowsProgramFile(const std::filesystem::path& given);
 // Throws std::runtime_error naming a DLL found nowhere that is not one of Windows' own, and a
 // file whose origin the notices cannot name: neither a library that the toolchain or the build
 // recorded (share/notices of the toolchain's prefix and of the build's MinGW runtime folder) nor
-// a file of an installed Debian package.
+// a file of an installed Debian package; and a companion list that names anything but what the
+// program contains.
 WindowsFolder PlanWindowsFolder(const std::filesystem::path& given);
 
 // Writes the folder into the disc root and returns how many PE files it copied with their

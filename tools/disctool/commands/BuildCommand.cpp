@@ -225,9 +225,10 @@ const Command& BuildCommand() {
           "FILE places none)"},
          {"--windows-program DIR|FILE",
           "the Windows program to place beside it in windows-x86_64/, autorun_hr.exe or a build "
-          "tree of the windows preset, with every DLL it loads (default, when --program is not "
-          "given either: build/windows/bin/autorun_hr.exe of disctool's source tree; an empty "
-          "value places none)"},
+          "tree of the windows preset, with every DLL it loads that is not Windows' own (the "
+          "windows preset's program contains its libraries and loads none) (default, when "
+          "--program is not given either: build/windows/bin/autorun_hr.exe of disctool's source "
+          "tree; an empty value places none)"},
          {"--iso FILE",
           "also write the disc's ISO 9660 image to FILE and verify the tree extracted from it"},
          {"--label LABEL",
