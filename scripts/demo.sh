@@ -27,17 +27,17 @@ if [ ! -f "$(bash scripts/linux-toolchain.sh --prefix)/.complete" ]; then
     echo "demo: building the static Qt of the disc's program once (scripts/linux-toolchain.sh)"
 fi
 bash scripts/linux-toolchain.sh >/dev/null
-cmake --preset normal >/dev/null
+bash scripts/configure-preset.sh normal >/dev/null
 cmake --build --preset normal -j "$(nproc)"
 bin=$root/build/normal/bin
 disc=$root/build/demo-disc
 log=$root/build/demo-build.log
 if ninja -C build/normal -t query autorun_hr >/dev/null 2>&1; then
-    cmake --preset demo >/dev/null
+    bash scripts/configure-preset.sh demo >/dev/null
     cmake --build --preset demo -j "$(nproc)"
     windows=""
     if [ -f "$(bash scripts/windows-toolchain.sh --prefix)/.complete" ]; then
-        cmake --preset windows >/dev/null
+        bash scripts/configure-preset.sh windows >/dev/null
         cmake --build --preset windows -j "$(nproc)" --target autorun_hr
         windows=$root/build/windows
     else

@@ -25,14 +25,14 @@ echo "=== linux toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/linux-toolchain.sh >/dev/null
 for preset in normal sanitize; do
     echo "=== ${preset} build ==="
-    cmake --preset "$preset" >/dev/null
+    bash scripts/configure-preset.sh "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "=== ${preset} tests ==="
     ctest --preset "$preset" -j "$jobs"
 done
 
 echo "=== tsan build ==="
-cmake --preset tsan >/dev/null
+bash scripts/configure-preset.sh tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 echo "=== tsan tests ==="
 # Without address-space randomisation: ThreadSanitizer's fixed memory layout does not fit the
@@ -46,7 +46,7 @@ setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 echo "=== windows toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/windows-toolchain.sh >/dev/null
 echo "=== windows build ==="
-cmake --preset windows >/dev/null
+bash scripts/configure-preset.sh windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 echo "=== windows tests (Wine) ==="
 # The core's, the windows' and the Windows side's tests, and the program end to end under Wine.
