@@ -87,10 +87,18 @@ protected:
     // mounted as the disc and the variables `extra` added to the root's environment.
     void StartInRoot(const fs::path& disc, const std::vector<std::string>& extra = {},
                      const tests::EnvironmentChanges& outside = {}) {
+        std::vector<std::string> command = extra;
+        command.push_back("/media/disc/autorun.sh");
+        RunInRoot(disc, command, outside);
+    }
+
+    // Starts `command` (NAME=VALUE pairs first, as env takes them) in the root, with `disc`
+    // mounted as the disc.
+    void RunInRoot(const fs::path& disc, const std::vector<std::string>& command,
+                   const tests::EnvironmentChanges& outside = {}) {
         std::vector<std::string> args = {RUN_IN_ROOT, root_, disc.string(),
                                          Environment("E2E_X_STATE")};
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("/media/disc/autorun.sh");
+        args.insert(args.end(), command.begin(), command.end());
         program = std::make_unique<tests::ChildProcess>(args, folder_.Path(), outside, Output());
     }
 
@@ -179,6 +187,26 @@ TEST_F(CleanRootTest, StartsFromTheReadOnlyDiscWithItsOwnLibrariesAndFonts) {
         }
     }
     Close();
+}
+
+// The program's folder as a file manager shows it, its autorun_hr started by hand (an exec of
+// that file): with the folder as the current one, and with a folder that has nothing to do with
+// the disc. It runs on the folder's own C library, also where the system's is older than the one
+// it was built on, and finds its disc: no damaged-disc window.
+TEST_F(CleanRootTest, StartedByHandFromItsFolderItFindsItsDisc) {
+    for (const std::string folder : {"/media/disc/linux-x86_64", "/tmp"}) {
+        SCOPED_TRACE(folder);
+        RunInRoot(disc_, {"/usr/bin/env", "-C", folder, "/media/disc/linux-x86_64/autorun_hr"});
+        const std::string main = MainWindow();
+        ASSERT_FALSE(main.empty());
+        EXPECT_EQ(x.GeometryOf(main).width, 579);
+        EXPECT_TRUE(x.WaitUntilGone(kProgress, 60s)) << "the progress window stayed";
+        std::this_thread::sleep_for(500ms);  // ten ticks of the damaged-disc poll
+        EXPECT_FALSE(FindDamagedWindow()) << tests::ReadFile(Output());
+        x.Screenshot(
+            main, "clean-root-" + suite_ + "-by-hand-from-" + fs::path(folder).filename().string());
+        Close();
+    }
 }
 
 TEST_F(CleanRootTest, AQueryTypedIntoTheFulltextFieldOpensItsResultWindow) {
