@@ -250,7 +250,7 @@ TEST_F(CleanRootTest, TheUsersLibraryAndPluginVariablesDoNotStopIt) {
 TEST_F(CleanRootTest, AnAlteredCopyShowsTheDamagedDiscWindow) {
     std::string library = "linux-x86_64/lib/libcrypto.so.3";
     if (!fs::exists(disc_ / library)) {
-        library = "linux-x86_64/autorun_hr";
+        library = "linux-x86_64/autorun_hr.bin";
     }
     for (const std::string& altered : {std::string("Docs/Introduction.pdf"), library}) {
         SCOPED_TRACE(altered);
@@ -328,7 +328,7 @@ TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
     ASSERT_TRUE(program->Running()) << output.substr(0, 4000);
     const std::string maps = tests::ReadFile("/proc/" + std::to_string(program->Pid()) + "/maps");
     // The Wayland platform is the program's own, linked in: no plugin of any Qt is loaded.
-    EXPECT_NE(maps.find("/media/disc/linux-x86_64/autorun_hr"), std::string::npos);
+    EXPECT_NE(maps.find("/media/disc/linux-x86_64/autorun_hr.bin"), std::string::npos);
     EXPECT_EQ(maps.find("/plugins/"), std::string::npos);
     EXPECT_EQ(maps.find("libQt6"), std::string::npos);
     program->Stop();
