@@ -376,7 +376,7 @@ void LauncherText(std::ostringstream& text, const std::string& programName,
          << "them is under the GNU Lesser General Public License version 2.1 or later, which "
          << "lets\n"
          << "you relink the launcher against a C library of your own: its source is part of\n"
-         << programName << "'s (below), and `cmake --build --preset release --target "
+         << programName << "'s (above), and `cmake --build --preset release --target "
          << "autorun_hr_launcher`\n"
          << "builds it as build/release/bin/autorun_hr_launcher.\n\n";
 }
