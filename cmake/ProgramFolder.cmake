@@ -12,7 +12,7 @@
 #
 # The launcher (app/windows/program-folder), which a user starts by hand, takes the program's name
 # in the folder, and the program lies beside it as autorun_hr.bin; the list names what the
-# launcher contains, linked statically: the C library, the C++ runtime and ICU's case tables.
+# launcher contains, linked statically: musl's C library.
 #
 # The Windows program's list names only what the program contains, for the notices of its folder
 # windows-x86_64 (tools/disctool/building/WindowsProgramFolder.h): Qt and the other libraries of
@@ -82,20 +82,9 @@ else()
         string(APPEND companions "plugins/${plugin}\t${qt_plugins}/${plugin}\n")
     endforeach()
 endif()
-string(APPEND companions "autorun_hr\t$<TARGET_FILE:autorun_hr_launcher>\tlauncher\n")
-if(AUTORUN_ICU_UC_STATIC)
-    set(launcher_linked "")
-    foreach(name libc.a libstdc++.a libgcc.a libgcc_eh.a)
-        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
-                        OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE)
-        file(REAL_PATH ${library} library)
-        list(APPEND launcher_linked ${library})
-    endforeach()
-    foreach(library ${launcher_linked} ${AUTORUN_ICU_UC_STATIC})
-        get_filename_component(name ${library} NAME)
-        string(APPEND companions "${name}\t${library}\tlauncher-linked\n")
-    endforeach()
-endif()
+string(APPEND companions
+    "autorun_hr\t$<TARGET_PROPERTY:autorun_hr_launcher,LAUNCHER_FILE>\tlauncher\n"
+    "libc.a\t$<TARGET_PROPERTY:autorun_hr_launcher,LAUNCHER_LINKED>\tlauncher-linked\n")
 string(APPEND companions "lib/libXcursor.so.1\t/usr/lib/x86_64-linux-gnu/libXcursor.so.1\n")
 foreach(face Regular Bold Italic BoldItalic)
     string(APPEND companions

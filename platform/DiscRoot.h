@@ -16,8 +16,7 @@ std::filesystem::path RunningProgramFile();
 // The disc root of a program whose file is `program`: the parent of the program's folder when
 // that folder is this system's program folder of the disc layout (its name without regard to
 // letter case) and the parent holds the disc's control file or its content folder; otherwise
-// empty, which stands for the current folder. The Linux folder's launcher, built from these
-// sources, takes the same root for the program it starts.
+// empty, which stands for the current folder.
 std::filesystem::path DiscRootOfProgram(const std::filesystem::path& program);
 
 }  // namespace platform

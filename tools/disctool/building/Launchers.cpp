@@ -18,7 +18,7 @@ std::string StartScript(const std::string& startName, const std::string& program
     // The machine's library cache belongs to its own C library, which the folder replaces.
     // Qt finds its plugins through qt.conf beside the loader, the process's own executable.
     // The plugin variables would put plugins of another Qt before the folder's. The folder's
-    // launcher (Launcher.cpp of the program folder's sources) does the same.
+    // launcher (Launcher.c of the program folder's sources) does the same.
     return "#!/bin/sh\n"
            "# Starts " +
            programName + " from its folder " + folderName +

@@ -362,7 +362,7 @@ constexpr const char* kSourceText =
 
 }  // namespace
 
-// The launcher of static linking: what it is, what it contains and how to relink it.
+// The launcher of static linking: what it is, what it contains and where its source is.
 void LauncherText(std::ostringstream& text, const std::string& programName,
                   const std::string& launcherName, const std::string& loaderName) {
     text << "The launcher. " << launcherName << " in this folder, the file to start by hand, "
@@ -370,15 +370,12 @@ void LauncherText(std::ostringstream& text, const std::string& programName,
          << "through the dynamic loader " << loaderName << " of this folder, as autorun.sh "
          << "does. It is\n"
          << "linked statically, so that it needs no library of the system it starts on, against "
-         << "the\n"
-         << "libraries listed below under \"Linked into " << launcherName << "\"; the GNU C "
-         << "Library among\n"
-         << "them is under the GNU Lesser General Public License version 2.1 or later, which "
-         << "lets\n"
-         << "you relink the launcher against a C library of your own: its source is part of\n"
-         << programName << "'s (above), and `cmake --build --preset release --target "
-         << "autorun_hr_launcher`\n"
-         << "builds it as build/release/bin/autorun_hr_launcher.\n\n";
+         << "musl's\n"
+         << "C library, under the MIT licence (below under \"Linked into " << launcherName
+         << "\", with its\n"
+         << "copyright file). Its source is part of " << programName << "'s (above), and\n"
+         << "`cmake --build --preset release --target autorun_hr_launcher` builds it as\n"
+         << "build/release/bin/autorun_hr_launcher.\n\n";
 }
 
 std::string NoticesText(const std::string& programName, const std::string& launcherName,
