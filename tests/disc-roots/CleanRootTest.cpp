@@ -377,7 +377,9 @@ TEST_F(CleanRootTest, TheNoticesNameWhatTheFolderCarriesAndWhatTheProgramContain
              "\nzlib ", "source package openssl ", "source package icu ", "libstdc++.a",
              "\n  libcrypto.a\n", "\n  libicuuc.a\n",
              // beside it: the shared libraries that stay the system's
-             "source package freetype ", "source package glibc "}) {
+             "source package freetype ", "source package glibc ",
+             // in the launcher: musl's C library
+             "Linked into autorun_hr\n", "source package musl "}) {
         EXPECT_TRUE(named(text)) << "the notices do not say: " << text;
     }
 }

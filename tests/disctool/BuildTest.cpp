@@ -474,9 +474,9 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
 }
 
 // The launcher in the folder, which a user starts by hand: the program beside it starts on the
-// folder's C library with the disc root as its current folder and the arguments passed on,
-// wherever it is started from; a copy of the folder outside a disc keeps the current folder.
-TEST_F(BuildTest, TheLauncherStartsTheProgramInTheDiscRootOnTheFoldersCLibrary) {
+// folder's C library with the arguments passed on, in the current folder (the program finds
+// its disc root itself), wherever it is started from, also in a copy of the folder elsewhere.
+TEST_F(BuildTest, TheLauncherStartsTheProgramOnTheFoldersCLibrary) {
     const fs::path program = PlaceStartProbeWithLauncher(place_);
     const ProcessResult built =
         RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
@@ -498,7 +498,7 @@ TEST_F(BuildTest, TheLauncherStartsTheProgramInTheDiscRootOnTheFoldersCLibrary) 
         const ProcessResult started =
             RunProgram(WithDisplay({launcher.string(), "a", "b c"}), {.workingDirectory = folder});
         EXPECT_EQ(started.exitCode, 0) << started.err;
-        EXPECT_EQ(started.out, StartedIn(Out(), Out(), 2));
+        EXPECT_EQ(started.out, StartedIn(folder, Out(), 2));
     }
     // The start script still starts the program under its new name.
     EXPECT_EQ(RunProgram(WithDisplay({(Out() / "autorun.sh").string()})).out, StartedIn(Out()));
