@@ -10,6 +10,10 @@
 # name when a screen reader asks, comes from the recipe. A program on a shared Qt takes Qt's
 # platform plugins (xcb; Wayland where no X display exists) and the compose input method.
 #
+# The launcher (app/windows/program-folder), which a user starts by hand, takes the program's name
+# in the folder, and the program lies beside it as autorun_hr.bin; the list names what the
+# launcher contains, linked statically: musl's C library.
+#
 # The Windows program's list names only what the program contains, for the notices of its folder
 # windows-x86_64 (tools/disctool/building/WindowsProgramFolder.h): Qt and the other libraries of
 # scripts/windows-toolchain.sh by their records, and MinGW-w64's static libraries by the build's
@@ -78,6 +82,9 @@ else()
         string(APPEND companions "plugins/${plugin}\t${qt_plugins}/${plugin}\n")
     endforeach()
 endif()
+string(APPEND companions
+    "autorun_hr\t$<TARGET_PROPERTY:autorun_hr_launcher,LAUNCHER_FILE>\tlauncher\n"
+    "libc.a\t$<TARGET_PROPERTY:autorun_hr_launcher,LAUNCHER_LINKED>\tlauncher-linked\n")
 string(APPEND companions "lib/libXcursor.so.1\t/usr/lib/x86_64-linux-gnu/libXcursor.so.1\n")
 foreach(face Regular Bold Italic BoldItalic)
     string(APPEND companions
@@ -92,4 +99,4 @@ string(APPEND companions
     "qt.conf\t${folder_sources}/qt.conf\town\n"
     "LICENSE\t${PROJECT_SOURCE_DIR}/LICENSE\town\n")
 file(GENERATE OUTPUT "$<TARGET_FILE:autorun_hr>.folder"
-     CONTENT "# NAME<TAB>SOURCE[<TAB>own, linked or notices=DIR]: see tools/disctool/building/ProgramFolder.h\n${companions}")
+     CONTENT "# NAME<TAB>SOURCE[<TAB>own, linked, launcher, launcher-linked or notices=DIR]: see tools/disctool/building/CompanionList.h\n${companions}")

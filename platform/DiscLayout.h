@@ -32,6 +32,12 @@ inline constexpr int kThemeBookletCount = 11;
 // with everything it runs on.
 inline constexpr char kLinuxProgramFolder[] = "linux-x86_64";
 inline constexpr char kWindowsProgramFolder[] = "windows-x86_64";
+// In the Linux folder the file a user starts by hand is a launcher of static linking, which
+// runs the program beside it (its own name with this suffix) through the folder's dynamic
+// loader, of this name, and the folder's C library: the system's may be older than the one the
+// program was built on. The launcher (app/windows/program-folder/Launcher.c) spells both alike.
+inline constexpr char kLinuxLaunchedSuffix[] = ".bin";
+inline constexpr char kLinuxLoader[] = "ld-linux-x86-64.so.2";
 
 // The documents.
 inline constexpr char kUntranslatedDocument[] = "Docs\\untranslated";

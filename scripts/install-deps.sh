@@ -11,6 +11,9 @@ packages=(
     libssl-dev libicu-dev libzip-dev nlohmann-json3-dev libgumbo-dev
     # faultfs, the FUSE file system of faults the tests mount (tests/faultfs)
     libfuse3-dev fuse3
+    # the Linux program folder's launcher, linked statically against musl's small C library so
+    # that it starts on any x86-64 Linux in a few tens of KiB (app/windows/program-folder)
+    musl-tools
     # the windows: Qt Widgets, the pictures rendered at build time, the windows' font faces
     qt6-base-dev qt6-base-dev-tools librsvg2-bin fonts-liberation fonts-wine fonts-dejavu-core
     # the windows' faces are found through fontconfig (app/windows)

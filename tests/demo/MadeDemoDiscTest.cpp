@@ -43,7 +43,7 @@ std::vector<Title> BookletTitles(const fs::path& edition) {
 // when scripts/demo.sh builds it.
 std::vector<fs::path> DiscPrograms() {
     const fs::path disc = DEMO_MADE_DISC;
-    std::vector<fs::path> programs = {disc / "linux-x86_64/autorun_hr"};
+    std::vector<fs::path> programs = {disc / "linux-x86_64/autorun_hr.bin"};
     const std::string toolchain =
         tests::CommandOutput("bash '" TOOLCHAIN_SCRIPT "' --prefix | tr -d '\\n'");
     if (fs::exists(fs::path(toolchain) / ".complete")) {

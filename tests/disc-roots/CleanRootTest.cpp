@@ -87,10 +87,18 @@ protected:
     // mounted as the disc and the variables `extra` added to the root's environment.
     void StartInRoot(const fs::path& disc, const std::vector<std::string>& extra = {},
                      const tests::EnvironmentChanges& outside = {}) {
+        std::vector<std::string> command = extra;
+        command.push_back("/media/disc/autorun.sh");
+        RunInRoot(disc, command, outside);
+    }
+
+    // Starts `command` (NAME=VALUE pairs first, as env takes them) in the root, with `disc`
+    // mounted as the disc.
+    void RunInRoot(const fs::path& disc, const std::vector<std::string>& command,
+                   const tests::EnvironmentChanges& outside = {}) {
         std::vector<std::string> args = {RUN_IN_ROOT, root_, disc.string(),
                                          Environment("E2E_X_STATE")};
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("/media/disc/autorun.sh");
+        args.insert(args.end(), command.begin(), command.end());
         program = std::make_unique<tests::ChildProcess>(args, folder_.Path(), outside, Output());
     }
 
@@ -181,6 +189,26 @@ TEST_F(CleanRootTest, StartsFromTheReadOnlyDiscWithItsOwnLibrariesAndFonts) {
     Close();
 }
 
+// The program's folder as a file manager shows it, its autorun_hr started by hand (an exec of
+// that file): with the folder as the current one, and with a folder that has nothing to do with
+// the disc. It runs on the folder's own C library, also where the system's is older than the one
+// it was built on, and finds its disc: no damaged-disc window.
+TEST_F(CleanRootTest, StartedByHandFromItsFolderItFindsItsDisc) {
+    for (const std::string folder : {"/media/disc/linux-x86_64", "/tmp"}) {
+        SCOPED_TRACE(folder);
+        RunInRoot(disc_, {"/usr/bin/env", "-C", folder, "/media/disc/linux-x86_64/autorun_hr"});
+        const std::string main = MainWindow();
+        ASSERT_FALSE(main.empty());
+        EXPECT_EQ(x.GeometryOf(main).width, 579);
+        EXPECT_TRUE(x.WaitUntilGone(kProgress, 60s)) << "the progress window stayed";
+        std::this_thread::sleep_for(500ms);  // ten ticks of the damaged-disc poll
+        EXPECT_FALSE(FindDamagedWindow()) << tests::ReadFile(Output());
+        x.Screenshot(
+            main, "clean-root-" + suite_ + "-by-hand-from-" + fs::path(folder).filename().string());
+        Close();
+    }
+}
+
 TEST_F(CleanRootTest, AQueryTypedIntoTheFulltextFieldOpensItsResultWindow) {
     StartInRoot(disc_);
     const std::string main = MainWindow();
@@ -222,7 +250,7 @@ TEST_F(CleanRootTest, TheUsersLibraryAndPluginVariablesDoNotStopIt) {
 TEST_F(CleanRootTest, AnAlteredCopyShowsTheDamagedDiscWindow) {
     std::string library = "linux-x86_64/lib/libcrypto.so.3";
     if (!fs::exists(disc_ / library)) {
-        library = "linux-x86_64/autorun_hr";
+        library = "linux-x86_64/autorun_hr.bin";
     }
     for (const std::string& altered : {std::string("Docs/Introduction.pdf"), library}) {
         SCOPED_TRACE(altered);
@@ -300,7 +328,7 @@ TEST_F(CleanRootTest, WithoutAnXDisplayItRunsOnWayland) {
     ASSERT_TRUE(program->Running()) << output.substr(0, 4000);
     const std::string maps = tests::ReadFile("/proc/" + std::to_string(program->Pid()) + "/maps");
     // The Wayland platform is the program's own, linked in: no plugin of any Qt is loaded.
-    EXPECT_NE(maps.find("/media/disc/linux-x86_64/autorun_hr"), std::string::npos);
+    EXPECT_NE(maps.find("/media/disc/linux-x86_64/autorun_hr.bin"), std::string::npos);
     EXPECT_EQ(maps.find("/plugins/"), std::string::npos);
     EXPECT_EQ(maps.find("libQt6"), std::string::npos);
     program->Stop();
@@ -349,7 +377,9 @@ TEST_F(CleanRootTest, TheNoticesNameWhatTheFolderCarriesAndWhatTheProgramContain
              "\nzlib ", "source package openssl ", "source package icu ", "libstdc++.a",
              "\n  libcrypto.a\n", "\n  libicuuc.a\n",
              // beside it: the shared libraries that stay the system's
-             "source package freetype ", "source package glibc "}) {
+             "source package freetype ", "source package glibc ",
+             // in the launcher: musl's C library
+             "Linked into autorun_hr\n", "source package musl "}) {
         EXPECT_TRUE(named(text)) << "the notices do not say: " << text;
     }
 }

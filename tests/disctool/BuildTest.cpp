@@ -397,11 +397,21 @@ fs::path PlaceStartProbe(const DiscBuilder& place) {
     return program;
 }
 
-// What the probe prints when the disc root is `root`: the folder's own C library.
+// The probe with the program folder's launcher beside it, as the program's build names it.
+fs::path PlaceStartProbeWithLauncher(DiscBuilder& place) {
+    fs::path program = PlaceStartProbe(place);
+    place.Write("bin/autorun_hr.folder", std::string("autorun_hr\t") + LAUNCHER + "\tlauncher\n");
+    return program;
+}
+
+// What the probe prints when started in `folder` with `arguments` arguments, on the C library
+// of the program folder of the disc `disc`.
+std::string StartedIn(const fs::path& folder, const fs::path& disc, int arguments = 0) {
+    return "started in " + fs::canonical(folder).string() + " with " + std::to_string(arguments) +
+           "\nlibc " + fs::canonical(disc).string() + "/linux-x86_64/lib/libc.so.6\n";
+}
 std::string StartedIn(const fs::path& root) {
-    const std::string canonical = fs::canonical(root).string();
-    return "started in " + canonical + " with 0\nlibc " + canonical +
-           "/linux-x86_64/lib/libc.so.6\n";
+    return StartedIn(root, root);
 }
 
 // The start script needs a display to name; the probe opens none.
@@ -463,20 +473,64 @@ TEST_F(BuildTest, PlacesTheProgramWithLaunchersThatStartItInTheDiscRoot) {
     EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
 }
 
-TEST_F(BuildTest, WithoutADisplayTheStartScriptSaysSoAndFails) {
-    const fs::path program = PlaceStartProbe(place_);
+// The launcher in the folder, which a user starts by hand: the program beside it starts on the
+// folder's C library with the arguments passed on, in the current folder (the program finds
+// its disc root itself), wherever it is started from, also in a copy of the folder elsewhere.
+TEST_F(BuildTest, TheLauncherStartsTheProgramOnTheFoldersCLibrary) {
+    const fs::path program = PlaceStartProbeWithLauncher(place_);
+    const ProcessResult built =
+        RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_NE(built.out.find("program: linux-x86_64/autorun_hr.bin, started by "
+                             "linux-x86_64/autorun_hr, autorun.desktop, autorun.sh\n"),
+              std::string::npos)
+        << built.out;
+    EXPECT_EQ(FolderNames(Out() / "linux-x86_64"),
+              (Lines{"THIRD-PARTY-NOTICES.txt", "autorun_hr", "autorun_hr.bin",
+                     "ld-linux-x86-64.so.2", "lib"}));
+    const fs::path launcher = Out() / "linux-x86_64/autorun_hr";
+    EXPECT_NE(fs::status(launcher).permissions() & fs::perms::others_exec, fs::perms::none);
+    EXPECT_NE(ReadFile(Out() / "linux-x86_64/THIRD-PARTY-NOTICES.txt")
+                  .find("The launcher. autorun_hr in this folder"),
+              std::string::npos);
+    for (const fs::path& folder : {fs::path("/"), Out() / "linux-x86_64", Out()}) {
+        SCOPED_TRACE(folder);
+        const ProcessResult started =
+            RunProgram(WithDisplay({launcher.string(), "a", "b c"}), {.workingDirectory = folder});
+        EXPECT_EQ(started.exitCode, 0) << started.err;
+        EXPECT_EQ(started.out, StartedIn(folder, Out(), 2));
+    }
+    // The start script still starts the program under its new name.
+    EXPECT_EQ(RunProgram(WithDisplay({(Out() / "autorun.sh").string()})).out, StartedIn(Out()));
+    EXPECT_EQ(RunDisctool({"verify", "--full", Out().string()}).exitCode, 0);
+
+    const fs::path elsewhere = place_.Root() / "elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_EQ(
+        RunProgram({"cp", "-a", (Out() / "linux-x86_64").string(), elsewhere.string()}).exitCode,
+        0);
+    const ProcessResult outside = RunProgram(
+        WithDisplay({(elsewhere / "linux-x86_64/autorun_hr").string()}), {.workingDirectory = "/"});
+    EXPECT_EQ(outside.out, StartedIn("/", elsewhere));
+}
+
+// Without a display the start script and the launcher say so alike, and fail.
+TEST_F(BuildTest, WithoutADisplayTheStartScriptAndTheLauncherSaySoAndFail) {
+    const fs::path program = PlaceStartProbeWithLauncher(place_);
     ASSERT_EQ(
         RunDisctool({"build", source_.RootString(), Out().string(), "--program", program.string()})
             .exitCode,
         0);
-    const ProcessResult script =
-        RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=/nonexistent",
-                    (Out() / "autorun.sh").string()});
-    EXPECT_EQ(script.exitCode, 1);
-    EXPECT_EQ(script.out, "");
-    EXPECT_EQ(script.err,
-              "autorun_hr: no display to show the windows on (neither DISPLAY nor "
-              "WAYLAND_DISPLAY is set)\n");
+    for (const fs::path& start : {Out() / "autorun.sh", Out() / "linux-x86_64/autorun_hr"}) {
+        SCOPED_TRACE(start);
+        const ProcessResult started = RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                                  "XDG_RUNTIME_DIR=/nonexistent", start.string()});
+        EXPECT_EQ(started.exitCode, 1);
+        EXPECT_EQ(started.out, "");
+        EXPECT_EQ(started.err,
+                  "autorun_hr: no display to show the windows on (neither DISPLAY nor "
+                  "WAYLAND_DISPLAY is set)\n");
+    }
 }
 
 // A library that the program needs and that is installed nowhere: the build names it, exits 1

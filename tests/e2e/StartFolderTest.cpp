@@ -1,7 +1,8 @@
-// The program in its own folder on the disc (linux-x86_64/autorun_hr), as a user starts it by
-// hand or from a file manager: from the disc root, from that folder and from an unrelated one,
-// also through a dynamic loader named on the command line as the disc's start script does. It
-// finds the disc each time: the page of a number typed opens from the disc, and the
+// The program in its own folder on the disc (linux-x86_64/autorun_hr.bin beside its launcher
+// autorun_hr), as a user starts it by hand or from a file manager: the program itself from the
+// disc root, from that folder and from an unrelated one, also through a dynamic loader named on
+// the command line as the disc's start script does, and the launcher from an unrelated folder.
+// It finds the disc each time: the page of a number typed opens from the disc, and the
 // verification finds the disc sound.
 #include <gtest/gtest.h>
 
@@ -22,11 +23,13 @@ using namespace std::chrono_literals;
 constexpr const char* kLoader = "/lib64/ld-linux-x86-64.so.2";
 
 enum class StartIn { DiscRoot, ProgramFolder, UnrelatedFolder };
+// What is started: the program, the program through the system's loader, or its launcher.
+enum class Started { Program, ProgramThroughTheLoader, Launcher };
 
 struct StartCase {
     const char* name;
     StartIn folder;
-    bool throughLoader;
+    Started started;
 };
 
 class StartFolderTest : public tests::ProgramSessionTest,
@@ -34,25 +37,31 @@ class StartFolderTest : public tests::ProgramSessionTest,
 
 TEST_P(StartFolderTest, TheProgramInItsFolderFindsItsDisc) {
     const StartCase& start = GetParam();
-    if (start.throughLoader && !fs::exists(kLoader)) {
+    if (!fs::exists(kLoader)) {
         GTEST_SKIP() << "no dynamic loader at " << kLoader;
     }
-    // A copy of the sealed disc with the program in its folder (the verification passes over
-    // files that the control file does not record).
+    // A copy of the sealed disc with the program in its folder beside its launcher (the
+    // verification passes over files that the control file does not record). This build's
+    // program runs on the system's libraries: the folder's loader is the system's, and its lib/
+    // is empty.
     const fs::path disc = folder_ / "disc";
     ASSERT_EQ(tests::Run({"cp", "-a", "--sparse=always", disc_.string(), disc.string()}).exitCode,
               0);
     const fs::path programFolder = disc / "linux-x86_64";
-    fs::create_directories(programFolder);
-    fs::copy_file(program_, programFolder / "autorun_hr");
+    fs::create_directories(programFolder / "lib");
+    fs::copy_file(program_, programFolder / "autorun_hr.bin");
+    fs::copy_file(LAUNCHER, programFolder / "autorun_hr");
+    fs::copy_file(fs::canonical(kLoader), programFolder / "ld-linux-x86-64.so.2");
     const fs::path unrelated = folder_ / "unrelated";
     fs::create_directories(unrelated);
     const fs::path workDir = start.folder == StartIn::DiscRoot        ? disc
                              : start.folder == StartIn::ProgramFolder ? programFolder
                                                                       : unrelated;
-    std::vector<std::string> args = {(programFolder / "autorun_hr").string()};
-    if (start.throughLoader) {
+    std::vector<std::string> args = {(programFolder / "autorun_hr.bin").string()};
+    if (start.started == Started::ProgramThroughTheLoader) {
         args.insert(args.begin(), kLoader);
+    } else if (start.started == Started::Launcher) {
+        args = {(programFolder / "autorun_hr").string()};
     }
     Start(args, workDir);
 
@@ -77,11 +86,13 @@ TEST_P(StartFolderTest, TheProgramInItsFolderFindsItsDisc) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, StartFolderTest,
-    testing::Values(StartCase{"FromTheDiscRoot", StartIn::DiscRoot, false},
-                    StartCase{"FromItsFolder", StartIn::ProgramFolder, false},
-                    StartCase{"FromAnUnrelatedFolder", StartIn::UnrelatedFolder, false},
+    testing::Values(StartCase{"FromTheDiscRoot", StartIn::DiscRoot, Started::Program},
+                    StartCase{"FromItsFolder", StartIn::ProgramFolder, Started::Program},
+                    StartCase{"FromAnUnrelatedFolder", StartIn::UnrelatedFolder, Started::Program},
                     StartCase{"FromAnUnrelatedFolderThroughTheLoader", StartIn::UnrelatedFolder,
-                              true}),
+                              Started::ProgramThroughTheLoader},
+                    StartCase{"ItsLauncherFromAnUnrelatedFolder", StartIn::UnrelatedFolder,
+                              Started::Launcher}),
     [](const testing::TestParamInfo<StartCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "disc/registry.sig", true},
         RootCase{"InItsFolderBesideTheContentFolder", "disc/linux-x86_64/autorun_hr",
                  "disc/Lumora/", true},
+        // The program beside its launcher, which the launcher starts.
+        RootCase{"BesideItsLauncher", "disc/linux-x86_64/autorun_hr.bin", "disc/registry.sig",
+                 true},
         RootCase{"InItsFolderSpelledInCapitals", "disc/LINUX-X86_64/autorun_hr",
                  "disc/REGISTRY.SIG", true},
         // The folder's name alone makes no disc.

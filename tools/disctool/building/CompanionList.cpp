@@ -31,19 +31,24 @@ std::vector<Companion> CompanionsOf(const fs::path& program) {
             companion.kind = Companion::Kind::kOwn;
         } else if (third == "linked") {
             companion.kind = Companion::Kind::kLinked;
+        } else if (third == "launcher") {
+            companion.kind = Companion::Kind::kLauncher;
+        } else if (third == "launcher-linked") {
+            companion.kind = Companion::Kind::kLauncherLinked;
         } else if (third.rfind("notices=", 0) == 0 && third.size() > 8) {
             companion.kind = Companion::Kind::kRecipe;
             companion.record = third.substr(8);
         } else if (mark != std::string::npos) {
             throw std::runtime_error(where +
-                                     ": the third field can only be \"own\", \"linked\" "
-                                     "or \"notices=DIR\"");
+                                     ": the third field can only be \"own\", \"linked\", "
+                                     "\"launcher\", \"launcher-linked\" or \"notices=DIR\"");
         }
+        const bool linked = companion.kind == Companion::Kind::kLinked ||
+                            companion.kind == Companion::Kind::kLauncherLinked;
         const fs::path name = line.substr(0, tab);
         const bool inside =
             !name.is_absolute() && name.lexically_normal().string().rfind("..", 0) != 0;
-        if (tab == std::string::npos || name.empty() ||
-            (!inside && companion.kind != Companion::Kind::kLinked)) {
+        if (tab == std::string::npos || name.empty() || (!inside && !linked)) {
             throw std::runtime_error(where + ": not a NAME<TAB>SOURCE line inside the folder");
         }
         fs::path source = rest.substr(0, mark);
@@ -51,17 +56,12 @@ std::vector<Companion> CompanionsOf(const fs::path& program) {
             source = list.parent_path() / source;
         }
         std::error_code error;
-        const bool found = companion.kind == Companion::Kind::kLinked
-                               ? fs::exists(source, error)
-                               : fs::is_regular_file(source, error);
+        const bool found = linked ? fs::exists(source, error) : fs::is_regular_file(source, error);
         if (!found) {
             throw std::runtime_error("the program's folder needs " + source.string() +
                                      ", which is not installed (" + list.string() + ")");
         }
-        companion.file = {companion.kind == Companion::Kind::kLinked
-                              ? name.string()
-                              : name.lexically_normal().string(),
-                          source};
+        companion.file = {linked ? name.string() : name.lexically_normal().string(), source};
         companions.push_back(std::move(companion));
     }
     return companions;

@@ -8,7 +8,10 @@
 //                  (share/notices/<package> of the recipe's folder, see RecipeNotice);
 //   linked         no file of the folder: SOURCE is linked into the program, NAME says what
 //                  of it; SOURCE is a static library of a Debian package or a record (of a
-//                  recipe, or of the build).
+//                  recipe, or of the build);
+//   launcher       the program's launcher (the project's own), under the program's name: the
+//                  program then lies beside it as NAME.bin (platform/DiscLayout.h);
+//   launcher-linked  as linked, for what the launcher contains.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +25,7 @@ namespace disctool {
 inline constexpr const char* kCompanionListSuffix = ".folder";
 
 struct Companion {
-    enum class Kind { kPackaged, kOwn, kRecipe, kLinked };
+    enum class Kind { kPackaged, kOwn, kRecipe, kLinked, kLauncher, kLauncherLinked };
     CopiedFile file;
     Kind kind = Kind::kPackaged;
     std::filesystem::path record;  // of a kRecipe file

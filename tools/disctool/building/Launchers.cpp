@@ -11,13 +11,14 @@
 namespace disctool {
 namespace fs = std::filesystem;
 
-std::string StartScript(const std::string& programName, const std::string& folderName,
-                        const std::string& loaderName) {
+std::string StartScript(const std::string& startName, const std::string& programName,
+                        const std::string& folderName, const std::string& loaderName) {
     // The loader's --library-path takes the place of LD_LIBRARY_PATH for the program alone, so
     // the programs it starts (a browser, a PDF reader) keep the user's libraries and variables.
     // The machine's library cache belongs to its own C library, which the folder replaces.
     // Qt finds its plugins through qt.conf beside the loader, the process's own executable.
-    // The plugin variables would put plugins of another Qt before the folder's.
+    // The plugin variables would put plugins of another Qt before the folder's. The folder's
+    // launcher (Launcher.c of the program folder's sources) does the same.
     return "#!/bin/sh\n"
            "# Starts " +
            programName + " from its folder " + folderName +
@@ -34,7 +35,7 @@ std::string StartScript(const std::string& programName, const std::string& folde
            "    QT_QPA_PLATFORM=wayland\n"
            "else\n"
            "    echo \"" +
-           programName +
+           startName +
            ": no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)\" "
            ">&2\n"
            "    exit 1\n"
@@ -90,14 +91,21 @@ void WriteAutorunInf(const fs::path& discRoot, const std::string& text) {
 
 std::vector<std::string> PlaceProgram(const fs::path& discRoot, const ProgramFolder& folder) {
     WriteProgramFolder(discRoot, folder);
-    const std::string& name = folder.programName;
-    WriteFileReplacing(discRoot / kDesktopEntryName, DesktopEntry(name));
-    WriteFileReplacing(discRoot / kStartScriptName,
-                       StartScript(name, kProgramFolderName, folder.loaderName));
+    WriteFileReplacing(discRoot / kDesktopEntryName, DesktopEntry(folder.StartName()));
+    WriteFileReplacing(
+        discRoot / kStartScriptName,
+        StartScript(folder.StartName(), folder.programName, kProgramFolderName, folder.loaderName));
     fs::permissions(discRoot / kStartScriptName,
                     fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add);
-    return {std::string(kProgramFolderName) + "/" + name, kDesktopEntryName, kStartScriptName};
+    const std::string inFolder = std::string(kProgramFolderName) + "/";
+    std::vector<std::string> placed = {inFolder + folder.programName};
+    if (!folder.launcherName.empty()) {
+        placed.push_back(inFolder + folder.launcherName);
+    }
+    placed.push_back(kDesktopEntryName);
+    placed.push_back(kStartScriptName);
+    return placed;
 }
 
 fs::path DefaultProgram() {

@@ -15,9 +15,10 @@ inline constexpr const char* kAutorunInfName = "autorun.inf";
 
 // The start script: from the folder the script lies in, it starts `programName` in the
 // program folder `folderName` through the folder's dynamic loader `loaderName`, which loads
-// the libraries of the folder's lib/ and no others.
-std::string StartScript(const std::string& programName, const std::string& folderName,
-                        const std::string& loaderName);
+// the libraries of the folder's lib/ and no others, as the folder's launcher does. Its messages
+// name the program as the user starts it, `startName`.
+std::string StartScript(const std::string& startName, const std::string& programName,
+                        const std::string& folderName, const std::string& loaderName);
 // The desktop entry that runs the start script beside it (through %k, its own location).
 std::string DesktopEntry(const std::string& programName);
 // autorun.inf, in code page 1250 as Windows reads it: the disc named `label` (UTF-8, as
@@ -34,7 +35,8 @@ struct ProgramFolder;
 
 // Writes the program's folder into the disc root and the two Linux launchers beside it
 // (autorun.inf is written by WriteAutorunInf). Returns the disc names written, the program (in
-// its folder) first. Throws std::runtime_error.
+// its folder) first, then its launcher in the folder when it has one. Throws
+// std::runtime_error.
 std::vector<std::string> PlaceProgram(const std::filesystem::path& discRoot,
                                       const ProgramFolder& folder);
 

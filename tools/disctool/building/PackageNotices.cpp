@@ -295,8 +295,8 @@ constexpr Relinking kLinuxRelinking = {
     "    # holds the recipe's other libraries (or change the recipe's Qt), then:\n"
     "    cmake --preset release -DAUTORUN_LEAN_PREFIX=QT\n"
     "    cmake --build --preset release\n\n"
-    "and put build/release/bin/autorun_hr in place of autorun_hr in a copy of this\n"
-    "folder (or make the disc afresh with disctool build).\n\n"};
+    "and put build/release/bin/autorun_hr in place of the program (autorun_hr.bin) in a\n"
+    "copy of this folder (or make the disc afresh with disctool build).\n\n"};
 
 constexpr Relinking kWindowsRelinking = {
     "scripts/windows-toolchain.sh", "qt6-base",
@@ -362,24 +362,47 @@ constexpr const char* kSourceText =
 
 }  // namespace
 
-std::string NoticesText(const std::string& programName, const std::string& loaderName,
-                        const FolderNotices& notices) {
+// The launcher of static linking: what it is, what it contains and where its source is.
+void LauncherText(std::ostringstream& text, const std::string& programName,
+                  const std::string& launcherName, const std::string& loaderName) {
+    text << "The launcher. " << launcherName << " in this folder, the file to start by hand, "
+         << "runs " << programName << "\n"
+         << "through the dynamic loader " << loaderName << " of this folder, as autorun.sh "
+         << "does. It is\n"
+         << "linked statically, so that it needs no library of the system it starts on, against "
+         << "musl's\n"
+         << "C library, under the MIT licence (below under \"Linked into " << launcherName
+         << "\", with its\n"
+         << "copyright file). Its source is part of " << programName << "'s (above), and\n"
+         << "`cmake --build --preset release --target autorun_hr_launcher` builds it as\n"
+         << "build/release/bin/autorun_hr_launcher.\n\n";
+}
+
+std::string NoticesText(const std::string& programName, const std::string& launcherName,
+                        const std::string& loaderName, const FolderNotices& notices) {
     std::ostringstream text;
     IntroductionText(text, programName, notices.linked, kLinuxRelinking);
+    if (!launcherName.empty()) {
+        LauncherText(text, programName, launcherName, loaderName);
+    }
     text << "Everything else in this folder was copied unchanged from the packages listed\n"
          << "below under \"Copied into this folder\", each with its files and, as Debian ships\n"
          << "it, its copyright file (the copyright holders and licence of every part). These\n"
          << "notices and LICENSE must stay with the folder whenever it is passed on.\n\n"
          << kSourceText << "\n"
          << "Replacing the libraries. The shared libraries are separate files in lib/;\n"
-         << "autorun.sh starts the program through the dynamic loader " << loaderName << "\n"
+         << (launcherName.empty() ? "autorun.sh starts"
+                                  : "autorun.sh and " + launcherName + " start")
+         << " the program through the dynamic loader " << loaderName << "\n"
          << "of this folder, which loads them from there at every start. The LGPL (the C\n"
          << "library and others below) lets you replace them with versions of your own, built\n"
          << "from the source above or from newer releases: copy the disc's files to a folder\n"
          << "of yours, put your build in lib/ under the same file name and start autorun.sh\n"
          << "there.\n"
-         << SectionsText({{"Linked into " + programName, &notices.linked},
-                          {"Copied into this folder", &notices.copied}});
+         << SectionsText(
+                {{"Linked into " + programName, &notices.linked},
+                 {launcherName.empty() ? "" : "Linked into " + launcherName, &notices.launcher},
+                 {"Copied into this folder", &notices.copied}});
     return text.str();
 }
 

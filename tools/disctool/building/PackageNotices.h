@@ -56,15 +56,16 @@ PackageNotice RecipeNotice(const std::filesystem::path& record);
 
 // What the program's folder holds and the program contains, each by its notice.
 struct FolderNotices {
-    std::vector<PackageNotice> linked;  // linked into the program: static libraries
-    std::vector<PackageNotice> copied;  // copied into the folder: the loader, libraries, fonts
+    std::vector<PackageNotice> linked;    // linked into the program: static libraries
+    std::vector<PackageNotice> launcher;  // linked into its launcher
+    std::vector<PackageNotice> copied;    // copied into the folder: the loader, libraries, fonts
 };
 
 // The notices file: what the folder holds under which licence, what the program contains,
 // how to get the source and how to replace or relink the libraries, then each package's
-// copyright file.
-std::string NoticesText(const std::string& programName, const std::string& loaderName,
-                        const FolderNotices& notices);
+// copyright file. `launcherName` is the program's launcher, empty for none.
+std::string NoticesText(const std::string& programName, const std::string& launcherName,
+                        const std::string& loaderName, const FolderNotices& notices);
 
 // The notices file of the Windows program's folder: what it contains, linked statically, and
 // how to relink it against another Qt; or, for a program on DLLs (copied), how to replace them;

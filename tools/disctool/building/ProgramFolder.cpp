@@ -38,17 +38,37 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
         folder.companionList = list;
     }
 
+    // The launcher, which links everything it needs, has no libraries to follow.
     std::vector<fs::path> elfFiles = {program};
     for (const Companion& companion : companions) {
-        if (companion.kind != Companion::Kind::kLinked && IsElf(companion.file.source)) {
+        if (companion.kind == Companion::Kind::kLauncher) {
+            if (companion.file.name != folder.programName) {
+                throw std::runtime_error(list.string() + ": the launcher must take the " +
+                                         "program's name, " + folder.programName);
+            }
+            if (!folder.launcherName.empty()) {
+                throw std::runtime_error(list.string() + ": names two launchers");
+            }
+            folder.launcherName = folder.programName;
+        } else if (companion.kind != Companion::Kind::kLinked &&
+                   companion.kind != Companion::Kind::kLauncherLinked &&
+                   IsElf(companion.file.source)) {
             elfFiles.push_back(companion.file.source);
         }
+    }
+    if (!folder.launcherName.empty()) {
+        folder.programName += platform::disc::kLinuxLaunchedSuffix;
     }
     const LibraryClosure closure = FollowLibraries(elfFiles, SystemLibraryFolders());
     if (closure.interpreter.empty()) {
         throw std::runtime_error(program.string() + " names no dynamic loader");
     }
     folder.loaderName = fs::path(closure.interpreter).filename().string();
+    if (!folder.launcherName.empty() && folder.loaderName != platform::disc::kLinuxLoader) {
+        throw std::runtime_error(program.string() + " names the dynamic loader " +
+                                 folder.loaderName + ", but its launcher starts it through " +
+                                 platform::disc::kLinuxLoader);
+    }
 
     folder.files.push_back({folder.programName, program});
     folder.files.push_back({folder.loaderName, closure.interpreter});
@@ -61,8 +81,13 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
             folder.linked.push_back(companion.file);
             continue;
         }
+        if (companion.kind == Companion::Kind::kLauncherLinked) {
+            folder.launcherLinked.push_back(companion.file);
+            continue;
+        }
         folder.files.push_back(companion.file);
-        if (companion.kind == Companion::Kind::kOwn) {
+        if (companion.kind == Companion::Kind::kOwn ||
+            companion.kind == Companion::Kind::kLauncher) {
             folder.ownFiles.insert(companion.file.name);
         } else if (companion.kind == Companion::Kind::kRecipe) {
             folder.recipeRecords.emplace(companion.file.name, companion.record);
@@ -93,7 +118,9 @@ ProgramFolder PlanProgramFolder(const fs::path& program) {
         notices.copied.push_back(std::move(notice));
     }
     notices.linked = LinkedNotices(folder.linked, work.Path());
-    folder.notices = NoticesText(folder.programName, folder.loaderName, notices);
+    notices.launcher = LinkedNotices(folder.launcherLinked, work.Path());
+    folder.notices =
+        NoticesText(folder.programName, folder.launcherName, folder.loaderName, notices);
     return folder;
 }
 
@@ -111,7 +138,8 @@ std::vector<std::string> WriteProgramFolder(const fs::path& discRoot, const Prog
             throw std::runtime_error("cannot copy " + file.source.string() + " into the " +
                                      "program's folder: " + error.message());
         }
-        const bool runs = file.name == folder.programName || file.name == folder.loaderName;
+        const bool runs = file.name == folder.programName || file.name == folder.loaderName ||
+                          file.name == folder.launcherName;
         fs::permissions(target, runs ? fs::perms::owner_all | fs::perms::group_read |
                                            fs::perms::group_exec | fs::perms::others_read |
                                            fs::perms::others_exec

@@ -23,21 +23,30 @@ inline constexpr const char* kNoticesName = "THIRD-PARTY-NOTICES.txt";
 // loaded by name) have their libraries followed as the program's are.
 
 struct ProgramFolder {
+    // The program's name in the folder: its own, or with a launcher NAME.bin beside the
+    // launcher NAME, which a user starts by hand.
     std::string programName;
+    std::string launcherName;  // empty for none (a program without a companion list)
     std::string loaderName;
     // What is copied, the program first; names are relative to the folder.
     std::vector<CopiedFile> files;
     // The names of the project's own files among them (the program, its configuration).
     std::set<std::string> ownFiles;
     // What the program contains, linked statically: what of it (name), and its static library
-    // or its recipe's record (source).
+    // or its recipe's record (source). The same of the launcher.
     std::vector<CopiedFile> linked;
+    std::vector<CopiedFile> launcherLinked;
     // The recipe's record of each copied file that a toolchain recipe built, by its name.
     std::map<std::string, std::filesystem::path> recipeRecords;
     // The companion list read, or empty when the program has none (then the folder holds no
     // plugins or fonts: a program built otherwise than by this project's CMake).
     std::filesystem::path companionList;
     std::string notices;
+
+    // What a user starts: the launcher, or the program itself.
+    const std::string& StartName() const {
+        return launcherName.empty() ? programName : launcherName;
+    }
 };
 
 // Everything the folder will hold, found before anything is written. Throws MissingLibrary
