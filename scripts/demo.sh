@@ -22,7 +22,7 @@ fi
 
 bash scripts/install-deps.sh
 # The static Qt and libraries of the disc's lean program, built once per recipe into
-# ~/.cache/autorun-hr (the first time about 10 to 15 minutes on 2 cores; at once afterwards).
+# ~/.cache/autorun-hr (the first time about 11 minutes on 2 cores; at once afterwards).
 if [ ! -f "$(bash scripts/linux-toolchain.sh --prefix)/.complete" ]; then
     echo "demo: building the static Qt of the disc's program once (scripts/linux-toolchain.sh)"
 fi

@@ -19,7 +19,7 @@ bash scripts/check-layers.sh
 jobs=$(nproc)
 # The static libraries of the disc's lean program (Qt base and Wayland with only what the
 # windows use, libzip, bzip2, zlib, libdbus), from a cache outside the clone built on the first
-# run (about 14 min on 2 cores shared with other work, Qt base 90 % of it); the normal build
+# run (11 min on 2 cores, Qt base 90 % of it); the normal build
 # makes the lean program beside its own for the disc tests (under a minute on 2 cores).
 echo "=== linux toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/linux-toolchain.sh >/dev/null
@@ -40,9 +40,10 @@ echo "=== tsan tests ==="
 setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 
 # The Windows build (MinGW-w64) and its tests under Wine. The toolchain's static libraries come
-# from a cache outside the clone, built on the first run (13 min on 2 cores, Qt base 82 % of it;
-# the toolchain of DLLs it replaced took 21 min there, when the whole test command from empty
-# caches took 68 min; 4 min with 8 jobs on 15).
+# from a cache outside the clone, built on the first run (11 min on 2 cores, Qt base 82 % of it;
+# the toolchain of DLLs it replaced took 21 min there). The whole test command from empty
+# caches took 51 min on 2 cores in a fresh Debian 12 root (68 min before both toolchains were
+# static), 29 min of it with the toolchains cached.
 echo "=== windows toolchain ==="
 AUTORUN_TOOLCHAIN_JOBS=$jobs bash scripts/windows-toolchain.sh >/dev/null
 echo "=== windows build ==="
