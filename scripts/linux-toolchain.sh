@@ -71,29 +71,9 @@ notices_before
     else sed -n '/Copyright notice:/,$p' README >"$prefix/share/licenses/zlib/LICENSE"; fi)
 notices_from zlib "$zlib_src"
 
-step "bzip2"
-notices_before
-(cd "$bzip2_src" &&
-    gcc -O2 -fPIC $sections -D_FILE_OFFSET_BITS=64 -c \
-        blocksort.c huffman.c crctable.c randtable.c compress.c decompress.c bzlib.c &&
-    ar rcs libbz2.a blocksort.o huffman.o crctable.o randtable.o compress.o decompress.o \
-        bzlib.o &&
-    install -D -m 644 bzlib.h "$prefix/include/bzlib.h" &&
-    install -D -m 644 libbz2.a "$prefix/lib/libbz2.a" &&
-    install -D -m 644 LICENSE "$prefix/share/licenses/bzip2/LICENSE")
-notices_from bzip2 "$bzip2_src"
-
-# libzip reads the disc's archive: deflate and bzip2, no encryption (no crypto library).
-step "libzip"
-notices_before
-cmake -S "$libzip_src" -B "$work/libzip" "${cmake_native[@]}" \
-    -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
-    -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
-    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
-cmake --build "$work/libzip" -j "$jobs"
-cmake --install "$work/libzip"
-install -D -m 644 "$libzip_src/LICENSE" "$prefix/share/licenses/libzip/LICENSE"
-notices_from libzip "$libzip_src"
+# shellcheck disable=SC2086  # the section flags are words of their own
+build_bzip2 "$bzip2_src" gcc ar -O2 -fPIC $sections
+build_libzip "$libzip_src" "${cmake_native[@]}"
 
 step "libdbus"
 notices_before

@@ -83,6 +83,41 @@ notices_from() {  # notices_from PACKAGE SOURCE_FOLDER, after the build that not
     installed_programs | comm -13 "$work/programs-before" - >"$dir/files"
 }
 
+# bzip2's library alone, static, built with the compiler and archiver given (its makefile would
+# build its programs too):   build_bzip2 SOURCE_FOLDER CC AR CFLAGS...
+build_bzip2() {
+    local src=$1 cc=$2 ar=$3
+    shift 3
+    step "bzip2"
+    notices_before
+    (cd "$src" &&
+        $cc "$@" -D_FILE_OFFSET_BITS=64 -c \
+            blocksort.c huffman.c crctable.c randtable.c compress.c decompress.c bzlib.c &&
+        $ar rcs libbz2.a blocksort.o huffman.o crctable.o randtable.o compress.o decompress.o \
+            bzlib.o &&
+        install -D -m 644 bzlib.h "$prefix/include/bzlib.h" &&
+        install -D -m 644 libbz2.a "$prefix/lib/libbz2.a" &&
+        install -D -m 644 LICENSE "$prefix/share/licenses/bzip2/LICENSE")
+    notices_from bzip2 "$src"
+}
+
+# libzip reads the disc's archive: deflate and bzip2, no encryption (no crypto library).
+#   build_libzip SOURCE_FOLDER CMAKE_ARGUMENTS...
+build_libzip() {
+    local src=$1
+    shift
+    step "libzip"
+    notices_before
+    cmake -S "$src" -B "$work/libzip" "$@" \
+        -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
+        -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+        -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+    cmake --build "$work/libzip" -j "$jobs"
+    cmake --install "$work/libzip"
+    install -D -m 644 "$src/LICENSE" "$prefix/share/licenses/libzip/LICENSE"
+    notices_from libzip "$src"
+}
+
 # Source packages come from deb-src entries for the suites the binary entries name.
 add_source_entries() {
     if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/

@@ -59,20 +59,11 @@ cmake_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Rel
              -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
              -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS=$sections" "-DCMAKE_CXX_FLAGS=$sections")
 
-step "bzip2"
-notices_before
-# Its header declares function pointers for a Windows DLL loaded by hand; MinGW links it as
+# bzip2's header declares function pointers for a Windows DLL loaded by hand; MinGW links it as
 # any other library.
 sed -i 's/^#ifdef _WIN32$/#if defined(_WIN32) \&\& !defined(__MINGW32__)/' "$bzip2_src/bzlib.h"
-(cd "$bzip2_src" &&
-    $cross-gcc-posix -O2 $sections -D_FILE_OFFSET_BITS=64 -c \
-        blocksort.c huffman.c crctable.c randtable.c compress.c decompress.c bzlib.c &&
-    $cross-ar rcs libbz2.a blocksort.o huffman.o crctable.o randtable.o compress.o \
-        decompress.o bzlib.o &&
-    install -D -m 644 bzlib.h "$prefix/include/bzlib.h" &&
-    install -D -m 644 libbz2.a "$prefix/lib/libbz2.a" &&
-    install -D -m 644 LICENSE "$prefix/share/licenses/bzip2/LICENSE")
-notices_from bzip2 "$bzip2_src"
+# shellcheck disable=SC2086  # the section flags are words of their own
+build_bzip2 "$bzip2_src" $cross-gcc-posix $cross-ar -O2 $sections
 
 # OpenSSL's libcrypto alone (the digests and the control file's envelope): no libssl, no
 # programs. It reads no configuration file of its own accord: its configuration folder would be
@@ -119,18 +110,8 @@ sed -i '1i /* Linked statically (scripts/windows-toolchain.sh). */\n#ifndef U_ST
     "$prefix/include/unicode/uconfig.h"
 notices_from icu "$icu_src"
 
-# libzip reads the disc's archive: deflate and bzip2, no encryption (no crypto library).
-step "libzip"
-notices_before
-cmake -S "$libzip_src" -B "$work/libzip" "${cmake_cross[@]}" \
-    -DZLIB_LIBRARY=/usr/$cross/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$cross/include \
-    -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
-    -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=ON -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
-    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
-cmake --build "$work/libzip" -j "$jobs"
-cmake --install "$work/libzip"
-install -D -m 644 "$libzip_src/LICENSE" "$prefix/share/licenses/libzip/LICENSE"
-notices_from libzip "$libzip_src"
+build_libzip "$libzip_src" "${cmake_cross[@]}" \
+    -DZLIB_LIBRARY=/usr/$cross/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$cross/include
 
 step "GoogleTest"
 cmake -S /usr/src/googletest -B "$work/googletest" "${cmake_cross[@]}" -DBUILD_GMOCK=OFF \
